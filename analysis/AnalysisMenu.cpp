@@ -4,8 +4,8 @@
 
 #include "analysis/Driver.h"
 #include "analysis/TForm8.h"
-#include "app/ErrorDisplay.h"
-#include "app/TForm2.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/TForm2.h"
 
 namespace quillon {
 

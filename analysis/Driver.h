@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "analysis/PairsNetwork.h"
-#include "app/CommandSink.h"
-#include "app/LexavarApi.h"
-#include "app/Session.h"
+#include "core/CommandSink.h"
+#include "core/LexavarApi.h"
+#include "core/Session.h"
 #include "store/Store.h"
 
 namespace quillon::analysis {

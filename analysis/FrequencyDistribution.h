@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/Words.h"
-#include "app/CommandSink.h"
-#include "app/Session.h"
+#include "core/Words.h"
+#include "core/CommandSink.h"
+#include "core/Session.h"
 #include "store/Store.h"
 
 namespace quillon::analysis {

@@ -11,7 +11,7 @@
 #include "analysis/Records.h"
 #include "analysis/ShellSort.h"
 #include "analysis/Support.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 

@@ -1,7 +1,7 @@
 #include "analysis/SentenceList.h"
 
 #include "analysis/Support.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 

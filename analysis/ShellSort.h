@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/Records.h"
-#include "analysis/Words.h"
+#include "core/Words.h"
 
 namespace quillon::analysis {
 

@@ -8,7 +8,7 @@
 
 #include "analysis/ShellSort.h"
 #include "analysis/Support.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 

@@ -7,10 +7,10 @@
 #include <QString>
 #include <cstdint>
 
-#include "analysis/Words.h"
-#include "app/CommandSink.h"
-#include "app/LexavarApi.h"
-#include "app/Session.h"
+#include "core/Words.h"
+#include "core/CommandSink.h"
+#include "core/LexavarApi.h"
+#include "core/Session.h"
 #include "store/Store.h"
 
 namespace quillon::analysis {

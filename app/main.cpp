@@ -8,10 +8,10 @@
 
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
-#include "app/TForm2.h"
+#include "shell/TForm2.h"
 #include "browse/TForm12.h"
 #include "letters/LettersPanel.h"
-#include "store/Error.h"
+#include "core/Error.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,6 +1,6 @@
 #include "browse/Categories.h"
 
-#include "store/Error.h"
+#include "core/Error.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 

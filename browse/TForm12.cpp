@@ -6,8 +6,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "app/ErrorDisplay.h"
-#include "store/Error.h"
+#include "shell/ErrorDisplay.h"
+#include "core/Error.h"
 #include "store/Store.h"
 
 namespace quillon {

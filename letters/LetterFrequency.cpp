@@ -6,7 +6,7 @@
 #include "LetterTable.h"
 #include "NumberFormat.h"
 #include "SortDescending.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 
 namespace quillon::letters {
 

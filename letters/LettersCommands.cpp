@@ -5,8 +5,8 @@
 #include "LettersFile.h"
 #include "PositionalFrequency.h"
 #include "TextInput.h"
-#include "store/Cp1251.h"
-#include "store/Error.h"
+#include "core/Cp1251.h"
+#include "core/Error.h"
 
 namespace quillon::letters {
 

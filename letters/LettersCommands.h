@@ -16,9 +16,9 @@
 #include <QString>
 
 #include "StatisticsView.h"
-#include "app/CommandSink.h"
-#include "app/LexavarApi.h"
-#include "app/Session.h"
+#include "core/CommandSink.h"
+#include "core/LexavarApi.h"
+#include "core/Session.h"
 
 namespace quillon::letters {
 

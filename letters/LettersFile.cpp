@@ -2,8 +2,8 @@
 
 #include <QSaveFile>
 
-#include "store/Cp1251.h"
-#include "store/Error.h"
+#include "core/Cp1251.h"
+#include "core/Error.h"
 
 namespace quillon::letters {
 

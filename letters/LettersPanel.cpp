@@ -8,9 +8,9 @@
 
 #include "LettersCommands.h"
 #include "StatisticsView.h"
-#include "app/ErrorDisplay.h"
-#include "app/TForm2.h"
-#include "store/Error.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/TForm2.h"
+#include "core/Error.h"
 
 namespace quillon {
 

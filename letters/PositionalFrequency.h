@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/LexavarApi.h"
+#include "core/LexavarApi.h"
 #include "letters/StatisticsView.h"
-#include "store/Error.h"
+#include "core/Error.h"
 
 namespace quillon::letters {
 

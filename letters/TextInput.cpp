@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "store/Error.h"
+#include "core/Error.h"
 
 namespace quillon::letters {
 

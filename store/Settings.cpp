@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "store/Error.h"
+#include "core/Error.h"
 
 namespace quillon::store {
 

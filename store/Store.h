@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "store/Dialect.h"
-#include "store/Error.h"
+#include "core/Error.h"
 #include "store/Settings.h"
 
 namespace quillon::store {

@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "TestSupport.h"
-#include "app/Accounts.h"
-#include "store/Cp1251.h"
+#include "tests/support/TestSupport.h"
+#include "store/Accounts.h"
+#include "core/Cp1251.h"
 
 using namespace quillon;
 using namespace quillon::testing;

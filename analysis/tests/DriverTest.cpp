@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeLexavar.h"
-#include "TestSupport.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 #include "analysis/Driver.h"
 
 using namespace quillon;

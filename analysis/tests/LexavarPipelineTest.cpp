@@ -5,9 +5,9 @@
 
 #include <QFile>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "analysis/Driver.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 
 using namespace quillon;
 using namespace quillon::testing;

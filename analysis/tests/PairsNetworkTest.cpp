@@ -5,12 +5,12 @@
 
 #include <QFile>
 
-#include "FakeLexavar.h"
-#include "TestSupport.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 #include "analysis/ConnectionWeights.h"
 #include "analysis/PairsNetwork.h"
 #include "analysis/ShellSort.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 
 using namespace quillon;
 using namespace quillon::testing;

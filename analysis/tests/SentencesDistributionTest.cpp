@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeLexavar.h"
-#include "TestSupport.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 #include "analysis/FrequencyDistribution.h"
 #include "analysis/SentenceList.h"
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeLexavar.h"
-#include "TestSupport.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 #include "analysis/ShellSort.h"
 #include "analysis/Vocabulary.h"
-#include "store/Cp1251.h"
+#include "core/Cp1251.h"
 
 using namespace quillon;
 using namespace quillon::testing;

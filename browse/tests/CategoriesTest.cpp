@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "browse/Categories.h"
-#include "store/Error.h"
+#include "core/Error.h"
 #include "store/Store.h"
 
 using namespace quillon;

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/TestDoubles.h"
+#include "tests/support/TestDoubles.h"
 #include "browse/TForm12.h"
 #include "store/Store.h"
 

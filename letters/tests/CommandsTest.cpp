@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "FakeDictionary.h"
+#include "tests/support/FakeDictionary.h"
 #include "letters/LettersCommands.h"
 #include "letters/PositionalFrequency.h"
-#include "store/Cp1251.h"
-#include "store/Error.h"
+#include "core/Cp1251.h"
+#include "core/Error.h"
 
 using namespace quillon;
 using namespace quillon::letters;

@@ -11,9 +11,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/OutputNames.h"
-#include "app/TForm2.h"
-#include "app/TestDoubles.h"
+#include "core/OutputNames.h"
+#include "shell/TForm2.h"
+#include "tests/support/TestDoubles.h"
 #include "letters/LettersPanel.h"
 
 using namespace quillon;

@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Accounts.h"
-#include "store/Error.h"
+#include "store/Accounts.h"
+#include "core/Error.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/LibraryBinding.h"
+#include "core/OutputNames.h"
+#include "core/Session.h"
+
+using namespace quillon;
+
+namespace {
+
+TEST(OutputNames, DerivedFromTheChosenPath) {
+    struct Case {
+        const char* chosen;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"/out/letters.frq", "/out/letters"},
+        {"C:\\out\\results", "C:\\out\\results"},  // no extension: nothing is cut
+        {"/out/results", "/out/results"},
+        {"/out/a.b/results", "/out/a.b/results"},  // a dot in a folder is no extension
+        {"/out/report.tar.gz", "/out/report.tar"},
+        {"/out/.hidden", "/out/.hidden"},  // a leading dot opens the name
+        {"a.txt", "a"},
+        {"/out/дни.frq", "/out/дни"},
+    };
+    for (const Case& c : cases) {
+        const OutputNames names = deriveOutputNames(QString::fromUtf8(c.chosen));
+        EXPECT_EQ(names.base, QString::fromUtf8(c.base)) << c.chosen;
+        EXPECT_EQ(names.letters[0], names.base + "_1.frq");
+        EXPECT_EQ(names.savePath, names.base + "_3.frq");
+    }
+
+    // The preset name gives exactly the program's long-standing names.
+    const OutputNames names = deriveOutputNames(QStringLiteral("/out/letters.frq"));
+    const QStringList expected = {"/out/letters_all.wrd",    "/out/letters_network.wrd",
+                                  "/out/letters.sen",        "/out/letters_all_numb_words.prs",
+                                  "/out/letters_pares.prs",  "/out/letters_all_words.prs",
+                                  "/out/letters.prs",        "/out/letters_words.frq",
+                                  "/out/letters_search.sen", "/out/letters_search.wrd"};
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(names.exports[static_cast<size_t>(k)], expected[k]);
+    }
+    EXPECT_EQ(names.letters[1], "/out/letters_2.frq");
+    EXPECT_EQ(names.letters[2], "/out/letters_3.frq");
+}
+
+TEST(OutputNames, SessionLooksThemUpByKind) {
+    Session session;
+    applyOutputNames(session, deriveOutputNames(QStringLiteral("/out/x.frq")));
+    EXPECT_TRUE(session.savePathChosen);
+    EXPECT_EQ(session.savePath, "/out/x_3.frq");
+    EXPECT_EQ(session.OutputFileForType(2), "/out/x.sen");
+    EXPECT_EQ(session.OutputFileForType(9), "/out/x_search.wrd");
+    const QString fallback = QDir(QDir::tempPath()).filePath("1.txt");
+    for (int kind : {10, -1, 100}) {
+        EXPECT_EQ(session.OutputFileForType(kind), fallback) << kind;
+    }
+}
+
+TEST(Binding, MissingLibraryIsReportedByName) {
+    const LibraryBinding binding =
+        LibraryBinding::bind("/nonexistent/libLexavar.so", QDir::tempPath());
+    EXPECT_FALSE(binding.usable());
+    ASSERT_EQ(binding.problems().size(), 1);
+    EXPECT_TRUE(binding.problems()[0].contains("/nonexistent/libLexavar.so"));
+    EXPECT_EQ(binding.api().Start, nullptr);
+}
+
+TEST(Binding, MissingEntriesAreNamed) {
+    const LibraryBinding binding = LibraryBinding::bind(PARTIAL_LEXAVAR_FILE, QDir::tempPath());
+    EXPECT_FALSE(binding.usable());
+    ASSERT_EQ(binding.problems().size(), 1);
+    const QString problem = binding.problems()[0];
+    for (const char* name : {"GrafAnalysFile", "GetColSents", "GetSent", "GetSentText", "GetWord",
+                             "NormolWordByNom", "NormolWord", "GetType"}) {
+        EXPECT_TRUE(problem.contains(name)) << name;
+    }
+    EXPECT_FALSE(problem.contains("GetMainForm"));
+}
+
+TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
+    QTemporaryDir empty;
+    const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, empty.path());
+    EXPECT_TRUE(binding.usable());
+    EXPECT_TRUE(binding.api().complete());
+    ASSERT_EQ(binding.problems().size(), 1);
+    EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
+    EXPECT_TRUE(binding.problems()[0].contains("types.chn"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Shared pieces of the core tests: a sink that records what a command
+// reported and table contents as text (the database: TempDatabase.h).
+
+#include <QStringList>
+#include <vector>
+
+#include "core/CommandSink.h"
+#include "store/Store.h"
+#include "tests/support/TempDatabase.h"
+
+namespace quillon::testing {
+
+class RecordingSink : public CommandSink {
+  public:
+    void status(const QString& text) override { statuses << text; }
+    void progressReset(int maximum) override {
+        resets.push_back(maximum);
+        steps.push_back(0);
+    }
+    void progressStep() override {
+        if (steps.empty()) {
+            steps.push_back(0);
+        }
+        ++steps.back();
+    }
+    void log(const QString& line) override { logs << line; }
+
+    QStringList statuses;
+    QStringList logs;
+    std::vector<int> resets;  // maximum of every reset, in order
+    std::vector<int> steps;   // steps made after each reset
+};
+
+// The given columns of every row of table ordered by id, each row's values
+// joined by "|".
+QStringList rows(store::Store& store, const QString& table,
+                 const QString& columns = QStringLiteral("*"));
+// The Results rows as "id|name|textId|typeId|parent1Id|parent2Id|operId".
+QStringList registry(store::Store& store);
+
+}  // namespace quillon::testing
