@@ -9,7 +9,7 @@
 
 #include "analysis/ConnectionWeights.h"
 #include "analysis/Records.h"
-#include "analysis/ShellSort.h"
+#include "analysis/Sorting.h"
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
 #include "store/RowWriter.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/ShellSort.h"
+#include "analysis/Sorting.h"
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
 #include "store/RowWriter.h"

@@ -9,7 +9,7 @@
 #include "tests/support/TestSupport.h"
 #include "analysis/ConnectionWeights.h"
 #include "analysis/PairsNetwork.h"
-#include "analysis/ShellSort.h"
+#include "analysis/Sorting.h"
 #include "core/Cp1251.h"
 
 using namespace quillon;

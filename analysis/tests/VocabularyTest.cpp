@@ -5,7 +5,7 @@
 
 #include "tests/support/FakeLexavar.h"
 #include "tests/support/TestSupport.h"
-#include "analysis/ShellSort.h"
+#include "analysis/Sorting.h"
 #include "analysis/Vocabulary.h"
 #include "core/Cp1251.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QStringDecoder>
 #include <string>
 
 #include "core/Cp1251.h"
@@ -24,4 +26,25 @@ TEST(Cp1251, LettersAndSpecials) {
     // Characters outside the code page and the undefined byte are not silent garbage.
     EXPECT_EQ(toCp1251String(QString::fromUtf8("a漢b")), std::string("a?b"));
     EXPECT_EQ(fromCp1251(std::string("\x98")), QString(QChar(0xFFFD)));
+}
+
+// The table is checked against an independent decoder, Qt's own
+// "windows-1251" (ICU): every byte decodes to the same character, and that
+// character encodes back to its byte. The one undefined byte, 0x98, is ours to
+// choose: ICU passes it through as the control U+0098, the codec decodes it to
+// U+FFFD so that it shows as what it is.
+TEST(Cp1251, AgreesWithQtsOwnDecoderForEveryByte) {
+    QStringDecoder reference("windows-1251");
+    ASSERT_TRUE(reference.isValid()) << "Qt has no windows-1251 decoder";
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, static_cast<char>(b));
+        const QString expected = reference.decode(byte);
+        if (b == 0x98) {
+            EXPECT_EQ(expected, QString(QChar(0x98)));
+            EXPECT_EQ(fromCp1251(byte), QString(QChar(0xFFFD)));
+            continue;
+        }
+        EXPECT_EQ(fromCp1251(byte), expected) << "byte " << b;
+        EXPECT_EQ(quillon::toCp1251(expected), byte) << "byte " << b;
+    }
 }
