@@ -1,7 +1,7 @@
 #include "analysis/FrequencyDistribution.h"
 
 #include "analysis/Support.h"
-#include "store/RowWriter.h"
+#include "store/ResultTable.h"
 #include "store/Schema.h"
 
 namespace quillon::analysis {
@@ -23,15 +23,12 @@ std::vector<FrequencyGroup> frequencyGroups(const WordList& vocabulary) {
 
 void BuildFrequencyDistribution(store::Store& store, const Session& session, CommandSink& sink) {
     sink.status(QStringLiteral("Расчет частот..."));
-    store.ensureRegistry();
-    const QString table = store::schema::kWordsFriquencyPrefix + QString::number(session.textId);
     const WordList& vocabulary = session.fullVocabulary;
-    {
-        FillTransaction fill(store);
-        int id = store.ensureTable(table, store::schema::kWordsFriquencyColumns);
-        store::RowWriter insert(
-            store, table,
-            {QStringLiteral("id"), QStringLiteral("friquency"), QStringLiteral("wordsnumber")});
+    store::ResultTable table(store,
+                             store::schema::kWordsFriquencyPrefix + QString::number(session.textId),
+                             store::schema::kWordsFriquencyColumns);
+    // Columns: id, friquency, wordsnumber.
+    table.fill([&sink, &vocabulary](store::RowWriter& insert, int id) {
         ProgressRule progress(sink, static_cast<int>(vocabulary.size()));
         int start = 0;  // index of the group's first entry
         for (const FrequencyGroup& group : frequencyGroups(vocabulary)) {
@@ -42,10 +39,9 @@ void BuildFrequencyDistribution(store::Store& store, const Session& session, Com
             insert.insert();
             start += group.wordsnumber;
         }
-        fill.commit();
-    }
+    });
     sink.status(QStringLiteral("Сохранение результата..."));
-    store.registerResult(table, session.textId, store::KindFrequency);
+    table.registerFor(session.textId, store::KindFrequency);
 
     sink.log(QStringLiteral("Расчет частот завершен"));
     sink.log(QString());

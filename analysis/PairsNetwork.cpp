@@ -12,7 +12,7 @@
 #include "analysis/Sorting.h"
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
-#include "store/RowWriter.h"
+#include "store/ResultTable.h"
 #include "store/Schema.h"
 
 namespace quillon::analysis {
@@ -56,40 +56,34 @@ class VocabularyIndex {
 // Writes pair records to the pairs table, numbering them on from its MAX(id).
 class PairWriter {
   public:
-    PairWriter(store::Store& store, const QString& table,
-               const std::vector<store::BoundText>& words)
-        : store_(store), table_(table), words_(words) {}
+    PairWriter(store::ResultTable& table, const std::vector<store::BoundText>& words)
+        : table_(table), words_(words) {}
 
+    // Columns: id, word1Id, word2Id, word1InSent, word2InSent, predlId.
     void write(const std::vector<VSE_PARY>& pairs, CommandSink* progressSink) {
-        FillTransaction fill(store_);
-        int id = store_.nextId(table_) - 1;
-        store::RowWriter insert(store_, table_,
-                                {QStringLiteral("id"), QStringLiteral("word1Id"),
-                                 QStringLiteral("word2Id"), QStringLiteral("word1InSent"),
-                                 QStringLiteral("word2InSent"), QStringLiteral("predlId")});
-        std::optional<ProgressRule> progress;
-        if (progressSink) {
-            progress.emplace(*progressSink, static_cast<int>(pairs.size()));
-        }
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            if (progress) {
-                progress->advance(static_cast<int>(i));
+        table_.fill([this, &pairs, progressSink](store::RowWriter& insert, int id) {
+            std::optional<ProgressRule> progress;
+            if (progressSink) {
+                progress.emplace(*progressSink, static_cast<int>(pairs.size()));
             }
-            const VSE_PARY& p = pairs[i];
-            insert.setInt(0, ++id);
-            insert.setText(1, words_[static_cast<std::size_t>(p.word1)]);
-            insert.setText(2, words_[static_cast<std::size_t>(p.word2)]);
-            insert.setInt(3, p.word1InSent);
-            insert.setInt(4, p.word2InSent);
-            insert.setInt(5, p.predlId);
-            insert.insert();
-        }
-        fill.commit();
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                if (progress) {
+                    progress->advance(static_cast<int>(i));
+                }
+                const VSE_PARY& p = pairs[i];
+                insert.setInt(0, ++id);
+                insert.setText(1, words_[static_cast<std::size_t>(p.word1)]);
+                insert.setText(2, words_[static_cast<std::size_t>(p.word2)]);
+                insert.setInt(3, p.word1InSent);
+                insert.setInt(4, p.word2InSent);
+                insert.setInt(5, p.predlId);
+                insert.insert();
+            }
+        });
     }
 
   private:
-    store::Store& store_;
-    QString table_;
+    store::ResultTable& table_;
     const std::vector<store::BoundText>& words_;
 };
 
@@ -120,11 +114,10 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     const QString suffix = QString::number(session.textId);
     const QString pairsTable = store::schema::kParesPrefix + suffix;
     const QString networkTable = store::schema::kNetworkPrefix + suffix;
-    store.ensureTable(networkTable, store::schema::kNetworkColumns);
-    store.ensureTable(pairsTable, store::schema::kParesColumns);
-    store.ensureRegistry();
-    store.registerResult(pairsTable, session.textId, store::KindPares);
-    store.registerResult(networkTable, session.textId, store::KindNetwork);
+    store::ResultTable network(store, networkTable, store::schema::kNetworkColumns);
+    store::ResultTable pairsResult(store, pairsTable, store::schema::kParesColumns);
+    pairsResult.registerFor(session.textId, store::KindPares);
+    network.registerFor(session.textId, store::KindNetwork);
 
     // Pair phase.
     const WordList& vocabulary = session.networkVocabulary;
@@ -135,7 +128,7 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
         words.emplace_back(fromCp1251(entry.word));
     }
     const VocabularyIndex index(vocabulary);
-    PairWriter writer(store, pairsTable, words);
+    PairWriter writer(pairsResult, words);
 
     PairsSummary summary;
     std::vector<VSE_PARY> pairs;
@@ -232,11 +225,9 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
 
     sink.status(QStringLiteral("Сохранение результата CC..."));
     SortConnections(connections);
-    {
-        FillTransaction fill(store);
-        store::RowWriter insert(store, networkTable,
-                                {QStringLiteral("id"), QStringLiteral("word1Id"),
-                                 QStringLiteral("word2Id"), QStringLiteral("weight")});
+    // Columns: id, word1Id, word2Id, weight; the ids of the network count
+    // from 0 in weight order.
+    network.fill([&sink, &connections, &words](store::RowWriter& insert, int) {
         ProgressRule progress(sink, static_cast<int>(connections.size()));
         for (std::size_t i = 0; i < connections.size(); ++i) {
             progress.advance(static_cast<int>(i));
@@ -247,8 +238,7 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
             insert.setInt(3, c.weight);
             insert.insert();
         }
-        fill.commit();
-    }
+    });
     summary.connections = static_cast<std::int64_t>(connections.size());
 
     sink.log(QStringLiteral("Количество всех связей: ") + QString::number(summary.allConnections));

@@ -2,7 +2,7 @@
 
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
-#include "store/RowWriter.h"
+#include "store/ResultTable.h"
 #include "store/Schema.h"
 
 namespace quillon::analysis {
@@ -28,28 +28,26 @@ std::vector<std::string> BuildSentenceList(const LexavarApi& api, store::Store& 
     sink.log(QStringLiteral("Время построение списка предложений: ") + watch.text());
     sink.status(QStringLiteral("Сохранение результата..."));
 
-    store.ensureRegistry();
     const QString table = store::schema::kSentencesPrefix + QString::number(session.textId);
-    {
-        FillTransaction fill(store);
-        int id = store.ensureTable(table, store::schema::kSentencesColumns);
-        store::RowWriter insert(store, table, {QStringLiteral("id"), QStringLiteral("sentence")});
-        ProgressRule progress(sink, count);
-        for (int i = 0; i < count; ++i) {
-            const store::BoundText sentence(fromCp1251(sentences[static_cast<std::size_t>(i)]));
-            insert.setInt(0, ++id);
-            insert.setText(1, sentence);
-            try {
-                insert.insert();
-            } catch (const Error&) {
-                sink.log(QStringLiteral("Error:: "));
-                sink.log(sentence.text);
+    // Columns: id, sentence.
+    store::fillResultTable(
+        store, table, store::schema::kSentencesColumns, session.textId, store::KindSentences,
+        [&sink, &sentences, count](store::RowWriter& insert, int id) {
+            ProgressRule progress(sink, count);
+            for (int i = 0; i < count; ++i) {
+                const store::BoundText sentence(
+                    fromCp1251(sentences[static_cast<std::size_t>(i)]));
+                insert.setInt(0, ++id);
+                insert.setText(1, sentence);
+                try {
+                    insert.insert();
+                } catch (const Error&) {
+                    sink.log(QStringLiteral("Error:: "));
+                    sink.log(sentence.text);
+                }
+                progress.advance(i);
             }
-            progress.advance(i);
-        }
-        fill.commit();
-    }
-    store.registerResult(table, session.textId, store::KindSentences);
+        });
 
     sink.log(QStringLiteral("Количество предложений: ") + QString::number(count));
     sink.log(QString());

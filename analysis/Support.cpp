@@ -16,25 +16,4 @@ QByteArray libraryPath(const QString& path) {
     return QFile::encodeName(path);
 }
 
-FillTransaction::~FillTransaction() {
-    if (done_) {
-        return;
-    }
-    // Left by an exception: keep what was written; a failing commit falls
-    // back to a rollback, and neither may throw from here.
-    try {
-        store_.commit();
-    } catch (...) {
-        try {
-            store_.rollback();
-        } catch (...) {
-        }
-    }
-}
-
-void FillTransaction::commit() {
-    done_ = true;
-    store_.commit();
-}
-
 }  // namespace quillon::analysis

@@ -9,7 +9,7 @@
 #include "analysis/Sorting.h"
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
-#include "store/RowWriter.h"
+#include "store/ResultTable.h"
 #include "store/Schema.h"
 
 namespace quillon::analysis {
@@ -133,27 +133,22 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
 
 void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
                    const WordList& list, int textId, int kind) {
-    {
-        FillTransaction fill(store);
-        int id = store.ensureTable(table, store::schema::kWordsColumns);
-        sink.progressReset(static_cast<int>(list.size()));
-        store::RowWriter insert(
-            store, table,
-            {QStringLiteral("id"), QStringLiteral("word"), QStringLiteral("friquency"),
-             QStringLiteral("type"), QStringLiteral("norm_friq")});
-        for (const WORDS& entry : list) {
-            const store::BoundText word(fromCp1251(entry.word));
-            insert.setInt(0, ++id);
-            insert.setText(1, word);
-            insert.setInt(2, entry.friquency);
-            insert.setInt(3, entry.type);
-            insert.setDouble(4, static_cast<double>(entry.norm_friq));
-            insert.insert();
-            sink.progressStep();
-        }
-        fill.commit();
-    }
-    store.registerResult(table, textId, kind);
+    // Columns: id, word, friquency, type, norm_friq.
+    store::fillResultTable(
+        store, table, store::schema::kWordsColumns, textId, kind,
+        [&sink, &list](store::RowWriter& insert, int id) {
+            sink.progressReset(static_cast<int>(list.size()));
+            for (const WORDS& entry : list) {
+                const store::BoundText word(fromCp1251(entry.word));
+                insert.setInt(0, ++id);
+                insert.setText(1, word);
+                insert.setInt(2, entry.friquency);
+                insert.setInt(3, entry.type);
+                insert.setDouble(4, static_cast<double>(entry.norm_friq));
+                insert.insert();
+                sink.progressStep();
+            }
+        });
 }
 
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,

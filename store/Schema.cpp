@@ -24,4 +24,41 @@ QString kindDisplayName(int typeId) {
     return QString::fromUtf8(names[static_cast<size_t>(typeId)]);
 }
 
+namespace schema {
+
+QStringList columnNames(const QString& columnList) {
+    QString body = columnList.trimmed();
+    if (body.endsWith(u';')) {
+        body.chop(1);
+    }
+    body = body.trimmed();
+    if (body.startsWith(u'(') && body.endsWith(u')')) {
+        body = body.mid(1, body.size() - 2);
+    }
+    QStringList names;
+    int depth = 0;
+    QString definition;
+    const auto take = [&names, &definition] {
+        const QString trimmed = definition.trimmed();
+        if (!trimmed.isEmpty()) {
+            names << trimmed.section(u' ', 0, 0);
+        }
+        definition.clear();
+    };
+    for (const QChar c : body) {
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            take();
+            continue;
+        }
+        definition += c;
+    }
+    take();
+    return names;
+}
+
+}  // namespace schema
 }  // namespace quillon::store

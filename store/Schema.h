@@ -4,6 +4,7 @@
 // Server types); Dialect::columns turns them into the database's own.
 
 #include <QString>
+#include <QStringList>
 
 namespace quillon::store {
 
@@ -26,6 +27,12 @@ enum ResultKind : int {
 QString kindDisplayName(int typeId);
 
 namespace schema {
+
+// The column names of a column list as written below, in order: the first
+// word of each comma-separated column definition ("(id INTEGER ..., word
+// CHAR(30) ...)" gives id, word). The column lists are the one source of the
+// names; writers and readers take them from here.
+QStringList columnNames(const QString& columnList);
 
 inline const QString kResults = QStringLiteral("Results");
 inline const QString kResultsColumns = QStringLiteral(

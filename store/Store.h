@@ -103,17 +103,39 @@ class Store {
     bool failed_ = false;
 };
 
-// Scoped write transaction: commits on commit(), rolls back when left by an
-// exception (or without commit()).
+// The one scoped write transaction of the program. commit() ends it normally.
+// What happens when it is left without commit() (by an exception) is its
+// failure policy, chosen by the caller:
+//   RollBack     nothing of it stays (registrations, accounts, categories:
+//                steps that must happen whole or not at all);
+//   KeepWritten  the rows written before the failing statement are committed
+//                all the same, as single statements would have left them
+//                (result table fills: a failed build keeps what it stored);
+//                should that commit fail, it is rolled back.
+// Either way the destructor never throws and the exception goes on unchanged.
+// Nested guards join the outermost one (Store::begin), whose policy decides.
 class Transaction {
   public:
-    explicit Transaction(Store& store) : store_(store) { store_.begin(); }
+    enum class OnFailure { RollBack, KeepWritten };
+
+    explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack)
+        : store_(store), policy_(policy) {
+        store_.begin();
+    }
     ~Transaction() {
-        if (!done_) {
+        if (done_) {
+            return;
+        }
+        if (policy_ == OnFailure::KeepWritten) {
             try {
-                store_.rollback();
+                store_.commit();
+                return;
             } catch (...) {
             }
+        }
+        try {
+            store_.rollback();
+        } catch (...) {
         }
     }
     void commit() {
@@ -125,6 +147,7 @@ class Transaction {
 
   private:
     Store& store_;
+    OnFailure policy_;
     bool done_ = false;
 };
 

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <memory>
-
 #include "browse/Categories.h"
 #include "core/Error.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
@@ -13,15 +11,10 @@ namespace {
 
 class CategoriesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        store_ = std::make_unique<store::Store>(
-            store::Settings::sqlite(dir_.filePath("textprocessing_db.sqlite")));
-        categories::ensureTables(*store_);
-    }
+    void SetUp() override { categories::ensureTables(*store_); }
     int connectRows() { return store_->queryInt("SELECT count(*) FROM Connect"); }
-    QTemporaryDir dir_;
-    std::unique_ptr<store::Store> store_;
+    quillon::testing::TempDatabase database_;
+    store::Store* store_ = &database_.store();
 };
 
 TEST_F(CategoriesTest, CreateUpdateAndList) {

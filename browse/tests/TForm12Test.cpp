@@ -10,6 +10,7 @@
 #include "tests/support/TestDoubles.h"
 #include "browse/TForm12.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
@@ -17,8 +18,8 @@ class TForm12Test : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<store::Store> store_;
+    std::unique_ptr<testing::TempDatabase> database_;
+    store::Store* store_ = nullptr;
     testing::RecordingMessages messages_;
 
     static void clickRow(TForm12& dialog, int row) {
@@ -34,14 +35,14 @@ class TForm12Test : public QObject {
 
   private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        store_ = std::make_unique<store::Store>(
-            store::Settings::sqlite(dir_->filePath("textprocessing_db.sqlite")));
+        database_.reset();  // one connection at a time
+        database_ = std::make_unique<testing::TempDatabase>();
+        store_ = &database_->store();
         messages_.clear();
     }
 
     void createSaveAndFile() {
-        TForm12 dialog(store_.get());
+        TForm12 dialog(store_);
         QCOMPARE(dialog.windowTitle(), QString("Разделы"));
         dialog.showFor("1", 5);
         QVERIFY(dialog.isVisible());
@@ -94,7 +95,7 @@ class TForm12Test : public QObject {
     }
 
     void closingWithoutOkFilesNothing() {
-        TForm12 dialog(store_.get());
+        TForm12 dialog(store_);
         dialog.showFor("1", 3);
         dialog.Button2->click();
         clickRow(dialog, 0);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
 
 #include "store/Schema.h"
+#include "store/ResultTable.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 using namespace quillon::store;
@@ -16,13 +19,8 @@ namespace {
 
 class StoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        store_ = std::make_unique<Store>(Settings::sqlite(path()));
-    }
-    QString path() const { return dir_.filePath(QStringLiteral("sub/textprocessing_db.sqlite")); }
-    QTemporaryDir dir_;
-    std::unique_ptr<Store> store_;
+    quillon::testing::TempDatabase database_;
+    Store* store_ = &database_.store();
 };
 
 TEST_F(StoreTest, EnsureTableCreatesThenEmptiesAndNumbersFromOne) {
@@ -114,7 +112,7 @@ TEST_F(StoreTest, TwoConnectionsNeverShareAnId) {
     constexpr int kEach = 40;
     auto worker = [this](int textId) {
         return QThread::create([this, textId] {
-            Store other(Settings::sqlite(path()));
+            Store other(database_.settings());
             for (int i = 0; i < kEach; ++i) {
                 other.registerResult(QStringLiteral("words_all_%1").arg(i), textId, KindWordsAll);
             }
@@ -129,6 +127,71 @@ TEST_F(StoreTest, TwoConnectionsNeverShareAnId) {
     EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT count(DISTINCT id) FROM Results")),
               2 * kEach);
     EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT MAX(id) FROM Results")), 2 * kEach);
+}
+
+TEST(Store, CreatesTheFolderOfANewSqliteFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sub/textprocessing_db.sqlite"));
+    Store store(Settings::sqlite(path));
+    store.ensureRegistry();
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A guard left by an exception: RollBack keeps nothing, KeepWritten keeps the
+// rows written before the failure.
+TEST_F(StoreTest, TransactionFailurePolicies) {
+    const struct {
+        Transaction::OnFailure policy;
+        int rowsKept;
+    } cases[] = {{Transaction::OnFailure::RollBack, 0}, {Transaction::OnFailure::KeepWritten, 2}};
+    for (const auto& c : cases) {
+        store_->ensureTable(QStringLiteral("sentences_1"), schema::kSentencesColumns);
+        try {
+            Transaction tx(*store_, c.policy);
+            for (int id : {1, 2}) {
+                store_->exec(QStringLiteral("INSERT INTO sentences_1 (id, sentence) VALUES (?, ?)"),
+                             {id, QStringLiteral("s")});
+            }
+            store_->exec(QStringLiteral("INSERT INTO sentences_1 (nosuchcolumn) VALUES (1)"));
+            tx.commit();
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT count(*) FROM sentences_1")), c.rowsKept);
+    }
+}
+
+// Every result table is filled through its own column list's names, in order.
+TEST_F(StoreTest, ResultTablesTakeTheirColumnsFromTheSchema) {
+    const struct {
+        const QString& columns;
+        QStringList names;
+    } cases[] = {
+        {schema::kWordsColumns, {"id", "word", "friquency", "type", "norm_friq"}},
+        {schema::kSentencesColumns, {"id", "sentence"}},
+        {schema::kParesColumns, {"id", "word1Id", "word2Id", "word1InSent", "word2InSent", "predlId"}},
+        {schema::kNetworkColumns, {"id", "word1Id", "word2Id", "weight"}},
+        {schema::kWordsFriquencyColumns, {"id", "friquency", "wordsnumber"}},
+        {schema::kUnion2Columns, {"id", "word", "type"}},
+        {schema::kResultsColumns,
+         {"id", "name", "textId", "typeId", "parent1Id", "parent2Id", "operId"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(schema::columnNames(c.columns), c.names) << c.columns.toStdString();
+    }
+
+    // Filled in two parts, numbered on, registered once.
+    ResultTable table(*store_, QStringLiteral("sentences_7"), schema::kSentencesColumns);
+    for (int part = 0; part < 2; ++part) {
+        table.fill([](RowWriter& insert, int lastId) {
+            const BoundText text(QStringLiteral("s"));
+            insert.setInt(0, lastId + 1);
+            insert.setText(1, text);
+            insert.insert();
+        });
+    }
+    EXPECT_EQ(table.registerFor(7, KindSentences), table.registerFor(7, KindSentences));
+    EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT MAX(id) FROM sentences_7")), 2);
+    EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT count(*) FROM Results")), 1);
 }
 
 TEST(Settings, ParsesPathsAndUrls) {
