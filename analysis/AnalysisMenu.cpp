@@ -6,27 +6,29 @@
 #include "analysis/TForm8.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/TForm2.h"
+#include "shell/Workbench.h"
 
 namespace quillon {
 
 AnalysisMenu::AnalysisMenu(TForm2& form, TForm8& parameters)
     : QObject(&form), form_(form), parameters_(parameters) {
-    connect(form.N12, &QAction::triggered, this, &AnalysisMenu::N12Click);
-    connect(form.N15, &QAction::triggered, this, &AnalysisMenu::N15Click);
-    connect(form.N5, &QAction::triggered, this, &AnalysisMenu::N5Click);
-    connect(form.N41, &QAction::triggered, this, &AnalysisMenu::N41Click);
-    connect(form.N42, &QAction::triggered, this, &AnalysisMenu::N42Click);
-    connect(form.N43, &QAction::triggered, this, &AnalysisMenu::N43Click);
+    connect(form.action("N12"), &QAction::triggered, this, &AnalysisMenu::N12Click);
+    connect(form.action("N15"), &QAction::triggered, this, &AnalysisMenu::N15Click);
+    connect(form.action("N5"), &QAction::triggered, this, &AnalysisMenu::N5Click);
+    connect(form.action("N41"), &QAction::triggered, this, &AnalysisMenu::N41Click);
+    connect(form.action("N42"), &QAction::triggered, this, &AnalysisMenu::N42Click);
+    connect(form.action("N43"), &QAction::triggered, this, &AnalysisMenu::N43Click);
 }
 
 template <typename Command>
 void AnalysisMenu::run(Command command) {
     form_.runGuarded([this, command] {
-        analysis::AnalysisDriver driver(form_.lexavar, form_.requireStore(), form_.session,
+        Workbench& bench = form_.workbench();
+        analysis::AnalysisDriver driver(bench.lexavar(), bench.requireStore(), bench.session(),
                                         form_.sink());
         driver.onVocabularyBuilt = [this] {
-            form_.N42->setEnabled(true);
-            form_.N43->setEnabled(true);
+            form_.action("N42")->setEnabled(true);
+            form_.action("N43")->setEnabled(true);
         };
         command(driver);
     });

@@ -1,6 +1,7 @@
-// Quillon's start-up: the application, then the windows in their order (the
-// main window first, the dialogs after it), then the modules that wire their
-// commands to the main window; only the main window is shown.
+// Quillon's composition root: the application, the workbench (store, Lexavar
+// binding, session, seams), then the windows in their order (the main window
+// first, the dialogs after it), then the panels and menus that put themselves
+// into the main window; only the main window is shown.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,22 +9,24 @@
 
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
-#include "shell/TForm2.h"
 #include "browse/TForm12.h"
-#include "letters/LettersPanel.h"
 #include "core/Error.h"
+#include "letters/LettersPanel.h"
+#include "shell/TForm2.h"
+#include "shell/Workbench.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     try {
-        quillon::TForm2 form2;
+        quillon::Workbench workbench;
+        quillon::TForm2 form2(workbench);
         quillon::TForm8 form8(&form2);
-        quillon::TForm12 form12(form2.store, &form2);
+        quillon::TForm12 form12(workbench, &form2);
         QObject::connect(&form2, &quillon::TForm2::categoriesRequested, &form12,
                          &quillon::TForm12::showFor);
 
-        quillon::LettersPanel lettersPanel(form2);
+        new quillon::LettersPanel(form2);  // owned by the window
         quillon::AnalysisMenu analysisMenu(form2, form8);
 
         form2.show();

@@ -8,6 +8,7 @@
 
 #include "shell/ErrorDisplay.h"
 #include "core/Error.h"
+#include "shell/Workbench.h"
 #include "store/Store.h"
 
 namespace quillon {
@@ -23,6 +24,8 @@ T* named(T* object, const char* name) {
 }
 
 }  // namespace
+
+TForm12::TForm12(Workbench& workbench, QWidget* parent) : TForm12(workbench.store(), parent) {}
 
 TForm12::TForm12(store::Store* store, QWidget* parent) : QDialog(parent), store_(store) {
     setObjectName(QStringLiteral("TForm12"));

@@ -22,6 +22,7 @@ class QTableView;
 class QModelIndex;
 
 namespace quillon {
+class Workbench;
 
 namespace store {
 class Store;
@@ -31,6 +32,8 @@ class TForm12 : public QDialog {
     Q_OBJECT
 
   public:
+    // Works on the workbench's store (null when the database is unavailable).
+    explicit TForm12(Workbench& workbench, QWidget* parent = nullptr);
     explicit TForm12(store::Store* store, QWidget* parent = nullptr);
 
     QTableView* DBGrid1 = nullptr;

@@ -1,16 +1,19 @@
-#include "LettersPanel.h"
+#include "letters/LettersPanel.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
-#include "LettersCommands.h"
-#include "StatisticsView.h"
-#include "shell/ErrorDisplay.h"
-#include "shell/TForm2.h"
 #include "core/Error.h"
+#include "letters/LettersCommands.h"
+#include "letters/StatisticsView.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/Guarded.h"
+#include "shell/TForm2.h"
+#include "shell/Workbench.h"
 
 namespace quillon {
 
@@ -20,16 +23,17 @@ namespace {
 // plain text (a line is never taken for markup).
 class WidgetAreas : public letters::StatisticsView {
   public:
-    WidgetAreas(TForm2& form) : form_(form) {}
+    WidgetAreas(TForm2& form, QTextEdit* output, QTextEdit* message)
+        : form_(form), output_(output), message_(message) {}
 
     void setAreas(const QStringList& message, const QStringList& output) override {
-        form_.RichEdit2->setPlainText(message.join(QLatin1Char('\n')));
-        form_.RichEdit1->setPlainText(output.join(QLatin1Char('\n')));
+        message_->setPlainText(message.join(QLatin1Char('\n')));
+        output_->setPlainText(output.join(QLatin1Char('\n')));
     }
-    void addMessageLine(const QString& line) override { addLine(form_.RichEdit2, line); }
-    void addOutputLine(const QString& line) override { addLine(form_.RichEdit1, line); }
+    void addMessageLine(const QString& line) override { addLine(message_, line); }
+    void addOutputLine(const QString& line) override { addLine(output_, line); }
     QStringList outputLines() const override {
-        const QString text = form_.RichEdit1->toPlainText();
+        const QString text = output_->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
     void notify(const QString& text) override { messages().information(&form_, text); }
@@ -43,56 +47,85 @@ class WidgetAreas : public letters::StatisticsView {
     }
 
     TForm2& form_;
+    QTextEdit* output_;
+    QTextEdit* message_;
 };
+
+QTextEdit* textArea(QWidget* parent, const char* name) {
+    auto* area = new QTextEdit(parent);
+    area->setObjectName(QString::fromLatin1(name));
+    area->setReadOnly(true);
+    area->setAcceptRichText(false);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return area;
+}
 
 }  // namespace
 
-LettersPanel::LettersPanel(TForm2& form)
-    : QObject(&form),
-      form_(form),
-      view_(std::make_unique<WidgetAreas>(form)),
-      commands_(std::make_unique<letters::LettersCommands>(form.session, form.lexavar, *view_,
-                                                           form.sink())) {
-    const auto guarded = [this](void (LettersPanel::*handler)()) {
-        return [this, handler] { form_.runGuarded([this, handler] { (this->*handler)(); }); };
+LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbench()) {
+    setObjectName(QStringLiteral("Statistics"));
+    RichEdit1 = textArea(this, "RichEdit1");
+    RichEdit2 = textArea(this, "RichEdit2");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RichEdit1, 3);
+    layout->addWidget(RichEdit2, 1);
+    Edit3 = new QLineEdit;
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Button12 = new QPushButton(QStringLiteral("Найти"));
+    Button12->setObjectName(QStringLiteral("Button12"));
+
+    view_ = std::make_unique<WidgetAreas>(form, RichEdit1, RichEdit2);
+    commands_ = std::make_unique<letters::LettersCommands>(
+        workbench_.session(), workbench_.lexavar(), *view_, form.sink());
+    form.setModePanel(TForm2::Mode::Statistics, this);
+    form.addColumnControls(TForm2::Mode::Statistics, Edit3, Button12);
+
+    const auto wire = [this](auto* sender, auto signal, void (LettersPanel::*handler)()) {
+        connectGuarded(sender, signal, this, &form_, [this, handler] { (this->*handler)(); });
     };
-    connect(form.N37, &QAction::triggered, this, guarded(&LettersPanel::N37Click));
-    connect(form.N38, &QAction::triggered, this, guarded(&LettersPanel::N38Click));
-    connect(form.N39, &QAction::triggered, this, guarded(&LettersPanel::N39Click));
-    connect(form.Button12, &QPushButton::clicked, this, guarded(&LettersPanel::Button12Click));
+    wire(form.action("N37"), &QAction::triggered, &LettersPanel::N37Click);
+    wire(form.action("N38"), &QAction::triggered, &LettersPanel::N38Click);
+    wire(form.action("N39"), &QAction::triggered, &LettersPanel::N39Click);
+    wire(Button12, &QPushButton::clicked, &LettersPanel::Button12Click);
+    connect(&form, &TForm2::textViewed, this, &LettersPanel::showText);
 }
 
 LettersPanel::~LettersPanel() = default;
 
+void LettersPanel::showText(const QString& text) {
+    RichEdit1->clear();
+    RichEdit1->setVisible(true);
+    RichEdit1->setPlainText(text);
+}
+
 void LettersPanel::hideCombinationField() {
-    form_.Edit3->hide();
-    form_.Button12->hide();
+    Edit3->hide();
+    Button12->hide();
 }
 
 void LettersPanel::N37Click() {
     hideCombinationField();
     commands_->letterFrequency();
-    form_.N13->setEnabled(true);
+    form_.action("N13")->setEnabled(true);
 }
 
 void LettersPanel::N38Click() {
     hideCombinationField();
-    if (!form_.lexavarUsable)
-        throw Error(form_.lexavarProblem.isEmpty() ? QStringLiteral("Библиотека Lexavar недоступна")
-                                                   : form_.lexavarProblem);
+    workbench_.requireLexavar();
     commands_->positionalFrequency();
-    form_.N13->setEnabled(true);
+    form_.action("N13")->setEnabled(true);
 }
 
 void LettersPanel::N39Click() {
-    form_.Edit3->show();
-    form_.Button12->show();
+    Edit3->show();
+    Button12->show();
     form_.sink().status(QStringLiteral("Поиск произвольных строк"));
-    form_.N13->setEnabled(true);
+    form_.action("N13")->setEnabled(true);
 }
 
 void LettersPanel::Button12Click() {
-    commands_->searchCombination(form_.Edit3->text());
+    commands_->searchCombination(Edit3->text());
 }
 
 }  // namespace quillon

@@ -1,25 +1,32 @@
 #pragma once
-// The letter statistics in the main window: wires the Statistics menu items
-// N37, N38, N39 and the combination button Button12 of TForm2 to the letter
-// commands, showing their areas in RichEdit1 (output) and RichEdit2
-// (messages). Every handler runs through the window's runGuarded, so an error
-// is shown as a message and the rest of the command is skipped.
+// The statistics panel of the main window: the output area RichEdit1, the
+// message area RichEdit2, and in the left column the combination field Edit3
+// with its button Button12. It puts itself into the window as the panel of
+// the statistics mode and wires the Statistics menu items N37, N38, N39 and
+// Button12 to the letter commands. Every handler runs through the window's
+// error display, so an error is shown as a message and the rest of the
+// command is skipped. "Посмотреть" (TForm2::textViewed) shows the text in
+// RichEdit1.
 //
-// The panel is a child of the window and lives as long as it.
+// Create it with new: the window owns it (and its column controls) and it
+// lives as long as the window.
 
-#include <QObject>
+#include <QWidget>
 #include <memory>
 
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
 namespace quillon {
-
 class TForm2;
-
+class Workbench;
 namespace letters {
 class LettersCommands;
 class StatisticsView;
 }  // namespace letters
 
-class LettersPanel : public QObject {
+class LettersPanel : public QWidget {
     Q_OBJECT
 
   public:
@@ -27,15 +34,21 @@ class LettersPanel : public QObject {
     ~LettersPanel() override;
 
   public slots:
-    void N37Click();  // Расчет частот
-    void N38Click();  // Расчет частот букв по позициям
-    void N39Click();  // Встречаемость произвольной комбинации
+    void N37Click();       // Расчет частот
+    void N38Click();       // Расчет частот букв по позициям
+    void N39Click();       // Встречаемость произвольной комбинации
     void Button12Click();  // Найти
 
   private:
     void hideCombinationField();
+    void showText(const QString& text);
 
     TForm2& form_;
+    Workbench& workbench_;
+    QTextEdit* RichEdit1 = nullptr;  // statistics output (read-only)
+    QTextEdit* RichEdit2 = nullptr;  // statistics messages (read-only)
+    QLineEdit* Edit3 = nullptr;      // letter combination
+    QPushButton* Button12 = nullptr;  // Найти (combination)
     std::unique_ptr<letters::StatisticsView> view_;
     std::unique_ptr<letters::LettersCommands> commands_;
 };

@@ -2,33 +2,32 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "store/Accounts.h"
-#include "shell/ErrorDisplay.h"
-#include "shell/FileDialogs.h"
-#include "core/LibraryBinding.h"
+#include "core/Error.h"
 #include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/TextFile.h"
-#include "store/TextRegistry.h"
-#include "core/Error.h"
-#include "store/Settings.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/FileDialogs.h"
+#include "shell/Guarded.h"
+#include "shell/Printing.h"
+#include "shell/Workbench.h"
+#include "store/Accounts.h"
 #include "store/Store.h"
+#include "store/TextRegistry.h"
 
 namespace quillon {
 
@@ -100,17 +99,17 @@ const QString kFirstAccountLabel = QStringLiteral("Первая учетная �
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+TForm2::TForm2(Workbench& workbench, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      fileDialogs_(makeStandardFileDialogs()),
+      workbench_(workbench),
       sink_(std::make_unique<WidgetSink>(*this)) {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("Анализ текста"));
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     buildControls();
     buildMenus();
+    buildModeTable();
     FormCreate();
 }
 
@@ -127,14 +126,6 @@ void TForm2::buildControls() {
     Button5 = named(new QPushButton(QStringLiteral("РЕЗУЛЬТАТЫ"), column_), "Button5");
     Button9 = named(new QPushButton(QStringLiteral("ПОИСК"), column_), "Button9");
     Button9->setEnabled(false);
-    Edit3 = named(new QLineEdit(column_), "Edit3");
-    Button12 = named(new QPushButton(QStringLiteral("Найти"), column_), "Button12");
-    Edit1 = named(new QLineEdit(column_), "Edit1");
-    Button6 = named(new QPushButton(QStringLiteral("Найти"), column_), "Button6");
-    for (QWidget* hidden : {static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Button12),
-                            static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button6)}) {
-        hidden->hide();
-    }
 
     loginLbl = named(new QLabel(kLoggedOutLabel, column_), "loginLbl");
     loginTb = named(new QLineEdit(column_), "loginTb");
@@ -145,26 +136,20 @@ void TForm2::buildControls() {
     connect(passTb, &QLineEdit::returnPressed, loginBtn, &QPushButton::click);
 
     panels_ = named(new QWidget(canvas), "panels");
-    Statistics = named(new QWidget(panels_), "Statistics");
-    RichEdit1 = textArea(Statistics, "RichEdit1", true);
-    RichEdit2 = textArea(Statistics, "RichEdit2", true);
-    auto* statisticsLayout = new QVBoxLayout(Statistics);
-    statisticsLayout->setContentsMargins(0, 0, 0, 0);
-    statisticsLayout->addWidget(RichEdit1, 3);
-    statisticsLayout->addWidget(RichEdit2, 1);
-
-    Analisys = named(new QWidget(panels_), "Analisys");
-    RichEdit3 = textArea(Analisys, "RichEdit3", true);
-    RichEdit4 = textArea(Analisys, "RichEdit4", true);
-    auto* analysisLayout = new QVBoxLayout(Analisys);
+    stack_ = named(new QStackedWidget(panels_), "modePanels");
+    // Until a module puts its own panel in, each mode has an empty one.
+    for (const char* name : {"Statistics", "Analisys", "Results", "Search"}) {
+        auto* panel = named(new QWidget, name);
+        new QVBoxLayout(panel);
+        stack_->addWidget(panel);
+    }
+    QWidget* analysis = stack_->widget(static_cast<int>(Mode::Analysis));
+    RichEdit3 = textArea(analysis, "RichEdit3", true);
+    RichEdit4 = textArea(analysis, "RichEdit4", true);
+    auto* analysisLayout = static_cast<QVBoxLayout*>(analysis->layout());
     analysisLayout->setContentsMargins(0, 0, 0, 0);
     analysisLayout->addWidget(RichEdit3, 3);
     analysisLayout->addWidget(RichEdit4, 1);
-
-    Results = named(new QWidget(panels_), "Results");
-    new QVBoxLayout(Results);
-    Search = named(new QWidget(panels_), "Search");
-    new QVBoxLayout(Search);
 
     ProgressBar1 = named(new QProgressBar(panels_), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -174,11 +159,18 @@ void TForm2::buildControls() {
     StatusBar1 = named(statusBar(), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
 
-    connectGuarded(Button2, &TForm2::Button2Click);
-    connectGuarded(Button1, &TForm2::Button1Click);
-    connectGuarded(Button5, &TForm2::Button5Click);
-    connectGuarded(Button9, &TForm2::Button9Click);
-    connectGuarded(loginBtn, &TForm2::loginBtnClick);
+    // The search word: the search panel wires them.
+    addColumnControls(Mode::Search, named(new QLineEdit, "Edit1"),
+                      named(new QPushButton(QStringLiteral("Найти")), "Button6"));
+
+    const auto wire = [this](QPushButton* button, void (TForm2::*handler)()) {
+        connectGuarded(button, &QPushButton::clicked, this, this, [this, handler] { (this->*handler)(); });
+    };
+    wire(Button2, &TForm2::Button2Click);
+    wire(Button1, &TForm2::Button1Click);
+    wire(Button5, &TForm2::Button5Click);
+    wire(Button9, &TForm2::Button9Click);
+    wire(loginBtn, &TForm2::loginBtnClick);
 }
 
 void TForm2::buildMenus() {
@@ -217,24 +209,67 @@ void TForm2::buildMenus() {
 
     N6 = named(MainMenu1->addAction(QStringLiteral("Выход")), "N6");
 
-    connectGuarded(N10, &TForm2::N10Click);
-    connectGuarded(N2, &TForm2::N2Click);
-    connectGuarded(N3, &TForm2::N3Click);
-    connectGuarded(N9, &TForm2::N9Click);
-    connectGuarded(N13, &TForm2::N13Click);
-    connectGuarded(N8, &TForm2::N8Click);
-    connectGuarded(N11, &TForm2::N11Click);
-    connectGuarded(N6, &TForm2::N6Click);
+    const auto wire = [this](QAction* item, void (TForm2::*handler)()) {
+        connectGuarded(item, &QAction::triggered, this, this, [this, handler] { (this->*handler)(); });
+    };
+    wire(N10, &TForm2::N10Click);
+    wire(N2, &TForm2::N2Click);
+    wire(N3, &TForm2::N3Click);
+    wire(N9, &TForm2::N9Click);
+    wire(N13, &TForm2::N13Click);
+    wire(N8, &TForm2::N8Click);
+    wire(N11, &TForm2::N11Click);
+    wire(N6, &TForm2::N6Click);
 }
 
-void TForm2::connectGuarded(QAction* action, void (TForm2::*handler)()) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+void TForm2::buildModeTable() {
+    entry(Mode::Statistics) = {Button2, stack_->widget(0),
+                               QStringLiteral("Расчет статистики использования букв"), N36};
+    entry(Mode::Analysis) = {Button1, stack_->widget(1), QStringLiteral("Анализ текста"), N4};
+    entry(Mode::Results) = {Button5, stack_->widget(2),
+                            QStringLiteral("Работа с полученными результатами"), nullptr};
+    entry(Mode::Search) = {Button9, stack_->widget(3),
+                           QStringLiteral("Поиск связей и примеров употребления слов"), nullptr};
 }
 
-void TForm2::connectGuarded(QPushButton* button, void (TForm2::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+QWidget* TForm2::modePanel(Mode mode) const {
+    return entry(mode).panel;
+}
+
+void TForm2::setModePanel(Mode mode, QWidget* panel) {
+    ModeEntry& e = entry(mode);
+    const int index = stack_->indexOf(e.panel);
+    const bool current = stack_->currentIndex() == index;
+    stack_->insertWidget(index, panel);
+    stack_->removeWidget(e.panel);
+    e.panel->deleteLater();
+    e.panel = panel;
+    if (current) {
+        stack_->setCurrentWidget(panel);
+    }
+}
+
+void TForm2::addColumnControls(Mode owner, QLineEdit* field, QPushButton* button) {
+    field->setParent(column_);
+    button->setParent(column_);
+    field->hide();
+    button->hide();
+    columnControls_.push_back({owner, field, button});
+    layoutControls();
+}
+
+QAction* TForm2::action(const char* name) const {
+    const QString wanted = QString::fromLatin1(name);
+    for (QMenu* menu : {N1, N36, N4, N7}) {
+        if (menu->objectName() == wanted) {
+            return menu->menuAction();
+        }
+    }
+    auto* found = MainMenu1->findChild<QAction*>(wanted);
+    if (!found) {
+        qFatal("TForm2 has no menu item %s", name);
+    }
+    return found;
 }
 
 void TForm2::layoutControls() {
@@ -251,11 +286,9 @@ void TForm2::layoutControls() {
         y += buttonHeight + 4;
     }
     y += 8;
-    for (QLineEdit* field : {Edit3, Edit1}) {
-        field->setGeometry(0, y, buttonWidth, 24);
-    }
-    for (QPushButton* button : {Button12, Button6}) {
-        button->setGeometry(0, y + 28, buttonWidth, buttonHeight);
+    for (const ColumnControls& controls : columnControls_) {
+        controls.field->setGeometry(0, y, buttonWidth, 24);
+        controls.button->setGeometry(0, y + 28, buttonWidth, buttonHeight);
     }
 
     // The login area sits at the bottom of the column; in the small start-up
@@ -271,51 +304,30 @@ void TForm2::layoutControls() {
     const int barHeight = 18;
     panels_->setGeometry(left, margin, width, std::max(area.height() - 2 * margin, 0));
     const int panelHeight = std::max(panels_->height() - barHeight - margin, 0);
-    for (QWidget* panel : {Statistics, Analisys, Results, Search}) {
-        panel->setGeometry(0, 0, width, panelHeight);
-    }
+    stack_->setGeometry(0, 0, width, panelHeight);
     ProgressBar1->setGeometry(0, panelHeight + margin, width, barHeight);
 }
 
 void TForm2::FormCreate() {
-    const LibraryBinding& binding = LibraryBinding::process();
-    lexavar = binding.api();
-    lexavarUsable = binding.usable();
-    lexavarProblem = binding.problems().join(u'\n');
-
     setOuterSize(kSmallWidth, kSmallHeight);
     setFixedSize(size());
-    session.enlarged = false;
-    for (QWidget* panel : {Statistics, Analisys, Results, Search}) {
-        panel->hide();
-    }
+    workbench_.session().enlarged = false;
+    stack_->hide();  // no panel until the first mode switch
     StatusBar1->showMessage(QStringLiteral("Программа анализа текста"));
 
+    firstAccount_ = workbench_.firstAccountOffered();
     QStringList problems;
-    if (!lexavarProblem.isEmpty()) {
-        problems << lexavarProblem;
+    if (!workbench_.lexavarProblem().isEmpty()) {
+        problems << workbench_.lexavarProblem();
     }
-    try {
-        ownedStore_ = std::make_unique<store::Store>(store::Settings::fromEnvironment());
-        store = ownedStore_.get();
-        // An embedded database without any account offers to create the
-        // first one from the login area; a shared server has its accounts
-        // made by its administrator (quillon-users).
-        if (store->settings().kind == store::Settings::Kind::Sqlite &&
-            accounts::count(*store) == 0) {
-            firstAccount_ = true;
-        }
-    } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Error*>(&error);
-        storeProblem = QStringLiteral("База данных недоступна: %1")
-                           .arg(own ? own->message() : QString::fromLocal8Bit(error.what()));
-        problems << storeProblem;
+    if (!workbench_.store()) {
+        problems << workbench_.storeProblem();
     }
     showLoggedOut();
     if (!problems.isEmpty()) {
         // A missing dictionary alone is a warning: everything still runs.
         const QString text = problems.join(QStringLiteral("\n\n"));
-        if (lexavarUsable && store) {
+        if (workbench_.lexavarUsable() && workbench_.store()) {
             messages().information(this, text);
         } else {
             messages().critical(this, text);
@@ -328,14 +340,6 @@ void TForm2::setOuterSize(int width, int height) {
     resize(width - frame.width(), height - frame.height());
 }
 
-store::Store& TForm2::requireStore() {
-    if (!store) {
-        throw Error(storeProblem.isEmpty() ? QStringLiteral("База данных недоступна.")
-                                           : storeProblem);
-    }
-    return *store;
-}
-
 CommandSink& TForm2::sink() {
     return *sink_;
 }
@@ -344,21 +348,31 @@ void TForm2::runGuarded(const std::function<void()>& command) {
     quillon::runGuarded(this, command);
 }
 
-void TForm2::setFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
-    fileDialogs_ = dialogs ? std::move(dialogs) : makeStandardFileDialogs();
-}
-
 // --- Modes ------------------------------------------------------------------
 
-void TForm2::switchMode(QWidget* panel, const QString& status) {
-    for (QWidget* each : {Statistics, Analisys, Results, Search}) {
-        each->setVisible(each == panel);
+void TForm2::enterMode(Mode mode) {
+    for (const ColumnControls& controls : columnControls_) {
+        if (controls.owner != mode) {
+            controls.field->hide();
+            controls.button->hide();
+        }
     }
-    StatusBar1->showMessage(status);
+    if (mode == Mode::Statistics) {
+        N13->setEnabled(false);
+    }
+    const ModeEntry& current = entry(mode);
+    for (QMenu* menu : {N36, N4}) {
+        menu->menuAction()->setVisible(menu == current.menu);
+    }
+    stack_->setCurrentWidget(current.panel);
+    stack_->show();
+    StatusBar1->showMessage(current.status);
     enlargeOnce();
+    emit modeEntered(mode);
 }
 
 void TForm2::enlargeOnce() {
+    Session& session = workbench_.session();
     if (session.enlarged) {
         return;
     }
@@ -375,43 +389,19 @@ void TForm2::enlargeOnce() {
 }
 
 void TForm2::Button2Click() {
-    Analisys->hide();
-    Results->hide();
-    Search->hide();
-    Edit1->hide();
-    Button6->hide();
-    N13->setEnabled(false);
-    N36->menuAction()->setVisible(true);
-    N4->menuAction()->setVisible(false);
-    switchMode(Statistics, QStringLiteral("Расчет статистики использования букв"));
+    enterMode(Mode::Statistics);
 }
 
 void TForm2::Button1Click() {
-    for (QWidget* hidden : {static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Button12),
-                            static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button6)}) {
-        hidden->hide();
-    }
-    N36->menuAction()->setVisible(false);
-    N4->menuAction()->setVisible(true);
-    switchMode(Analisys, QStringLiteral("Анализ текста"));
+    enterMode(Mode::Analysis);
 }
 
 void TForm2::Button5Click() {
-    for (QWidget* hidden : {static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Button12),
-                            static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button6)}) {
-        hidden->hide();
-    }
-    N36->menuAction()->setVisible(false);
-    N4->menuAction()->setVisible(false);
-    switchMode(Results, QStringLiteral("Работа с полученными результатами"));
+    enterMode(Mode::Results);
 }
 
 void TForm2::Button9Click() {
-    Edit3->hide();
-    Button12->hide();
-    N36->menuAction()->setVisible(false);
-    N4->menuAction()->setVisible(false);
-    switchMode(Search, QStringLiteral("Поиск связей и примеров употребления слов"));
+    enterMode(Mode::Search);
 }
 
 // --- Login --------------------------------------------------------------------
@@ -426,6 +416,7 @@ void TForm2::showLoggedOut() {
 }
 
 void TForm2::loginBtnClick() {
+    Session& session = workbench_.session();
     if (session.loggedIn) {
         session.loggedIn = false;
         showLoggedOut();
@@ -433,44 +424,30 @@ void TForm2::loginBtnClick() {
         return;
     }
 
-    store::Store& db = requireStore();
+    store::Store& db = workbench_.requireStore();
     const QString login = loginTb->text();
-    const QString password = passTb->text();
-    int id = 0;
-    if (firstAccount_) {
-        if (login.trimmed().isEmpty() || password.isEmpty()) {
-            messages().information(this,
-                                   QStringLiteral("Введите логин и пароль новой учетной записи."));
-            return;
-        }
-        try {
-            id = accounts::createFirst(db, login, password);
-        } catch (...) {
+    accounts::LoginOutcome outcome;
+    try {
+        outcome = accounts::logIn(db, firstAccount_, login, passTb->text());
+    } catch (...) {
+        if (firstAccount_) {
             // Another program may have made the first account meanwhile:
             // from now on this area logs in.
             firstAccount_ = accounts::count(db) == 0;
             loginLbl->setText(firstAccount_ ? kFirstAccountLabel : kLoggedOutLabel);
             loginBtn->setText(firstAccount_ ? QStringLiteral("Создать") : QStringLiteral("Войти"));
-            throw;
         }
-        firstAccount_ = false;
-    } else {
-        const std::optional<int> found = accounts::check(db, login, password);
-        if (!found) {
-            passTb->clear();
-            QString message = QStringLiteral("Вход не выполнен: неверный логин или пароль.");
-            if (accounts::count(db) == 0) {
-                message += QStringLiteral(
-                    " В базе данных нет учетных записей; их создает "
-                    "администратор программой quillon-users.");
-            }
-            messages().information(this, message);
-            return;
-        }
-        id = *found;
+        throw;
     }
-
-    session.userId = QString::number(id);
+    if (!outcome.userId) {
+        if (outcome.clearPassword) {
+            passTb->clear();
+        }
+        messages().information(this, outcome.message);
+        return;
+    }
+    firstAccount_ = false;
+    session.userId = QString::number(*outcome.userId);
     session.loggedIn = true;
     loginLbl->setText(QStringLiteral("Здравствуйте, ") + login);
     loginTb->hide();
@@ -487,24 +464,25 @@ void TForm2::enableTextCommands() {
     }
     // These call Lexavar: without a usable library they stay disabled.
     for (QAction* item : {N38, N12, N15, N41}) {
-        item->setEnabled(lexavarUsable);
+        item->setEnabled(workbench_.lexavarUsable());
     }
 }
 
 void TForm2::N10Click() {
+    Session& session = workbench_.session();
     if (session.userId.isEmpty()) {
         messages().information(
             this, QStringLiteral("Для загрузки текста необходимо авторизоваться в системе"));
         return;
     }
-    const QString path = fileDialogs_->openFile(this, QStringLiteral("*.txt"));
+    const QString path = workbench_.fileDialogs().openFile(this, QStringLiteral("*.txt"));
     if (path.isEmpty()) {
         return;
     }
     // Registered first: when the database refuses, the session keeps the
     // previous text whole (path, name and id stay together).
     const QString name = textFileName(path);
-    const int id = registerText(requireStore(), name);
+    const int id = registerText(workbench_.requireStore(), name);
     session.textPath = path;
     session.textFileName = name;
     session.textId = id;
@@ -522,7 +500,8 @@ void TForm2::N10Click() {
 }
 
 void TForm2::N9Click() {
-    const QString chosen = fileDialogs_->saveFile(this, QStringLiteral("letters.frq"));
+    Session& session = workbench_.session();
+    const QString chosen = workbench_.fileDialogs().saveFile(this, QStringLiteral("letters.frq"));
     if (chosen.isEmpty()) {
         return;  // cancelled: the save path and the output names stay as they were
     }
@@ -536,38 +515,19 @@ void TForm2::N9Click() {
 // --- Viewing, printing, help ------------------------------------------------------
 
 void TForm2::N2Click() {
-    RichEdit1->clear();
-    RichEdit1->setVisible(true);
+    Session& session = workbench_.session();
     const QString text = readTextHead(session.textPath).value_or(QString());
-    RichEdit1->setPlainText(text);
+    emit textViewed(text);
     RichEdit3->setPlainText(text);
     session.searchStarted = false;
 }
 
-void TForm2::printFile(const QString& path) {
-    const std::optional<QString> text = readTextHead(path);
-    if (!text) {
-        throw Error(QStringLiteral("Не удалось открыть файл %1 для печати.").arg(path));
-    }
-    QPrinter printer;
-    printer.setDocName(QFileInfo(path).fileName());
-    if (!fileDialogs_->setupPrinter(this, printer)) {
-        return;
-    }
-    QTextDocument document;
-    document.setPlainText(*text);
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error) {
-        throw Error(QStringLiteral("Не удалось напечатать файл %1.").arg(path));
-    }
-}
-
 void TForm2::N3Click() {
-    printFile(session.textPath);
+    printTextFile(this, workbench_.fileDialogs(), workbench_.session().textPath);
 }
 
 void TForm2::N13Click() {
-    printFile(session.lettersFile[0]);
+    printTextFile(this, workbench_.fileDialogs(), workbench_.session().lettersFile[0]);
 }
 
 void TForm2::N8Click() {
@@ -575,7 +535,7 @@ void TForm2::N8Click() {
     if (!QFileInfo::exists(index)) {
         throw Error(QStringLiteral("Справка не найдена: %1").arg(index));
     }
-    if (!openUrl(QUrl::fromLocalFile(index))) {
+    if (!workbench_.openUrl(QUrl::fromLocalFile(index))) {
         throw Error(QStringLiteral("Не удалось открыть справку %1").arg(index));
     }
 }

@@ -1,31 +1,33 @@
 #pragma once
-// TForm2, the main window "Анализ текста": the four mode buttons and panels,
-// the menus, the login area, the status line and the progress bar, and the
-// process's session state, store and Lexavar binding.
+// TForm2, the main window "Анализ текста": the left column (the four mode
+// buttons, the field and button of the mode that has one, the login area),
+// the mode panels in a stacked widget with the progress bar below them, the
+// menus and the status line. It works on a Workbench (store, library,
+// session, seams) that it does not own.
 //
-// Every control is a public member with the same object name, so that the
-// modules (letters, analysis, results, search) and the GUI tests reach them.
-// A module is a class constructed with (TForm2&) that connects its handlers
-// to the actions and buttons here; it runs each handler through runGuarded()
-// and reports long work to sink().
+// Controls are private; modules and tests find them by object name (the
+// menu items through action()). A module (letters, analysis, results,
+// search) puts its panel into the window with setModePanel(), its left-column
+// field and button with addColumnControls(), wires its handlers with
+// connectGuarded (Guarded.h), reports long work to sink() and reacts to
+// modeEntered().
 //
-// Construction does the window's start-up: it binds Lexavar (once per
-// process), opens the store named by the database setting, and sets the start
-// state. Neither a missing library nor an unopenable database stops the
-// program: the problem is shown once, and the commands that need the missing
-// piece stay disabled (library) or say why they cannot run (database).
+// The mode table: each of the four modes has its button, its panel, its
+// status text and the menu it shows (Статистика, Анализ or none). Entering a
+// mode hides the column controls of the other modes, shows only its menu and
+// its panel, sets the status text, enlarges the window on the first switch,
+// and emits modeEntered. Entering the statistics mode also disables its
+// "Печать" (N13) until a statistics command has run.
 //
 // ПОИСК (Button9) becomes enabled by the first successful login and stays
 // enabled afterwards, like the menu items.
 
 #include <QMainWindow>
-#include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
 
 #include "core/CommandSink.h"
-#include "core/LexavarApi.h"
-#include "core/Session.h"
 
 class QAction;
 class QLabel;
@@ -34,98 +36,49 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QStatusBar;
 class QTextEdit;
 
 namespace quillon {
 
-class FileDialogs;
-namespace store {
-class Store;
-}
+class Workbench;
 
 class TForm2 : public QMainWindow {
     Q_OBJECT
 
   public:
-    explicit TForm2(QWidget* parent = nullptr);
+    enum class Mode { Statistics = 0, Analysis = 1, Results = 2, Search = 3 };
+
+    // Shows the start-up problems of the workbench (library, database) once.
+    explicit TForm2(Workbench& workbench, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    // --- Session, store, library -------------------------------------------
-    Session session;
-    // The database; null when it could not be opened (storeProblem says why).
-    store::Store* store = nullptr;
-    QString storeProblem;
-    // The bound library; its entries are null unless lexavarUsable.
-    LexavarApi lexavar;
-    bool lexavarUsable = false;
-    QString lexavarProblem;  // what is wrong with the library or dictionary; empty: nothing
-
-    // The store, or an Error saying that the database is unavailable.
-    store::Store& requireStore();
+    Workbench& workbench() { return workbench_; }
     // Status line, progress bar and analysis log; repaints them on every
     // change, so a long command shows its progress although it blocks input.
     CommandSink& sink();
     // Runs one command, showing an escaping error as a message (ErrorDisplay.h).
     void runGuarded(const std::function<void()>& command);
 
-    FileDialogs& fileDialogs() { return *fileDialogs_; }
-    void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
-    // Opens the help page; the default hands it to QDesktopServices.
-    std::function<bool(const QUrl&)> openUrl;
-
-    // --- Controls -------------------------------------------------------------
-    QPushButton* Button2 = nullptr;   // СТАТИСТИКА
-    QPushButton* Button1 = nullptr;   // АНАЛИЗ
-    QPushButton* Button5 = nullptr;   // РЕЗУЛЬТАТЫ
-    QPushButton* Button9 = nullptr;   // ПОИСК
-    QLineEdit* Edit3 = nullptr;       // letter combination
-    QPushButton* Button12 = nullptr;  // Найти (combination)
-    QLineEdit* Edit1 = nullptr;       // search word
-    QPushButton* Button6 = nullptr;   // Найти (word)
-
-    QLabel* loginLbl = nullptr;
-    QLineEdit* loginTb = nullptr;
-    QLineEdit* passTb = nullptr;
-    QPushButton* loginBtn = nullptr;
-
-    // Mode panels. Statistics and Analisys hold their text areas in a vertical
-    // layout; Results and Search have an empty vertical layout for their
-    // modules to fill.
-    QWidget* Statistics = nullptr;
-    QWidget* Analisys = nullptr;
-    QWidget* Results = nullptr;
-    QWidget* Search = nullptr;
-    QTextEdit* RichEdit1 = nullptr;  // statistics output (read-only)
-    QTextEdit* RichEdit2 = nullptr;  // statistics messages (read-only)
-    QTextEdit* RichEdit3 = nullptr;  // text view
-    QTextEdit* RichEdit4 = nullptr;  // analysis log
-
-    QProgressBar* ProgressBar1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QMenuBar* MainMenu1 = nullptr;
-
-    QMenu* N1 = nullptr;  // Текст
-    QAction* N10 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N9 = nullptr;
-    QMenu* N36 = nullptr;  // Статистика (hidden outside the statistics mode)
-    QAction* N37 = nullptr;
-    QAction* N38 = nullptr;
-    QAction* N39 = nullptr;
-    QAction* N13 = nullptr;
-    QMenu* N4 = nullptr;  // Анализ (hidden outside the analysis mode)
-    QAction* N12 = nullptr;
-    QAction* N15 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N41 = nullptr;
-    QAction* N42 = nullptr;
-    QAction* N43 = nullptr;
-    QMenu* N7 = nullptr;  // Справка
-    QAction* N8 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N6 = nullptr;  // Выход (top-level item)
+    // --- Modes ------------------------------------------------------------------
+    // Switches to a mode as its button does (see the mode table above).
+    void enterMode(Mode mode);
+    // The panel of a mode.
+    QWidget* modePanel(Mode mode) const;
+    // Puts panel in place of the mode's current panel, which is deleted. The
+    // window takes ownership; the panel keeps its object name (Statistics,
+    // Analisys, Results, Search by convention).
+    void setModePanel(Mode mode, QWidget* panel);
+    // Places a field and its button in the left column below the mode
+    // buttons (all modes share that place). The window takes ownership; both
+    // start hidden, the owner shows them, and entering any other mode hides them.
+    void addColumnControls(Mode owner, QLineEdit* field, QPushButton* button);
+    // A menu item or menu by object name (N1 .. N43); never null for a name the
+    // window has (a wrong name is a programming error and aborts).
+    QAction* action(const char* name) const;
+    // The analysis log of the analysis panel (the sink's log lines).
+    QTextEdit* logArea() const { return RichEdit4; }
 
     // Outer size of the window: 208 x 223 at start, 1040 x 745 once enlarged.
     static constexpr int kSmallWidth = 208;
@@ -138,11 +91,15 @@ class TForm2 : public QMainWindow {
     bool offersFirstAccount() const { return firstAccount_; }
 
   signals:
+    // A mode has been entered (after its panel is shown).
+    void modeEntered(TForm2::Mode mode);
     // Text selection has registered a text: the categories dialog shows itself
     // for this user and text.
     void categoriesRequested(const QString& userId, int textId);
     // A save path has been chosen and the output names derived.
     void savePathChosen();
+    // "Посмотреть" has read the text: the statistics panel shows it too.
+    void textViewed(const QString& text);
 
   public slots:
     // Handlers (each also reachable by its action or button; the connected
@@ -163,26 +120,80 @@ class TForm2 : public QMainWindow {
 
   private:
     class WidgetSink;
+    struct ModeEntry {
+        QPushButton* button = nullptr;
+        QWidget* panel = nullptr;
+        QString status;
+        QMenu* menu = nullptr;  // the mode's own menu, shown only in it; or none
+    };
+    struct ColumnControls {
+        Mode owner;
+        QLineEdit* field;
+        QPushButton* button;
+    };
 
     void buildControls();
     void buildMenus();
+    void buildModeTable();
     void layoutControls();
     void FormCreate();
-    void switchMode(QWidget* panel, const QString& status);
     void enlargeOnce();
     void setOuterSize(int width, int height);
     void enableTextCommands();
     void showLoggedOut();
-    void printFile(const QString& path);
-    void connectGuarded(QAction* action, void (TForm2::*handler)());
-    void connectGuarded(QPushButton* button, void (TForm2::*handler)());
+    ModeEntry& entry(Mode mode) { return modes_[static_cast<std::size_t>(mode)]; }
+    const ModeEntry& entry(Mode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
+
+    Workbench& workbench_;
+    std::unique_ptr<WidgetSink> sink_;
+    bool firstAccount_ = false;
+    std::array<ModeEntry, 4> modes_;
+    std::vector<ColumnControls> columnControls_;
 
     QWidget* column_ = nullptr;  // left column: mode buttons, fields, login area
     QWidget* panels_ = nullptr;  // right side: the mode panels and the progress bar
-    std::unique_ptr<store::Store> ownedStore_;
-    std::unique_ptr<FileDialogs> fileDialogs_;
-    std::unique_ptr<WidgetSink> sink_;
-    bool firstAccount_ = false;
+    QStackedWidget* stack_ = nullptr;
+
+    QPushButton* Button2 = nullptr;  // СТАТИСТИКА
+    QPushButton* Button1 = nullptr;  // АНАЛИЗ
+    QPushButton* Button5 = nullptr;  // РЕЗУЛЬТАТЫ
+    QPushButton* Button9 = nullptr;  // ПОИСК
+    QLineEdit* Edit1 = nullptr;      // search word (for the search panel)
+    QPushButton* Button6 = nullptr;  // Найти (word)
+
+    QLabel* loginLbl = nullptr;
+    QLineEdit* loginTb = nullptr;
+    QLineEdit* passTb = nullptr;
+    QPushButton* loginBtn = nullptr;
+
+    QTextEdit* RichEdit3 = nullptr;  // text view (analysis panel)
+    QTextEdit* RichEdit4 = nullptr;  // analysis log (analysis panel)
+
+    QProgressBar* ProgressBar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+
+    QMenu* N1 = nullptr;  // Текст
+    QAction* N10 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N9 = nullptr;
+    QMenu* N36 = nullptr;  // Статистика (shown in the statistics mode only)
+    QAction* N37 = nullptr;
+    QAction* N38 = nullptr;
+    QAction* N39 = nullptr;
+    QAction* N13 = nullptr;
+    QMenu* N4 = nullptr;  // Анализ (shown in the analysis mode only)
+    QAction* N12 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N41 = nullptr;
+    QAction* N42 = nullptr;
+    QAction* N43 = nullptr;
+    QMenu* N7 = nullptr;  // Справка
+    QAction* N8 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N6 = nullptr;  // Выход (top-level item)
 };
 
 }  // namespace quillon

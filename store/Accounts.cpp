@@ -157,4 +157,29 @@ void changePassword(Store& store, const QString& login, const QString& password)
     transaction.commit();
 }
 
+bool offersFirstAccount(store::Store& store) {
+    return store.settings().kind == store::Settings::Kind::Sqlite && count(store) == 0;
+}
+
+LoginOutcome logIn(store::Store& store, bool firstAccountOffered, const QString& login,
+                   const QString& password) {
+    if (firstAccountOffered) {
+        if (login.trimmed().isEmpty() || password.isEmpty()) {
+            return {std::nullopt, QStringLiteral("Введите логин и пароль новой учетной записи."),
+                    false};
+        }
+        return {createFirst(store, login, password), QString(), false};
+    }
+    if (const std::optional<int> found = check(store, login, password)) {
+        return {found, QString(), false};
+    }
+    QString message = QStringLiteral("Вход не выполнен: неверный логин или пароль.");
+    if (count(store) == 0) {
+        message += QStringLiteral(
+            " В базе данных нет учетных записей; их создает "
+            "администратор программой quillon-users.");
+    }
+    return {std::nullopt, message, true};
+}
+
 }  // namespace quillon::accounts

@@ -42,6 +42,30 @@ void remove(store::Store& store, const QString& login);
 // Replaces the password of the account with this login.
 void changePassword(store::Store& store, const QString& login, const QString& password);
 
+// --- The login rules of the main window -----------------------------------
+
+// True when the login area offers to create the first account: only an
+// embedded (SQLite) database without any account does; a shared server has
+// its accounts made by its administrator (quillon-users).
+bool offersFirstAccount(store::Store& store);
+
+// What one press of the login button came to: the id of the account now
+// logged in, or nothing and the message to show (and whether the password
+// field is to be emptied).
+struct LoginOutcome {
+    std::optional<int> userId;
+    QString message;
+    bool clearPassword = false;
+};
+
+// Logs in with login and password, or, while the first account is offered,
+// creates it from them and logs in. Refusals are outcomes: empty fields for a
+// new account, an unknown login or a wrong password (with a note when the
+// database has no account at all). Database errors and a first account that
+// another program created meanwhile throw Error.
+LoginOutcome logIn(store::Store& store, bool firstAccountOffered, const QString& login,
+                   const QString& password);
+
 // The hash stored for a password (a new salt every call), and its check.
 QString hashPassword(const QString& password);
 bool verifyPassword(const QString& hash, const QString& password);

@@ -15,9 +15,11 @@
 #include "core/OutputNames.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
 #include "letters/LettersPanel.h"
 
 using namespace quillon;
+using quillon::testing::control;
 
 namespace {
 
@@ -35,19 +37,19 @@ class LettersPanelTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        qputenv("QUILLON_DATABASE", dir_.filePath("textprocessing_db.sqlite").toUtf8());
+        bench_ = std::make_unique<testing::TestWorkbench>();
         QVERIFY(QFile::copy(QStringLiteral(FIXTURES "/text.txt"), dir_.filePath("text.txt")));
-        form_ = std::make_unique<TForm2>();
+        form_ = std::make_unique<TForm2>(bench_->workbench);
         panel_ = new LettersPanel(*form_);
-        QVERIFY2(form_->lexavarUsable, qPrintable(form_->lexavarProblem));
+        QVERIFY2(bench_->workbench.lexavarUsable(), qPrintable(bench_->workbench.lexavarProblem()));
         form_->show();
         form_->Button2Click();  // statistics mode
     }
     void init() {
-        form_->session.textPath = dir_.filePath("text.txt");
-        form_->session.searchStarted = false;
-        applyOutputNames(form_->session, deriveOutputNames(dir_.filePath("out.frq")));
-        for (QAction* a : {form_->N37, form_->N38, form_->N39})
+        bench_->workbench.session().textPath = dir_.filePath("text.txt");
+        bench_->workbench.session().searchStarted = false;
+        applyOutputNames(bench_->workbench.session(), deriveOutputNames(dir_.filePath("out.frq")));
+        for (QAction* a : {control<QAction>(*form_, "N37"), control<QAction>(*form_, "N38"), control<QAction>(*form_, "N39")})
             a->setEnabled(true);
         messages_.clear();
     }
@@ -59,71 +61,97 @@ class LettersPanelTest : public QObject {
     }
     void menuCommandsWriteTheirFiles() {
         QFETCH(int, file);
-        form_->Edit3->show();
-        form_->N13->setEnabled(false);
-        (file == 1 ? form_->N37 : form_->N38)->trigger();
+        control<QLineEdit>(*form_, "Edit3")->show();
+        control<QAction>(*form_, "N13")->setEnabled(false);
+        (file == 1 ? control<QAction>(*form_, "N37") : control<QAction>(*form_, "N38"))->trigger();
         QCOMPARE(messages_.errors, QStringList());
-        QCOMPARE(readAll(form_->session.lettersFile[file - 1]), expected(file));
-        QVERIFY(form_->N13->isEnabled());
-        QVERIFY(form_->Edit3->isHidden());
-        QCOMPARE(form_->StatusBar1->currentMessage(),
+        QCOMPARE(readAll(bench_->workbench.session().lettersFile[file - 1]), expected(file));
+        QVERIFY(control<QAction>(*form_, "N13")->isEnabled());
+        QVERIFY(control<QLineEdit>(*form_, "Edit3")->isHidden());
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
                  file == 1 ? QStringLiteral("Расчет частот букв завершен")
                            : QStringLiteral("Расчет частот букв по позициям завершен"));
-        QVERIFY(form_->RichEdit2->toPlainText().endsWith(
+        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")->toPlainText().endsWith(
             QStringLiteral("Результаты сохранены в файл: ") +
-            form_->session.lettersFile[file - 1]));
+            bench_->workbench.session().lettersFile[file - 1]));
     }
 
     void searchesFromTheCombinationField() {
-        form_->RichEdit1->setPlainText(QStringLiteral("viewed text"));
-        form_->N39->trigger();
-        QVERIFY(form_->Edit3->isVisibleTo(form_.get()));
-        QVERIFY(form_->Button12->isVisibleTo(form_.get()));
-        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("Поиск произвольных строк"));
+        control<QTextEdit>(*form_, "RichEdit1")->setPlainText(QStringLiteral("viewed text"));
+        control<QAction>(*form_, "N39")->trigger();
+        QVERIFY(control<QLineEdit>(*form_, "Edit3")->isVisibleTo(form_.get()));
+        QVERIFY(control<QPushButton>(*form_, "Button12")->isVisibleTo(form_.get()));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(), QStringLiteral("Поиск произвольных строк"));
         for (const QString& s : {QStringLiteral("ов"), QStringLiteral("мыла раму"), QString()}) {
-            form_->Edit3->setText(s);
-            QTest::mouseClick(form_->Button12, Qt::LeftButton);
+            control<QLineEdit>(*form_, "Edit3")->setText(s);
+            QTest::mouseClick(control<QPushButton>(*form_, "Button12"), Qt::LeftButton);
         }
         QCOMPARE(messages_.errors, QStringList());
-        QCOMPARE(readAll(form_->session.lettersFile[2]), expected(3));
-        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("Поиск завершен"));
+        QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(), QStringLiteral("Поиск завершен"));
 
-        form_->Edit3->setText(QStringLiteral("ё"));
-        form_->Button12->click();
-        QVERIFY(form_->RichEdit2->toPlainText().endsWith(
+        control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ё"));
+        control<QPushButton>(*form_, "Button12")->click();
+        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")->toPlainText().endsWith(
             QStringLiteral("Ошибка:: некорректная строка для поиска")));
-        QCOMPARE(readAll(form_->session.lettersFile[2]), expected(3));
+        QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
     }
 
     // An unreadable text ends the command with the message; the window and its
     // session go on.
     void unreadableTextEndsOnlyTheCommand() {
-        form_->session.textPath = dir_.filePath("missing.txt");
-        applyOutputNames(form_->session, deriveOutputNames(dir_.filePath("fresh.frq")));
-        form_->N38->trigger();
+        bench_->workbench.session().textPath = dir_.filePath("missing.txt");
+        applyOutputNames(bench_->workbench.session(), deriveOutputNames(dir_.filePath("fresh.frq")));
+        control<QAction>(*form_, "N38")->trigger();
         QCOMPARE(messages_.errors, QStringList{QStringLiteral("Ошибка открытия файла")});
-        form_->N39->trigger();
-        form_->Edit3->setText(QStringLiteral("ов"));
-        form_->Button12->click();
+        control<QAction>(*form_, "N39")->trigger();
+        control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ов"));
+        control<QPushButton>(*form_, "Button12")->click();
         QCOMPARE(messages_.errors.size(), 2);
-        QVERIFY(!QFile::exists(form_->session.lettersFile[1]));
-        QVERIFY(!QFile::exists(form_->session.lettersFile[2]));
-        QCOMPARE(form_->session.textPath, dir_.filePath("missing.txt"));
+        QVERIFY(!QFile::exists(bench_->workbench.session().lettersFile[1]));
+        QVERIFY(!QFile::exists(bench_->workbench.session().lettersFile[2]));
+        QCOMPARE(bench_->workbench.session().textPath, dir_.filePath("missing.txt"));
         QVERIFY(form_->isVisible());
 
-        form_->N37->trigger();  // zero counts, file written as usual
+        control<QAction>(*form_, "N37")->trigger();  // zero counts, file written as usual
         QCOMPARE(messages_.shown, QStringList{QStringLiteral("Ошибка открытия файла!")});
-        QVERIFY(QFile::exists(form_->session.lettersFile[0]));
+        QVERIFY(QFile::exists(bench_->workbench.session().lettersFile[0]));
     }
 
     void unwritableLettersFileIsReported() {
-        applyOutputNames(form_->session, deriveOutputNames(dir_.filePath("absent/out.frq")));
-        form_->N13->setEnabled(false);
-        form_->N37->trigger();
+        applyOutputNames(bench_->workbench.session(), deriveOutputNames(dir_.filePath("absent/out.frq")));
+        control<QAction>(*form_, "N13")->setEnabled(false);
+        control<QAction>(*form_, "N37")->trigger();
         QCOMPARE(messages_.errors.size(), 1);
-        QVERIFY(messages_.errors[0].contains(form_->session.lettersFile[0]));
-        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("Идет расчет частот букв..."));
-        QVERIFY(!form_->N13->isEnabled());
+        QVERIFY(messages_.errors[0].contains(bench_->workbench.session().lettersFile[0]));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(), QStringLiteral("Идет расчет частот букв..."));
+        QVERIFY(!control<QAction>(*form_, "N13")->isEnabled());
+    }
+
+    // The panel's own controls in the window: read-only areas, the
+    // combination field left as it was on a return to the statistics mode and
+    // hidden by any other mode, and the text shown by "Посмотреть".
+    void panelControlsInTheWindow() {
+        QCOMPARE(form_->modePanel(TForm2::Mode::Statistics), static_cast<QWidget*>(panel_));
+        auto* output = control<QTextEdit>(*form_, "RichEdit1");
+        QVERIFY(output->isReadOnly() && control<QTextEdit>(*form_, "RichEdit2")->isReadOnly());
+        auto* field = control<QLineEdit>(*form_, "Edit3");
+        auto* find = control<QPushButton>(*form_, "Button12");
+        form_->Button1Click();
+        QVERIFY(!panel_->isVisible() && !field->isVisible() && !find->isVisible());
+        field->show();
+        form_->Button2Click();
+        QVERIFY(panel_->isVisible());
+        QVERIFY(field->isVisible());  // left to the combination search
+        form_->Button1Click();
+        QVERIFY(!field->isVisible());
+        form_->Button2Click();
+
+        bench_->workbench.session().textPath = dir_.filePath("text.txt");
+        output->clear();
+        form_->N2Click();  // "Посмотреть"
+        QCOMPARE(output->toPlainText(), control<QTextEdit>(*form_, "RichEdit3")->toPlainText());
+        QVERIFY(!output->toPlainText().isEmpty());
     }
 
     void cleanupTestCase() { form_.reset(); }
@@ -136,6 +164,7 @@ class LettersPanelTest : public QObject {
 
     QTemporaryDir dir_;
     testing::RecordingMessages messages_;
+    std::unique_ptr<testing::TestWorkbench> bench_;
     std::unique_ptr<TForm2> form_;
     LettersPanel* panel_ = nullptr;  // owned by the window
 };

@@ -11,8 +11,10 @@
 
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
 
 using namespace quillon;
+using quillon::testing::control;
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -20,34 +22,32 @@ class StartupTest : public QObject {
   private slots:
     void startsWithoutLibrary() {
         QTemporaryDir dir;
-        qputenv("QUILLON_DATABASE", dir.filePath("db.sqlite").toUtf8());
         testing::RecordingMessages messages;
-        TForm2 form;
-        auto dialogs = std::make_unique<testing::ScriptedFileDialogs>();
-        auto* script = dialogs.get();
-        form.setFileDialogs(std::move(dialogs));
+        testing::TestWorkbench bench;
+        TForm2 form(bench.workbench);
+        auto* script = bench.dialogs;
         form.show();
 
-        QVERIFY(!form.lexavarUsable);
+        QVERIFY(!bench.workbench.lexavarUsable());
         QCOMPARE(messages.errors.size(), 1);
         QVERIFY(messages.errors[0].contains("libLexavar.so"));
-        QVERIFY(form.store);
+        QVERIFY(bench.workbench.store());
 
-        form.loginTb->setText("anna");
-        form.passTb->setText("pw");
-        form.loginBtn->click();
+        control<QLineEdit>(form, "loginTb")->setText("anna");
+        control<QLineEdit>(form, "passTb")->setText("pw");
+        control<QPushButton>(form, "loginBtn")->click();
         QFile text(dir.filePath("t.txt"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("abc");
         text.close();
         script->openAnswers.push_back(text.fileName());
         script->saveAnswers.push_back(dir.filePath("out.frq"));
-        form.N10->trigger();
-        form.N9->trigger();
-        for (QAction* on : {form.N2, form.N37, form.N39, form.N5}) {
+        control<QAction>(form, "N10")->trigger();
+        control<QAction>(form, "N9")->trigger();
+        for (QAction* on : {control<QAction>(form, "N2"), control<QAction>(form, "N37"), control<QAction>(form, "N39"), control<QAction>(form, "N5")}) {
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
         }
-        for (QAction* off : {form.N38, form.N12, form.N15, form.N41}) {
+        for (QAction* off : {control<QAction>(form, "N38"), control<QAction>(form, "N12"), control<QAction>(form, "N15"), control<QAction>(form, "N41")}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         }
         QCOMPARE(messages.errors.size(), 1);

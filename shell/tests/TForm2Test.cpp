@@ -19,12 +19,15 @@
 
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
+#include "shell/Workbench.h"
 #include "core/Cp1251.h"
 #include "store/Store.h"
 
 using namespace quillon;
 using quillon::testing::RecordingMessages;
 using quillon::testing::ScriptedFileDialogs;
+using quillon::testing::control;
 
 class TForm2Test : public QObject {
     Q_OBJECT
@@ -32,15 +35,16 @@ class TForm2Test : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingMessages messages_;
+    std::unique_ptr<testing::TestWorkbench> bench_;
     ScriptedFileDialogs* dialogs_ = nullptr;
 
+    // The previous test's window is gone by now; so its workbench may go.
     std::unique_ptr<TForm2> makeForm() {
         dir_ = std::make_unique<QTemporaryDir>();
-        qputenv("QUILLON_DATABASE", dir_->filePath("textprocessing_db.sqlite").toUtf8());
-        auto form = std::make_unique<TForm2>();
-        auto dialogs = std::make_unique<ScriptedFileDialogs>();
-        dialogs_ = dialogs.get();
-        form->setFileDialogs(std::move(dialogs));
+        bench_.reset();
+        bench_ = std::make_unique<testing::TestWorkbench>();
+        dialogs_ = bench_->dialogs;
+        auto form = std::make_unique<TForm2>(bench_->workbench);
         form->show();
         messages_.clear();  // start-up notes (e.g. a missing dictionary)
         return form;
@@ -48,9 +52,9 @@ class TForm2Test : public QObject {
 
     // Creates the first account from the login area, which logs in.
     static void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
-        form.loginTb->setText(login);
-        form.passTb->setText(pass);
-        form.loginBtn->click();
+        control<QLineEdit>(form, "loginTb")->setText(login);
+        control<QLineEdit>(form, "passTb")->setText(pass);
+        control<QPushButton>(form, "loginBtn")->click();
     }
 
     QString writeText(const QString& name, const QString& text) {
@@ -63,7 +67,7 @@ class TForm2Test : public QObject {
 
     static QStringList visibleMenus(const TForm2& form) {
         QStringList captions;
-        for (QAction* action : form.MainMenu1->actions()) {
+        for (QAction* action : control<QMenuBar>(form, "MainMenu1")->actions()) {
             if (action->isVisible()) {
                 captions << action->text();
             }
@@ -72,7 +76,7 @@ class TForm2Test : public QObject {
     }
 
     static QList<QAction*> textCommands(const TForm2& form) {
-        return {form.N37, form.N38, form.N39, form.N12, form.N15, form.N5, form.N41};
+        return {control<QAction>(form, "N37"), control<QAction>(form, "N38"), control<QAction>(form, "N39"), control<QAction>(form, "N12"), control<QAction>(form, "N15"), control<QAction>(form, "N5"), control<QAction>(form, "N41")};
     }
 
   private slots:
@@ -80,26 +84,25 @@ class TForm2Test : public QObject {
         auto form = makeForm();
         QCOMPARE(form->size(), QSize(TForm2::kSmallWidth, TForm2::kSmallHeight));
         QCOMPARE(form->windowTitle(), QString("Анализ текста"));
-        QCOMPARE(form->StatusBar1->currentMessage(), QString("Программа анализа текста"));
+        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), QString("Программа анализа текста"));
         QCOMPARE(visibleMenus(*form), QStringList({"Текст", "Справка", "Выход"}));
-        QVERIFY(form->N10->isEnabled() && form->N9->isEnabled());
-        QVERIFY(form->N8->isEnabled() && form->N11->isEnabled());
-        for (QAction* off : {form->N2, form->N3, form->N37, form->N38, form->N39, form->N13,
-                             form->N12, form->N15, form->N5, form->N41, form->N42, form->N43}) {
+        QVERIFY(control<QAction>(*form, "N10")->isEnabled() && control<QAction>(*form, "N9")->isEnabled());
+        QVERIFY(control<QAction>(*form, "N8")->isEnabled() && control<QAction>(*form, "N11")->isEnabled());
+        for (QAction* off : {control<QAction>(*form, "N2"), control<QAction>(*form, "N3"), control<QAction>(*form, "N37"), control<QAction>(*form, "N38"), control<QAction>(*form, "N39"), control<QAction>(*form, "N13"),
+                             control<QAction>(*form, "N12"), control<QAction>(*form, "N15"), control<QAction>(*form, "N5"), control<QAction>(*form, "N41"), control<QAction>(*form, "N42"), control<QAction>(*form, "N43")}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         }
-        for (QWidget* panel : {form->Statistics, form->Analisys, form->Results, form->Search}) {
+        for (QWidget* panel : {control<QWidget>(*form, "Statistics"), control<QWidget>(*form, "Analisys"), control<QWidget>(*form, "Results"), control<QWidget>(*form, "Search")}) {
             QVERIFY(!panel->isVisible());
         }
-        QVERIFY(form->Button2->isEnabled() && form->Button1->isEnabled() &&
-                form->Button5->isEnabled());
-        QVERIFY(!form->Button9->isEnabled());
-        QVERIFY(form->store);
-        QVERIFY(form->lexavarUsable);
-        QVERIFY(form->passTb->echoMode() == QLineEdit::Password);
-        QVERIFY(form->RichEdit1->isReadOnly() && form->RichEdit2->isReadOnly());
+        QVERIFY(control<QPushButton>(*form, "Button2")->isEnabled() && control<QPushButton>(*form, "Button1")->isEnabled() &&
+                control<QPushButton>(*form, "Button5")->isEnabled());
+        QVERIFY(!control<QPushButton>(*form, "Button9")->isEnabled());
+        QVERIFY(bench_->workbench.store());
+        QVERIFY(bench_->workbench.lexavarUsable());
+        QVERIFY(control<QLineEdit>(*form, "passTb")->echoMode() == QLineEdit::Password);
         // Every control is found by its object name.
-        for (const char* name : {"Button2", "Edit3", "Button12", "Edit1", "Button6", "loginLbl",
+        for (const char* name : {"Button2", "Edit1", "Button6", "loginLbl",
                                  "RichEdit4", "ProgressBar1", "StatusBar1", "MainMenu1"}) {
             QVERIFY2(form->findChild<QWidget*>(name), name);
         }
@@ -135,74 +138,71 @@ class TForm2Test : public QObject {
         QFETCH(QString, status);
         QFETCH(QStringList, menus);
         auto form = makeForm();
-        form->Button9->setEnabled(true);
+        control<QPushButton>(*form, "Button9")->setEnabled(true);
         form->findChild<QPushButton*>(button)->click();
-        QCOMPARE(form->StatusBar1->currentMessage(), status);
+        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), status);
         QCOMPARE(visibleMenus(*form), menus);
-        for (QWidget* each : {form->Statistics, form->Analisys, form->Results, form->Search}) {
+        for (QWidget* each : {control<QWidget>(*form, "Statistics"), control<QWidget>(*form, "Analisys"), control<QWidget>(*form, "Results"), control<QWidget>(*form, "Search")}) {
             QCOMPARE(each->isVisible(), each->objectName() == panel);
         }
-        QVERIFY(form->session.enlarged);
+        QVERIFY(bench_->workbench.session().enlarged);
         QVERIFY(form->isMaximized());
     }
 
     void secondSwitchOnlySwapsPanels() {
         auto form = makeForm();
-        form->Button1->click();
+        control<QPushButton>(*form, "Button1")->click();
         QVERIFY(form->isMaximized());
         form->showNormal();
         form->resize(700, 500);
-        form->N13->setEnabled(true);
-        form->Edit3->show();
-        form->Button2->click();
+        control<QAction>(*form, "N13")->setEnabled(true);
+        control<QPushButton>(*form, "Button2")->click();
         QVERIFY(!form->isMaximized());
         QCOMPARE(form->size(), QSize(700, 500));
-        QVERIFY(form->Statistics->isVisible() && !form->Analisys->isVisible());
-        QVERIFY(!form->N13->isEnabled());   // every switch to statistics disables it
-        QVERIFY(form->Edit3->isVisible());  // left to the combination search
-        form->Button1->click();
-        QVERIFY(!form->Edit3->isVisible());
+        QVERIFY(control<QWidget>(*form, "Statistics")->isVisible() && !control<QWidget>(*form, "Analisys")->isVisible());
+        QVERIFY(!control<QAction>(*form, "N13")->isEnabled());   // every switch to statistics disables it
+        control<QPushButton>(*form, "Button1")->click();
     }
 
     void firstAccountLoginAndLogout() {
         auto form = makeForm();
         QVERIFY(form->offersFirstAccount());
-        QCOMPARE(form->loginLbl->text(), QString("Первая учетная запись:"));
-        QCOMPARE(form->loginBtn->text(), QString("Создать"));
-        form->loginBtn->click();  // nothing typed
+        QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Первая учетная запись:"));
+        QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Создать"));
+        control<QPushButton>(*form, "loginBtn")->click();  // nothing typed
         QCOMPARE(messages_.shown.size(), 1);
-        QVERIFY(!form->session.loggedIn);
+        QVERIFY(!bench_->workbench.session().loggedIn);
 
         logIn(*form, "anna", "pw'1");
-        QVERIFY(form->session.loggedIn);
-        QCOMPARE(form->session.userId, QString("1"));
-        QCOMPARE(form->loginLbl->text(), QString("Здравствуйте, anna"));
-        QCOMPARE(form->loginBtn->text(), QString("Выход"));
-        QVERIFY(form->loginTb->isHidden() && form->passTb->isHidden());
-        QVERIFY(form->Button9->isEnabled());
+        QVERIFY(bench_->workbench.session().loggedIn);
+        QCOMPARE(bench_->workbench.session().userId, QString("1"));
+        QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Здравствуйте, anna"));
+        QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Выход"));
+        QVERIFY(control<QLineEdit>(*form, "loginTb")->isHidden() && control<QLineEdit>(*form, "passTb")->isHidden());
+        QVERIFY(control<QPushButton>(*form, "Button9")->isEnabled());
 
-        form->loginBtn->click();  // log out
-        QVERIFY(!form->session.loggedIn);
-        QVERIFY(form->session.userId.isEmpty());
-        QCOMPARE(form->loginLbl->text(), QString("Авторизация:"));
-        QCOMPARE(form->loginBtn->text(), QString("Войти"));
-        QVERIFY(!form->loginTb->isHidden() && form->loginTb->text().isEmpty());
-        QVERIFY(form->Button9->isEnabled());  // stays, like the menu items
+        control<QPushButton>(*form, "loginBtn")->click();  // log out
+        QVERIFY(!bench_->workbench.session().loggedIn);
+        QVERIFY(bench_->workbench.session().userId.isEmpty());
+        QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Авторизация:"));
+        QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Войти"));
+        QVERIFY(!control<QLineEdit>(*form, "loginTb")->isHidden() && control<QLineEdit>(*form, "loginTb")->text().isEmpty());
+        QVERIFY(control<QPushButton>(*form, "Button9")->isEnabled());  // stays, like the menu items
 
         messages_.clear();
         logIn(*form, "anna", "wrong");
-        QVERIFY(!form->session.loggedIn);
-        QVERIFY(form->session.userId.isEmpty());
-        QCOMPARE(form->loginBtn->text(), QString("Войти"));
+        QVERIFY(!bench_->workbench.session().loggedIn);
+        QVERIFY(bench_->workbench.session().userId.isEmpty());
+        QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Войти"));
         QCOMPARE(messages_.shown.size(), 1);
         QVERIFY(messages_.shown[0].startsWith("Вход не выполнен"));
-        form->N10->trigger();
+        control<QAction>(*form, "N10")->trigger();
         QCOMPARE(messages_.shown.last(),
                  QString("Для загрузки текста необходимо авторизоваться в системе"));
 
         logIn(*form, "anna", "pw'1");
-        QVERIFY(form->session.loggedIn);
-        QCOMPARE(form->session.userId, QString("1"));
+        QVERIFY(bench_->workbench.session().loggedIn);
+        QCOMPARE(bench_->workbench.session().userId, QString("1"));
         QVERIFY(messages_.errors.isEmpty());
     }
 
@@ -219,22 +219,22 @@ class TForm2Test : public QObject {
         const QString text = writeText("a.txt", "Текст.");
         auto chooseText = [&] {
             dialogs_->openAnswers.push_back(text);
-            form->N10->trigger();
+            control<QAction>(*form, "N10")->trigger();
         };
         auto chooseSavePath = [&] {
             dialogs_->saveAnswers.push_back(dir_->filePath("out.frq"));
-            form->N9->trigger();
+            control<QAction>(*form, "N9")->trigger();
         };
         if (textFirst) {
             chooseText();
-            QVERIFY(form->N2->isEnabled() && form->N3->isEnabled());
+            QVERIFY(control<QAction>(*form, "N2")->isEnabled() && control<QAction>(*form, "N3")->isEnabled());
             for (QAction* item : textCommands(*form)) {
                 QVERIFY(!item->isEnabled());
             }
             chooseSavePath();
         } else {
             chooseSavePath();
-            QVERIFY(!form->N2->isEnabled());
+            QVERIFY(!control<QAction>(*form, "N2")->isEnabled());
             for (QAction* item : textCommands(*form)) {
                 QVERIFY(!item->isEnabled());
             }
@@ -243,8 +243,8 @@ class TForm2Test : public QObject {
         for (QAction* item : textCommands(*form)) {
             QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
         }
-        QVERIFY(!form->N42->isEnabled() && !form->N43->isEnabled() && !form->N13->isEnabled());
-        form->loginBtn->click();  // logging out disables nothing
+        QVERIFY(!control<QAction>(*form, "N42")->isEnabled() && !control<QAction>(*form, "N43")->isEnabled() && !control<QAction>(*form, "N13")->isEnabled());
+        control<QPushButton>(*form, "loginBtn")->click();  // logging out disables nothing
         for (QAction* item : textCommands(*form)) {
             QVERIFY(item->isEnabled());
         }
@@ -258,61 +258,61 @@ class TForm2Test : public QObject {
         const QString path = writeText("рассказ.txt", "Жили-были дед да баба.");
 
         dialogs_->openAnswers.push_back(path);
-        form->N10->trigger();
+        control<QAction>(*form, "N10")->trigger();
         QCOMPARE(dialogs_->lastFilter, QString("*.txt"));
-        QCOMPARE(form->session.textId, 1);
-        QCOMPARE(form->session.textPath, path);
-        QCOMPARE(form->session.textFileName, QString("рассказ.txt"));
-        QCOMPARE(form->RichEdit3->toPlainText(), QString("Жили-были дед да баба."));
+        QCOMPARE(bench_->workbench.session().textId, 1);
+        QCOMPARE(bench_->workbench.session().textPath, path);
+        QCOMPARE(bench_->workbench.session().textFileName, QString("рассказ.txt"));
+        QCOMPARE(control<QTextEdit>(*form, "RichEdit3")->toPlainText(), QString("Жили-были дед да баба."));
         QCOMPARE(categories.size(), 1);
         QCOMPARE(categories[0][0].toString(), QString("1"));
         QCOMPARE(categories[0][1].toInt(), 1);
 
-        form->store->exec("UPDATE ProccessedTexts SET sdate='2001-01-01'");
-        form->session.searchStarted = true;
+        bench_->workbench.store()->exec("UPDATE ProccessedTexts SET sdate='2001-01-01'");
+        bench_->workbench.session().searchStarted = true;
         dialogs_->openAnswers.push_back(path);
-        form->N10->trigger();
-        QCOMPARE(form->session.textId, 1);
-        QCOMPARE(form->store->queryInt("SELECT count(*) FROM ProccessedTexts"), 1);
-        QCOMPARE(QDate::fromString(form->store->queryText("SELECT sdate FROM ProccessedTexts"),
+        control<QAction>(*form, "N10")->trigger();
+        QCOMPARE(bench_->workbench.session().textId, 1);
+        QCOMPARE(bench_->workbench.store()->queryInt("SELECT count(*) FROM ProccessedTexts"), 1);
+        QCOMPARE(QDate::fromString(bench_->workbench.store()->queryText("SELECT sdate FROM ProccessedTexts"),
                                    Qt::ISODate),
                  QDate::currentDate());
-        QVERIFY(!form->session.searchStarted);
+        QVERIFY(!bench_->workbench.session().searchStarted);
 
         // Cancelling the dialog changes nothing.
-        form->N10->trigger();
-        QCOMPARE(form->session.textPath, path);
+        control<QAction>(*form, "N10")->trigger();
+        QCOMPARE(bench_->workbench.session().textPath, path);
         QCOMPARE(categories.size(), 2);
 
         // A database that refuses keeps the previous text whole.
-        form->store->exec("DROP TABLE ProccessedTexts");
-        form->store->exec("CREATE TABLE ProccessedTexts (id INTEGER)");
+        bench_->workbench.store()->exec("DROP TABLE ProccessedTexts");
+        bench_->workbench.store()->exec("CREATE TABLE ProccessedTexts (id INTEGER)");
         dialogs_->openAnswers.push_back(writeText("other.txt", "x"));
-        form->N10->trigger();
+        control<QAction>(*form, "N10")->trigger();
         QCOMPARE(messages_.errors.size(), 1);
-        QCOMPARE(form->session.textPath, path);
-        QCOMPARE(form->session.textId, 1);
+        QCOMPARE(bench_->workbench.session().textPath, path);
+        QCOMPARE(bench_->workbench.session().textId, 1);
     }
 
     void savePathAndItsCancellation() {
         auto form = makeForm();
         QSignalSpy chosen(form.get(), &TForm2::savePathChosen);
-        form->N9->trigger();  // cancelled
+        control<QAction>(*form, "N9")->trigger();  // cancelled
         QCOMPARE(dialogs_->lastPreset, QString("letters.frq"));
-        QVERIFY(!form->session.savePathChosen);
-        QVERIFY(form->session.savePath.isEmpty() && form->session.lettersFile[0].isEmpty());
+        QVERIFY(!bench_->workbench.session().savePathChosen);
+        QVERIFY(bench_->workbench.session().savePath.isEmpty() && bench_->workbench.session().lettersFile[0].isEmpty());
         QCOMPARE(chosen.size(), 0);
 
         dialogs_->saveAnswers.push_back("/data/out/results");
-        form->N9->trigger();
-        QVERIFY(form->session.savePathChosen);
-        QCOMPARE(form->session.lettersFile[0], QString("/data/out/results_1.frq"));
-        QCOMPARE(form->session.savePath, QString("/data/out/results_3.frq"));
-        QCOMPARE(form->session.OutputFileForType(0), QString("/data/out/results_all.wrd"));
+        control<QAction>(*form, "N9")->trigger();
+        QVERIFY(bench_->workbench.session().savePathChosen);
+        QCOMPARE(bench_->workbench.session().lettersFile[0], QString("/data/out/results_1.frq"));
+        QCOMPARE(bench_->workbench.session().savePath, QString("/data/out/results_3.frq"));
+        QCOMPARE(bench_->workbench.session().OutputFileForType(0), QString("/data/out/results_all.wrd"));
         QCOMPARE(chosen.size(), 1);
 
-        form->N9->trigger();  // cancelled again: the names stay
-        QCOMPARE(form->session.savePath, QString("/data/out/results_3.frq"));
+        control<QAction>(*form, "N9")->trigger();  // cancelled again: the names stay
+        QCOMPARE(bench_->workbench.session().savePath, QString("/data/out/results_3.frq"));
     }
 
     void viewingPrintingHelpAbout() {
@@ -320,45 +320,44 @@ class TForm2Test : public QObject {
         logIn(*form);
         const QString path = writeText("view.txt", "Печатный текст.");
         dialogs_->openAnswers.push_back(path);
-        form->N10->trigger();
-        form->RichEdit3->clear();
-        form->N2->trigger();
-        QCOMPARE(form->RichEdit1->toPlainText(), QString("Печатный текст."));
-        QCOMPARE(form->RichEdit3->toPlainText(), QString("Печатный текст."));
+        control<QAction>(*form, "N10")->trigger();
+        control<QTextEdit>(*form, "RichEdit3")->clear();
+        control<QAction>(*form, "N2")->trigger();
+        QCOMPARE(control<QTextEdit>(*form, "RichEdit3")->toPlainText(), QString("Печатный текст."));
 
         const QString pdf = dir_->filePath("text.pdf");
         dialogs_->pdfPath = pdf;
-        form->N3->trigger();
+        control<QAction>(*form, "N3")->trigger();
         QFile printed(pdf);
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QVERIFY(printed.read(4) == "%PDF");
         QVERIFY(printed.size() > 500);
 
         // Letters file 1.
-        form->session.lettersFile[0] = writeText("out_1.frq", "А 10");
-        form->N13->setEnabled(true);  // as the letter statistics do
+        bench_->workbench.session().lettersFile[0] = writeText("out_1.frq", "А 10");
+        control<QAction>(*form, "N13")->setEnabled(true);  // as the letter statistics do
         dialogs_->pdfPath = dir_->filePath("letters.pdf");
-        form->N13->trigger();
+        control<QAction>(*form, "N13")->trigger();
         QVERIFY(QFile::exists(dir_->filePath("letters.pdf")));
 
         // A cancelled printer dialog prints nothing; a missing file is reported.
         dialogs_->pdfPath.clear();
-        form->N3->trigger();
-        form->session.lettersFile[0] = dir_->filePath("absent_1.frq");
-        form->N13->trigger();
+        control<QAction>(*form, "N3")->trigger();
+        bench_->workbench.session().lettersFile[0] = dir_->filePath("absent_1.frq");
+        control<QAction>(*form, "N13")->trigger();
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY(messages_.errors[0].contains("absent_1.frq"));
 
         QUrl opened;
-        form->openUrl = [&](const QUrl& url) {
+        bench_->workbench.openUrl = [&](const QUrl& url) {
             opened = url;
             return true;
         };
-        form->N8->trigger();
+        control<QAction>(*form, "N8")->trigger();
         QVERIFY2(opened.toLocalFile().endsWith("help/index.html"), qPrintable(opened.toString()));
         QVERIFY(QFile::exists(opened.toLocalFile()));
 
-        form->N11->trigger();
+        control<QAction>(*form, "N11")->trigger();
         QVERIFY(messages_.shown.last().contains("Версия 1.1 (2011г.)"));
         QCOMPARE(messages_.errors.size(), 1);
     }
@@ -367,18 +366,18 @@ class TForm2Test : public QObject {
         auto form = makeForm();
         CommandSink& sink = form->sink();
         sink.status("Построение словника");
-        QCOMPARE(form->StatusBar1->currentMessage(), QString("Построение словника"));
+        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), QString("Построение словника"));
         ProgressRule rule(sink, 250);
-        QCOMPARE(form->ProgressBar1->maximum(), 100);
+        QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->maximum(), 100);
         for (int i = 0; i < 250; ++i) {
             rule.advance(i);
         }
-        QCOMPARE(form->ProgressBar1->value(), 100);  // full, however many advances
+        QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->value(), 100);  // full, however many advances
         sink.progressReset(0);
-        QCOMPARE(form->ProgressBar1->value(), 0);
-        QVERIFY(form->ProgressBar1->maximum() > 0);  // never a busy indicator
+        QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->value(), 0);
+        QVERIFY(control<QProgressBar>(*form, "ProgressBar1")->maximum() > 0);  // never a busy indicator
         sink.log("Словник построен");
-        QVERIFY(form->RichEdit4->toPlainText().contains("Словник построен"));
+        QVERIFY(control<QTextEdit>(*form, "RichEdit4")->toPlainText().contains("Словник построен"));
     }
 
     void unavailableDatabase() {
@@ -386,17 +385,17 @@ class TForm2Test : public QObject {
         QFile blocker(dir_->filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("QUILLON_DATABASE", dir_->filePath("file/db.sqlite").toUtf8());
         messages_.clear();
-        TForm2 form;
-        QVERIFY(!form.store);
+        Workbench bench(store::Settings::sqlite(dir_->filePath("file/db.sqlite")));
+        TForm2 form(bench);
+        QVERIFY(!bench.store());
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY(messages_.errors[0].contains("База данных недоступна"));
-        form.loginTb->setText("anna");
-        form.passTb->setText("pw");
-        form.loginBtn->click();
+        control<QLineEdit>(form, "loginTb")->setText("anna");
+        control<QLineEdit>(form, "passTb")->setText("pw");
+        control<QPushButton>(form, "loginBtn")->click();
         QCOMPARE(messages_.errors.size(), 2);
-        QVERIFY(!form.session.loggedIn);
+        QVERIFY(!bench.session().loggedIn);
     }
 };
 

@@ -90,4 +90,26 @@ TEST_F(AccountsTest, FirstAccountOnlyOnAnEmptyDatabase) {
     EXPECT_EQ(accounts::count(*store_), 1);
 }
 
+// The login rules without a window: the first account only on an empty
+// embedded database, refusals as messages.
+TEST_F(AccountsTest, LoginRules) {
+    EXPECT_TRUE(accounts::offersFirstAccount(*store_));
+    const accounts::LoginOutcome empty = accounts::logIn(*store_, true, " ", "pw");
+    EXPECT_FALSE(empty.userId);
+    EXPECT_EQ(empty.message, "Введите логин и пароль новой учетной записи.");
+    EXPECT_FALSE(empty.clearPassword);
+    const accounts::LoginOutcome noAccounts = accounts::logIn(*store_, false, "anna", "pw");
+    EXPECT_FALSE(noAccounts.userId);
+    EXPECT_TRUE(noAccounts.message.contains("quillon-users"));
+
+    EXPECT_EQ(accounts::logIn(*store_, true, "anna", "pw").userId, 1);
+    EXPECT_FALSE(accounts::offersFirstAccount(*store_));
+    EXPECT_THROW(accounts::logIn(*store_, true, "boris", "pw"), Error);  // made meanwhile
+    EXPECT_EQ(accounts::logIn(*store_, false, "anna", "pw").userId, 1);
+    const accounts::LoginOutcome wrong = accounts::logIn(*store_, false, "anna", "x");
+    EXPECT_FALSE(wrong.userId);
+    EXPECT_EQ(wrong.message, "Вход не выполнен: неверный логин или пароль.");
+    EXPECT_TRUE(wrong.clearPassword);
+}
+
 }  // namespace

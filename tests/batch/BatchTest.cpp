@@ -14,9 +14,11 @@
 #include "core/OutputNames.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
 #include "letters/LettersPanel.h"
 
 using namespace quillon;
+using quillon::testing::control;
 
 namespace {
 
@@ -51,48 +53,48 @@ class BatchTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        qputenv("QUILLON_DATABASE", dir_.filePath("textprocessing_db.sqlite").toUtf8());
+        bench_ = std::make_unique<testing::TestWorkbench>();
         text_ = QDir(dir_.path()).absoluteFilePath("text.txt");
         QVERIFY(QFile::copy(QStringLiteral(FIXTURES "/text.txt"), text_));
         save_ = QDir(dir_.path()).absoluteFilePath("out.frq");
-        form_ = std::make_unique<TForm2>();
+        form_ = std::make_unique<TForm2>(bench_->workbench);
         new LettersPanel(*form_);
-        QVERIFY2(form_->lexavarUsable, qPrintable(form_->lexavarProblem));
-        form_->session.textPath = text_;
-        applyOutputNames(form_->session, deriveOutputNames(save_));
-        for (QAction* a : {form_->N37, form_->N38, form_->N39})
+        QVERIFY2(bench_->workbench.lexavarUsable(), qPrintable(bench_->workbench.lexavarProblem()));
+        bench_->workbench.session().textPath = text_;
+        applyOutputNames(bench_->workbench.session(), deriveOutputNames(save_));
+        for (QAction* a : {control<QAction>(*form_, "N37"), control<QAction>(*form_, "N38"), control<QAction>(*form_, "N39")})
             a->setEnabled(true);
     }
 
     void lettersWritesTheWindowsBytes() {
-        form_->N37->trigger();
-        form_->N38->trigger();
+        control<QAction>(*form_, "N37")->trigger();
+        control<QAction>(*form_, "N38")->trigger();
         const QByteArray one = takeFile(0), two = takeFile(1);
         QCOMPARE(messages_.errors, QStringList());
         QVERIFY(two.size() > 1000);
 
         const Run r = batch({"letters", "--save", save_, text_});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.contains(form_->session.lettersFile[0]));
-        QVERIFY(r.out.contains(form_->session.lettersFile[1]));
+        QVERIFY(r.out.contains(bench_->workbench.session().lettersFile[0]));
+        QVERIFY(r.out.contains(bench_->workbench.session().lettersFile[1]));
         QCOMPARE(takeFile(0), one);
         QCOMPARE(takeFile(1), two);
     }
 
     void combinationWritesTheWindowsBytes() {
         const QStringList strings = {QStringLiteral("ов"), QStringLiteral("Мыла раму"), QString()};
-        form_->session.searchStarted = false;
-        form_->N39->trigger();
+        bench_->workbench.session().searchStarted = false;
+        control<QAction>(*form_, "N39")->trigger();
         for (const QString& s : strings) {
-            form_->Edit3->setText(s);
-            form_->Button12->click();
+            control<QLineEdit>(*form_, "Edit3")->setText(s);
+            control<QPushButton>(*form_, "Button12")->click();
         }
         const QByteArray three = takeFile(2);
         QVERIFY(three.count('\n') == 3);
 
         const Run r = batch(QStringList{"combination", "--save", save_, text_} + strings);
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.contains(form_->session.lettersFile[2]));
+        QVERIFY(r.out.contains(bench_->workbench.session().lettersFile[2]));
         QCOMPARE(takeFile(2), three);
     }
 
@@ -127,8 +129,8 @@ class BatchTest : public QObject {
         const Run r = batch(args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QVERIFY(!QFile::exists(form_->session.lettersFile[0]));
-        QVERIFY(!QFile::exists(form_->session.lettersFile[2]));
+        QVERIFY(!QFile::exists(bench_->workbench.session().lettersFile[0]));
+        QVERIFY(!QFile::exists(bench_->workbench.session().lettersFile[2]));
     }
 
     void helpListsTheCommands() {
@@ -145,7 +147,7 @@ class BatchTest : public QObject {
     // The letters file's bytes; the file is removed so that the next writer
     // starts from nothing.
     QByteArray takeFile(int index) {
-        const QString path = form_->session.lettersFile[index];
+        const QString path = bench_->workbench.session().lettersFile[index];
         const QByteArray bytes = readAll(path);
         QFile::remove(path);
         return bytes;
@@ -154,6 +156,7 @@ class BatchTest : public QObject {
     QTemporaryDir dir_;
     QString text_, save_;
     testing::RecordingMessages messages_;
+    std::unique_ptr<testing::TestWorkbench> bench_;
     std::unique_ptr<TForm2> form_;
 };
 
