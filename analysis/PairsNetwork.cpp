@@ -1,6 +1,8 @@
 #include "analysis/PairsNetwork.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "analysis/Sorting.h"
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
+#include "core/OutputNames.h"
 #include "store/ResultTable.h"
 #include "store/Schema.h"
 
@@ -134,7 +137,10 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     std::vector<VSE_PARY> pairs;
     std::vector<VSE_PARY> occurrences;
     ConnectionWeights weights(n);
-    QFile diagnostics(options.diagnosticsPath);
+    const QString diagnosticsPath =
+        options.diagnosticsPath.isEmpty() ? diagnosticsFile(session) : options.diagnosticsPath;
+    QDir().mkpath(QFileInfo(diagnosticsPath).path());
+    QFile diagnostics(diagnosticsPath);
     const bool haveDiagnostics = diagnostics.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream diagnosticsOut(&diagnostics);
 

@@ -24,10 +24,11 @@ struct PairsOptions {
     // The pair list is written to the pairs table whenever it holds this many
     // records, which bounds its memory.
     std::size_t flushThreshold = 1000000;
-    // The diagnostics file, created empty by every run; a line is written to it
-    // for every weight update that names no valid pair of indexes. When it
-    // cannot be created the run goes on without it.
-    QString diagnosticsPath = QStringLiteral("errors.txt");
+    // The diagnostics file, created empty by every run (with its folder); a
+    // line is written to it for every weight update that names no valid pair
+    // of indexes. When it cannot be created the run goes on without it.
+    // Empty: diagnosticsFile(session) (OutputNames.h), beside the output files.
+    QString diagnosticsPath;
 };
 
 struct PairsSummary {

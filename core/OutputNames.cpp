@@ -1,5 +1,9 @@
 #include "core/OutputNames.h"
 
+#include <QDir>
+
+#include "core/Paths.h"
+
 namespace quillon {
 
 namespace {
@@ -46,7 +50,15 @@ void applyOutputNames(Session& session, const OutputNames& names) {
     session.lettersFile = names.letters;
     session.exportFile = names.exports;
     session.savePath = names.savePath;
+    session.outputBase = names.base;
     session.savePathChosen = true;
+}
+
+QString diagnosticsFile(const Session& session) {
+    if (session.savePathChosen && !session.outputBase.isEmpty()) {
+        return session.outputBase + QStringLiteral("_errors.txt");
+    }
+    return QDir(paths::userDataDir()).filePath(QStringLiteral("errors.txt"));
 }
 
 }  // namespace quillon

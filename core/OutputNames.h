@@ -29,4 +29,9 @@ OutputNames deriveOutputNames(const QString& chosenPath);
 // Stores the names in the session and sets its save-path flag.
 void applyOutputNames(Session& session, const OutputNames& names);
 
+// The diagnostics file of the network builder: beside the output files, the
+// output base + "_errors.txt", once a save path is chosen; before that
+// "errors.txt" in the user's data folder (paths::userDataDir).
+QString diagnosticsFile(const Session& session);
+
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "core/Paths.h"
 
+#include <QStandardPaths>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -50,6 +52,11 @@ QString dataDir() {
 
 QString helpIndex() {
     return QDir(dataDir()).filePath(QStringLiteral("help/index.html"));
+}
+
+QString userDataDir() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("Quillon"));
 }
 
 }  // namespace quillon::paths

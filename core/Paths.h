@@ -20,5 +20,8 @@ QString lexavarLibrary();
 QString dataDir();
 // The start page of the Russian help.
 QString helpIndex();
+// The user's data folder of the program (~/.local/share/Quillon), where the
+// embedded database lives; it need not exist yet.
+QString userDataDir();
 
 }  // namespace quillon::paths

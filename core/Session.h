@@ -30,6 +30,7 @@ struct Session {
     QString textFileName;   // the text path's file name, without its folder
     int textId = 0;         // ProccessedTexts.id of the current text
     QString savePath;       // after choosing: the same text as letters file 3
+    QString outputBase;     // after choosing: the chosen path without its extension
     bool savePathChosen = false;
     std::array<QString, 3> lettersFile;  // letters files 1, 2, 3 at indexes 0, 1, 2
     std::array<QString, 10> exportFile;  // export names by result kind 0..9

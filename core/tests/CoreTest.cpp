@@ -7,6 +7,7 @@
 
 #include "core/LibraryBinding.h"
 #include "core/OutputNames.h"
+#include "core/Paths.h"
 #include "core/Session.h"
 
 using namespace quillon;
@@ -60,6 +61,15 @@ TEST(OutputNames, SessionLooksThemUpByKind) {
     for (int kind : {10, -1, 100}) {
         EXPECT_EQ(session.OutputFileForType(kind), fallback) << kind;
     }
+}
+
+// The network builder's diagnostics go beside the output files, never into
+// the working folder; before a save path is chosen, into the user's data folder.
+TEST(OutputNames, DiagnosticsFileFollowsTheSavePath) {
+    Session session;
+    EXPECT_EQ(diagnosticsFile(session), QDir(paths::userDataDir()).filePath("errors.txt"));
+    applyOutputNames(session, deriveOutputNames("/out/run.v2.frq"));
+    EXPECT_EQ(diagnosticsFile(session), "/out/run.v2_errors.txt");
 }
 
 TEST(Binding, MissingLibraryIsReportedByName) {
