@@ -1,10 +1,15 @@
-// quillon-batch: Quillon's commands without the window, database or login.
+// quillon-batch: Quillon's commands without the window. It links the cores
+// only, never Widgets. "letters" and "combination" write the letters files
+// and touch no database; "analyse" stores its results in the program's
+// database (the same setting as the program: QUILLON_DATABASE, the settings
+// file, the embedded default) and, with --user, files the texts for that
+// account (no password: whoever may open the database may file texts).
 //
 //   quillon-batch COMMAND [ARGUMENTS]
 //   quillon-batch --help | COMMAND --help
 //
 // Exit codes: 0 done, 1 a command failed (unreadable text, unwritable file,
-// missing library), 2 bad arguments.
+// missing library, database error), 2 bad arguments.
 
 #include <QCoreApplication>
 #include <exception>
