@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Words.h"
 #include "core/CommandSink.h"
 #include "core/Session.h"
+#include "core/Words.h"
 #include "store/Store.h"
 
 namespace quillon::analysis {

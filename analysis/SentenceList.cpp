@@ -35,8 +35,7 @@ std::vector<std::string> BuildSentenceList(const LexavarApi& api, store::Store& 
         [&sink, &sentences, count](store::RowWriter& insert, int id) {
             ProgressRule progress(sink, count);
             for (int i = 0; i < count; ++i) {
-                const store::BoundText sentence(
-                    fromCp1251(sentences[static_cast<std::size_t>(i)]));
+                const store::BoundText sentence(fromCp1251(sentences[static_cast<std::size_t>(i)]));
                 insert.setInt(0, ++id);
                 insert.setText(1, sentence);
                 try {

@@ -2,8 +2,8 @@
 // The sorts of the analysis, both by the program's one Shell sort
 // (core/ShellSort.h), whose tie order decides the stored ids.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 

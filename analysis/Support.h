@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-
 namespace quillon::analysis {
 
 // An elapsed time in milliseconds as hours, minutes and whole seconds

@@ -134,21 +134,20 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
 void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
                    const WordList& list, int textId, int kind) {
     // Columns: id, word, friquency, type, norm_friq.
-    store::fillResultTable(
-        store, table, store::schema::kWordsColumns, textId, kind,
-        [&sink, &list](store::RowWriter& insert, int id) {
-            sink.progressReset(static_cast<int>(list.size()));
-            for (const WORDS& entry : list) {
-                const store::BoundText word(fromCp1251(entry.word));
-                insert.setInt(0, ++id);
-                insert.setText(1, word);
-                insert.setInt(2, entry.friquency);
-                insert.setInt(3, entry.type);
-                insert.setDouble(4, static_cast<double>(entry.norm_friq));
-                insert.insert();
-                sink.progressStep();
-            }
-        });
+    const auto rows = [&sink, &list](store::RowWriter& insert, int id) {
+        sink.progressReset(static_cast<int>(list.size()));
+        for (const WORDS& entry : list) {
+            const store::BoundText word(fromCp1251(entry.word));
+            insert.setInt(0, ++id);
+            insert.setText(1, word);
+            insert.setInt(2, entry.friquency);
+            insert.setInt(3, entry.type);
+            insert.setDouble(4, static_cast<double>(entry.norm_friq));
+            insert.insert();
+            sink.progressStep();
+        }
+    };
+    store::fillResultTable(store, table, store::schema::kWordsColumns, textId, kind, rows);
 }
 
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,

@@ -7,10 +7,10 @@
 #include <QString>
 #include <cstdint>
 
-#include "core/Words.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
 #include "core/Session.h"
+#include "core/Words.h"
 #include "store/Store.h"
 
 namespace quillon::analysis {

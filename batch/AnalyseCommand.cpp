@@ -7,12 +7,12 @@
 
 #include "BatchCommand.h"
 #include "analysis/Driver.h"
-#include "store/Accounts.h"
-#include "core/LibraryBinding.h"
-#include "store/TextRegistry.h"
 #include "browse/Categories.h"
+#include "core/LibraryBinding.h"
+#include "store/Accounts.h"
 #include "store/Settings.h"
 #include "store/Store.h"
+#include "store/TextRegistry.h"
 
 namespace quillon::batch {
 

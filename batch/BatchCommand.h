@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "core/CommandSink.h"
-#include "core/Session.h"
 #include "core/Error.h"
+#include "core/Session.h"
 
 namespace quillon::batch {
 

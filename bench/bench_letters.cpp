@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Cp1251.h"
 #include "core/LexavarApi.h"
 #include "letters/CombinationSearch.h"
 #include "letters/LetterFrequency.h"
 #include "letters/LetterTable.h"
 #include "letters/LettersCommands.h"
 #include "letters/PositionalFrequency.h"
-#include "core/Cp1251.h"
 
 using namespace quillon;
 using namespace quillon::letters;

@@ -6,8 +6,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "shell/ErrorDisplay.h"
 #include "core/Error.h"
+#include "shell/Controls.h"
+#include "shell/ErrorDisplay.h"
 #include "shell/Workbench.h"
 #include "store/Store.h"
 
@@ -16,12 +17,6 @@ namespace quillon {
 namespace {
 
 enum Column { ColumnId = 0, ColumnName = 1, ColumnDescription = 2 };
-
-template <typename T>
-T* named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/Error.h"
 #include "letters/LettersCommands.h"
 #include "letters/StatisticsView.h"
+#include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/Guarded.h"
 #include "shell/TForm2.h"
@@ -51,29 +52,18 @@ class WidgetAreas : public letters::StatisticsView {
     QTextEdit* message_;
 };
 
-QTextEdit* textArea(QWidget* parent, const char* name) {
-    auto* area = new QTextEdit(parent);
-    area->setObjectName(QString::fromLatin1(name));
-    area->setReadOnly(true);
-    area->setAcceptRichText(false);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return area;
-}
-
 }  // namespace
 
 LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbench()) {
     setObjectName(QStringLiteral("Statistics"));
-    RichEdit1 = textArea(this, "RichEdit1");
-    RichEdit2 = textArea(this, "RichEdit2");
+    RichEdit1 = textArea(this, "RichEdit1", true);
+    RichEdit2 = textArea(this, "RichEdit2", true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEdit1, 3);
     layout->addWidget(RichEdit2, 1);
-    Edit3 = new QLineEdit;
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Button12 = new QPushButton(QStringLiteral("Найти"));
-    Button12->setObjectName(QStringLiteral("Button12"));
+    Edit3 = named(new QLineEdit, "Edit3");
+    Button12 = named(new QPushButton(QStringLiteral("Найти")), "Button12");
 
     view_ = std::make_unique<WidgetAreas>(form, RichEdit1, RichEdit2);
     commands_ = std::make_unique<letters::LettersCommands>(

@@ -34,9 +34,9 @@ class LettersPanel : public QWidget {
     ~LettersPanel() override;
 
   public slots:
-    void N37Click();       // Расчет частот
-    void N38Click();       // Расчет частот букв по позициям
-    void N39Click();       // Встречаемость произвольной комбинации
+    void N37Click();  // Расчет частот
+    void N38Click();  // Расчет частот букв по позициям
+    void N39Click();  // Встречаемость произвольной комбинации
     void Button12Click();  // Найти
 
   private:
@@ -45,9 +45,9 @@ class LettersPanel : public QWidget {
 
     TForm2& form_;
     Workbench& workbench_;
-    QTextEdit* RichEdit1 = nullptr;  // statistics output (read-only)
-    QTextEdit* RichEdit2 = nullptr;  // statistics messages (read-only)
-    QLineEdit* Edit3 = nullptr;      // letter combination
+    QTextEdit* RichEdit1 = nullptr;   // statistics output (read-only)
+    QTextEdit* RichEdit2 = nullptr;   // statistics messages (read-only)
+    QLineEdit* Edit3 = nullptr;       // letter combination
     QPushButton* Button12 = nullptr;  // Найти (combination)
     std::unique_ptr<letters::StatisticsView> view_;
     std::unique_ptr<letters::LettersCommands> commands_;

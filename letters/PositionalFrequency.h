@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Error.h"
 #include "core/LexavarApi.h"
 #include "letters/StatisticsView.h"
-#include "core/Error.h"
 
 namespace quillon::letters {
 

@@ -20,6 +20,7 @@
 #include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/TextFile.h"
+#include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
 #include "shell/Guarded.h"
@@ -79,20 +80,6 @@ class Canvas : public QWidget {
         }
     }
 };
-
-template <typename T>
-T* named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-QTextEdit* textArea(QWidget* parent, const char* name, bool readOnly) {
-    auto* area = named(new QTextEdit(parent), name);
-    area->setReadOnly(readOnly);
-    area->setAcceptRichText(false);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return area;
-}
 
 const QString kLoggedOutLabel = QStringLiteral("Авторизация:");
 const QString kFirstAccountLabel = QStringLiteral("Первая учетная запись:");
@@ -164,7 +151,8 @@ void TForm2::buildControls() {
                       named(new QPushButton(QStringLiteral("Найти")), "Button6"));
 
     const auto wire = [this](QPushButton* button, void (TForm2::*handler)()) {
-        connectGuarded(button, &QPushButton::clicked, this, this, [this, handler] { (this->*handler)(); });
+        connectGuarded(button, &QPushButton::clicked, this, this,
+                       [this, handler] { (this->*handler)(); });
     };
     wire(Button2, &TForm2::Button2Click);
     wire(Button1, &TForm2::Button1Click);
@@ -210,7 +198,8 @@ void TForm2::buildMenus() {
     N6 = named(MainMenu1->addAction(QStringLiteral("Выход")), "N6");
 
     const auto wire = [this](QAction* item, void (TForm2::*handler)()) {
-        connectGuarded(item, &QAction::triggered, this, this, [this, handler] { (this->*handler)(); });
+        connectGuarded(item, &QAction::triggered, this, this,
+                       [this, handler] { (this->*handler)(); });
     };
     wire(N10, &TForm2::N10Click);
     wire(N2, &TForm2::N2Click);

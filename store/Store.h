@@ -23,8 +23,8 @@
 #include <QVariantList>
 #include <memory>
 
-#include "store/Dialect.h"
 #include "core/Error.h"
+#include "store/Dialect.h"
 #include "store/Settings.h"
 
 namespace quillon::store {

@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "tests/support/TestSupport.h"
-#include "store/Accounts.h"
 #include "core/Cp1251.h"
+#include "store/Accounts.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quillon;
 using namespace quillon::testing;

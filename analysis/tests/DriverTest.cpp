@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/Driver.h"
 #include "tests/support/FakeLexavar.h"
 #include "tests/support/TestSupport.h"
-#include "analysis/Driver.h"
 
 using namespace quillon;
 using namespace quillon::testing;

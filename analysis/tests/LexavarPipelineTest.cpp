@@ -5,9 +5,9 @@
 
 #include <QFile>
 
-#include "tests/support/TestSupport.h"
 #include "analysis/Driver.h"
 #include "core/Cp1251.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quillon;
 using namespace quillon::testing;

@@ -5,12 +5,12 @@
 
 #include <QFile>
 
-#include "tests/support/FakeLexavar.h"
-#include "tests/support/TestSupport.h"
 #include "analysis/ConnectionWeights.h"
 #include "analysis/PairsNetwork.h"
 #include "analysis/Sorting.h"
 #include "core/Cp1251.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quillon;
 using namespace quillon::testing;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeLexavar.h"
-#include "tests/support/TestSupport.h"
 #include "analysis/FrequencyDistribution.h"
 #include "analysis/SentenceList.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quillon;
 using namespace quillon::testing;

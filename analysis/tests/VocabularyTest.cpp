@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeLexavar.h"
-#include "tests/support/TestSupport.h"
 #include "analysis/Sorting.h"
 #include "analysis/Vocabulary.h"
 #include "core/Cp1251.h"
+#include "tests/support/FakeLexavar.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quillon;
 using namespace quillon::testing;

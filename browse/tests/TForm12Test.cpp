@@ -7,10 +7,10 @@
 #include <QTest>
 #include <memory>
 
-#include "tests/support/TestDoubles.h"
 #include "browse/TForm12.h"
 #include "store/Store.h"
 #include "tests/support/TempDatabase.h"
+#include "tests/support/TestDoubles.h"
 
 using namespace quillon;
 

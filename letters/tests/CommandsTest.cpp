@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/support/FakeDictionary.h"
-#include "letters/LettersCommands.h"
-#include "letters/PositionalFrequency.h"
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "letters/LettersCommands.h"
+#include "letters/PositionalFrequency.h"
+#include "tests/support/FakeDictionary.h"
 
 using namespace quillon;
 using namespace quillon::letters;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "tests/support/FakeDictionary.h"
+#include "core/Cp1251.h"
 #include "letters/CombinationSearch.h"
 #include "letters/LetterFrequency.h"
 #include "letters/LetterTable.h"
@@ -15,7 +15,7 @@
 #include "letters/PositionalFrequency.h"
 #include "letters/SortDescending.h"
 #include "letters/TextInput.h"
-#include "core/Cp1251.h"
+#include "tests/support/FakeDictionary.h"
 
 using namespace quillon;
 using namespace quillon::letters;

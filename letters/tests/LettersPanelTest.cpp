@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "core/OutputNames.h"
+#include "letters/LettersPanel.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
-#include "letters/LettersPanel.h"
 
 using namespace quillon;
 using quillon::testing::control;
@@ -49,7 +49,8 @@ class LettersPanelTest : public QObject {
         bench_->workbench.session().textPath = dir_.filePath("text.txt");
         bench_->workbench.session().searchStarted = false;
         applyOutputNames(bench_->workbench.session(), deriveOutputNames(dir_.filePath("out.frq")));
-        for (QAction* a : {control<QAction>(*form_, "N37"), control<QAction>(*form_, "N38"), control<QAction>(*form_, "N39")})
+        for (QAction* a : {control<QAction>(*form_, "N37"), control<QAction>(*form_, "N38"),
+                           control<QAction>(*form_, "N39")})
             a->setEnabled(true);
         messages_.clear();
     }
@@ -71,9 +72,10 @@ class LettersPanelTest : public QObject {
         QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
                  file == 1 ? QStringLiteral("Расчет частот букв завершен")
                            : QStringLiteral("Расчет частот букв по позициям завершен"));
-        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")->toPlainText().endsWith(
-            QStringLiteral("Результаты сохранены в файл: ") +
-            bench_->workbench.session().lettersFile[file - 1]));
+        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("Результаты сохранены в файл: ") +
+                              bench_->workbench.session().lettersFile[file - 1]));
     }
 
     void searchesFromTheCombinationField() {
@@ -81,19 +83,22 @@ class LettersPanelTest : public QObject {
         control<QAction>(*form_, "N39")->trigger();
         QVERIFY(control<QLineEdit>(*form_, "Edit3")->isVisibleTo(form_.get()));
         QVERIFY(control<QPushButton>(*form_, "Button12")->isVisibleTo(form_.get()));
-        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(), QStringLiteral("Поиск произвольных строк"));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
+                 QStringLiteral("Поиск произвольных строк"));
         for (const QString& s : {QStringLiteral("ов"), QStringLiteral("мыла раму"), QString()}) {
             control<QLineEdit>(*form_, "Edit3")->setText(s);
             QTest::mouseClick(control<QPushButton>(*form_, "Button12"), Qt::LeftButton);
         }
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
-        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(), QStringLiteral("Поиск завершен"));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
+                 QStringLiteral("Поиск завершен"));
 
         control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ё"));
         control<QPushButton>(*form_, "Button12")->click();
-        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")->toPlainText().endsWith(
-            QStringLiteral("Ошибка:: некорректная строка для поиска")));
+        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("Ошибка:: некорректная строка для поиска")));
         QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
     }
 
@@ -101,7 +106,8 @@ class LettersPanelTest : public QObject {
     // session go on.
     void unreadableTextEndsOnlyTheCommand() {
         bench_->workbench.session().textPath = dir_.filePath("missing.txt");
-        applyOutputNames(bench_->workbench.session(), deriveOutputNames(dir_.filePath("fresh.frq")));
+        applyOutputNames(bench_->workbench.session(),
+                         deriveOutputNames(dir_.filePath("fresh.frq")));
         control<QAction>(*form_, "N38")->trigger();
         QCOMPARE(messages_.errors, QStringList{QStringLiteral("Ошибка открытия файла")});
         control<QAction>(*form_, "N39")->trigger();
@@ -119,12 +125,14 @@ class LettersPanelTest : public QObject {
     }
 
     void unwritableLettersFileIsReported() {
-        applyOutputNames(bench_->workbench.session(), deriveOutputNames(dir_.filePath("absent/out.frq")));
+        applyOutputNames(bench_->workbench.session(),
+                         deriveOutputNames(dir_.filePath("absent/out.frq")));
         control<QAction>(*form_, "N13")->setEnabled(false);
         control<QAction>(*form_, "N37")->trigger();
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY(messages_.errors[0].contains(bench_->workbench.session().lettersFile[0]));
-        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(), QStringLiteral("Идет расчет частот букв..."));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
+                 QStringLiteral("Идет расчет частот букв..."));
         QVERIFY(!control<QAction>(*form_, "N13")->isEnabled());
     }
 

@@ -44,10 +44,12 @@ class StartupTest : public QObject {
         script->saveAnswers.push_back(dir.filePath("out.frq"));
         control<QAction>(form, "N10")->trigger();
         control<QAction>(form, "N9")->trigger();
-        for (QAction* on : {control<QAction>(form, "N2"), control<QAction>(form, "N37"), control<QAction>(form, "N39"), control<QAction>(form, "N5")}) {
+        for (QAction* on : {control<QAction>(form, "N2"), control<QAction>(form, "N37"),
+                            control<QAction>(form, "N39"), control<QAction>(form, "N5")}) {
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
         }
-        for (QAction* off : {control<QAction>(form, "N38"), control<QAction>(form, "N12"), control<QAction>(form, "N15"), control<QAction>(form, "N41")}) {
+        for (QAction* off : {control<QAction>(form, "N38"), control<QAction>(form, "N12"),
+                             control<QAction>(form, "N15"), control<QAction>(form, "N41")}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         }
         QCOMPARE(messages.errors.size(), 1);

@@ -17,17 +17,17 @@
 #include <QTextEdit>
 #include <memory>
 
+#include "core/Cp1251.h"
 #include "shell/TForm2.h"
+#include "shell/Workbench.h"
+#include "store/Store.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
-#include "shell/Workbench.h"
-#include "core/Cp1251.h"
-#include "store/Store.h"
 
 using namespace quillon;
+using quillon::testing::control;
 using quillon::testing::RecordingMessages;
 using quillon::testing::ScriptedFileDialogs;
-using quillon::testing::control;
 
 class TForm2Test : public QObject {
     Q_OBJECT
@@ -76,7 +76,10 @@ class TForm2Test : public QObject {
     }
 
     static QList<QAction*> textCommands(const TForm2& form) {
-        return {control<QAction>(form, "N37"), control<QAction>(form, "N38"), control<QAction>(form, "N39"), control<QAction>(form, "N12"), control<QAction>(form, "N15"), control<QAction>(form, "N5"), control<QAction>(form, "N41")};
+        return {control<QAction>(form, "N37"), control<QAction>(form, "N38"),
+                control<QAction>(form, "N39"), control<QAction>(form, "N12"),
+                control<QAction>(form, "N15"), control<QAction>(form, "N5"),
+                control<QAction>(form, "N41")};
     }
 
   private slots:
@@ -84,26 +87,36 @@ class TForm2Test : public QObject {
         auto form = makeForm();
         QCOMPARE(form->size(), QSize(TForm2::kSmallWidth, TForm2::kSmallHeight));
         QCOMPARE(form->windowTitle(), QString("Анализ текста"));
-        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), QString("Программа анализа текста"));
+        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(),
+                 QString("Программа анализа текста"));
         QCOMPARE(visibleMenus(*form), QStringList({"Текст", "Справка", "Выход"}));
-        QVERIFY(control<QAction>(*form, "N10")->isEnabled() && control<QAction>(*form, "N9")->isEnabled());
-        QVERIFY(control<QAction>(*form, "N8")->isEnabled() && control<QAction>(*form, "N11")->isEnabled());
-        for (QAction* off : {control<QAction>(*form, "N2"), control<QAction>(*form, "N3"), control<QAction>(*form, "N37"), control<QAction>(*form, "N38"), control<QAction>(*form, "N39"), control<QAction>(*form, "N13"),
-                             control<QAction>(*form, "N12"), control<QAction>(*form, "N15"), control<QAction>(*form, "N5"), control<QAction>(*form, "N41"), control<QAction>(*form, "N42"), control<QAction>(*form, "N43")}) {
+        QVERIFY(control<QAction>(*form, "N10")->isEnabled() &&
+                control<QAction>(*form, "N9")->isEnabled());
+        QVERIFY(control<QAction>(*form, "N8")->isEnabled() &&
+                control<QAction>(*form, "N11")->isEnabled());
+        for (QAction* off : {control<QAction>(*form, "N2"), control<QAction>(*form, "N3"),
+                             control<QAction>(*form, "N37"), control<QAction>(*form, "N38"),
+                             control<QAction>(*form, "N39"), control<QAction>(*form, "N13"),
+                             control<QAction>(*form, "N12"), control<QAction>(*form, "N15"),
+                             control<QAction>(*form, "N5"), control<QAction>(*form, "N41"),
+                             control<QAction>(*form, "N42"), control<QAction>(*form, "N43")}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         }
-        for (QWidget* panel : {control<QWidget>(*form, "Statistics"), control<QWidget>(*form, "Analisys"), control<QWidget>(*form, "Results"), control<QWidget>(*form, "Search")}) {
+        for (QWidget* panel :
+             {control<QWidget>(*form, "Statistics"), control<QWidget>(*form, "Analisys"),
+              control<QWidget>(*form, "Results"), control<QWidget>(*form, "Search")}) {
             QVERIFY(!panel->isVisible());
         }
-        QVERIFY(control<QPushButton>(*form, "Button2")->isEnabled() && control<QPushButton>(*form, "Button1")->isEnabled() &&
+        QVERIFY(control<QPushButton>(*form, "Button2")->isEnabled() &&
+                control<QPushButton>(*form, "Button1")->isEnabled() &&
                 control<QPushButton>(*form, "Button5")->isEnabled());
         QVERIFY(!control<QPushButton>(*form, "Button9")->isEnabled());
         QVERIFY(bench_->workbench.store());
         QVERIFY(bench_->workbench.lexavarUsable());
         QVERIFY(control<QLineEdit>(*form, "passTb")->echoMode() == QLineEdit::Password);
         // Every control is found by its object name.
-        for (const char* name : {"Button2", "Edit1", "Button6", "loginLbl",
-                                 "RichEdit4", "ProgressBar1", "StatusBar1", "MainMenu1"}) {
+        for (const char* name : {"Button2", "Edit1", "Button6", "loginLbl", "RichEdit4",
+                                 "ProgressBar1", "StatusBar1", "MainMenu1"}) {
             QVERIFY2(form->findChild<QWidget*>(name), name);
         }
         QVERIFY(form->findChild<QAction*>("N43"));
@@ -142,7 +155,9 @@ class TForm2Test : public QObject {
         form->findChild<QPushButton*>(button)->click();
         QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), status);
         QCOMPARE(visibleMenus(*form), menus);
-        for (QWidget* each : {control<QWidget>(*form, "Statistics"), control<QWidget>(*form, "Analisys"), control<QWidget>(*form, "Results"), control<QWidget>(*form, "Search")}) {
+        for (QWidget* each :
+             {control<QWidget>(*form, "Statistics"), control<QWidget>(*form, "Analisys"),
+              control<QWidget>(*form, "Results"), control<QWidget>(*form, "Search")}) {
             QCOMPARE(each->isVisible(), each->objectName() == panel);
         }
         QVERIFY(bench_->workbench.session().enlarged);
@@ -159,8 +174,10 @@ class TForm2Test : public QObject {
         control<QPushButton>(*form, "Button2")->click();
         QVERIFY(!form->isMaximized());
         QCOMPARE(form->size(), QSize(700, 500));
-        QVERIFY(control<QWidget>(*form, "Statistics")->isVisible() && !control<QWidget>(*form, "Analisys")->isVisible());
-        QVERIFY(!control<QAction>(*form, "N13")->isEnabled());   // every switch to statistics disables it
+        QVERIFY(control<QWidget>(*form, "Statistics")->isVisible() &&
+                !control<QWidget>(*form, "Analisys")->isVisible());
+        QVERIFY(!control<QAction>(*form, "N13")
+                     ->isEnabled());  // every switch to statistics disables it
         control<QPushButton>(*form, "Button1")->click();
     }
 
@@ -178,7 +195,8 @@ class TForm2Test : public QObject {
         QCOMPARE(bench_->workbench.session().userId, QString("1"));
         QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Здравствуйте, anna"));
         QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Выход"));
-        QVERIFY(control<QLineEdit>(*form, "loginTb")->isHidden() && control<QLineEdit>(*form, "passTb")->isHidden());
+        QVERIFY(control<QLineEdit>(*form, "loginTb")->isHidden() &&
+                control<QLineEdit>(*form, "passTb")->isHidden());
         QVERIFY(control<QPushButton>(*form, "Button9")->isEnabled());
 
         control<QPushButton>(*form, "loginBtn")->click();  // log out
@@ -186,7 +204,8 @@ class TForm2Test : public QObject {
         QVERIFY(bench_->workbench.session().userId.isEmpty());
         QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Авторизация:"));
         QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Войти"));
-        QVERIFY(!control<QLineEdit>(*form, "loginTb")->isHidden() && control<QLineEdit>(*form, "loginTb")->text().isEmpty());
+        QVERIFY(!control<QLineEdit>(*form, "loginTb")->isHidden() &&
+                control<QLineEdit>(*form, "loginTb")->text().isEmpty());
         QVERIFY(control<QPushButton>(*form, "Button9")->isEnabled());  // stays, like the menu items
 
         messages_.clear();
@@ -227,7 +246,8 @@ class TForm2Test : public QObject {
         };
         if (textFirst) {
             chooseText();
-            QVERIFY(control<QAction>(*form, "N2")->isEnabled() && control<QAction>(*form, "N3")->isEnabled());
+            QVERIFY(control<QAction>(*form, "N2")->isEnabled() &&
+                    control<QAction>(*form, "N3")->isEnabled());
             for (QAction* item : textCommands(*form)) {
                 QVERIFY(!item->isEnabled());
             }
@@ -243,7 +263,9 @@ class TForm2Test : public QObject {
         for (QAction* item : textCommands(*form)) {
             QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
         }
-        QVERIFY(!control<QAction>(*form, "N42")->isEnabled() && !control<QAction>(*form, "N43")->isEnabled() && !control<QAction>(*form, "N13")->isEnabled());
+        QVERIFY(!control<QAction>(*form, "N42")->isEnabled() &&
+                !control<QAction>(*form, "N43")->isEnabled() &&
+                !control<QAction>(*form, "N13")->isEnabled());
         control<QPushButton>(*form, "loginBtn")->click();  // logging out disables nothing
         for (QAction* item : textCommands(*form)) {
             QVERIFY(item->isEnabled());
@@ -263,7 +285,8 @@ class TForm2Test : public QObject {
         QCOMPARE(bench_->workbench.session().textId, 1);
         QCOMPARE(bench_->workbench.session().textPath, path);
         QCOMPARE(bench_->workbench.session().textFileName, QString("рассказ.txt"));
-        QCOMPARE(control<QTextEdit>(*form, "RichEdit3")->toPlainText(), QString("Жили-были дед да баба."));
+        QCOMPARE(control<QTextEdit>(*form, "RichEdit3")->toPlainText(),
+                 QString("Жили-были дед да баба."));
         QCOMPARE(categories.size(), 1);
         QCOMPARE(categories[0][0].toString(), QString("1"));
         QCOMPARE(categories[0][1].toInt(), 1);
@@ -274,8 +297,9 @@ class TForm2Test : public QObject {
         control<QAction>(*form, "N10")->trigger();
         QCOMPARE(bench_->workbench.session().textId, 1);
         QCOMPARE(bench_->workbench.store()->queryInt("SELECT count(*) FROM ProccessedTexts"), 1);
-        QCOMPARE(QDate::fromString(bench_->workbench.store()->queryText("SELECT sdate FROM ProccessedTexts"),
-                                   Qt::ISODate),
+        QCOMPARE(QDate::fromString(
+                     bench_->workbench.store()->queryText("SELECT sdate FROM ProccessedTexts"),
+                     Qt::ISODate),
                  QDate::currentDate());
         QVERIFY(!bench_->workbench.session().searchStarted);
 
@@ -300,7 +324,8 @@ class TForm2Test : public QObject {
         control<QAction>(*form, "N9")->trigger();  // cancelled
         QCOMPARE(dialogs_->lastPreset, QString("letters.frq"));
         QVERIFY(!bench_->workbench.session().savePathChosen);
-        QVERIFY(bench_->workbench.session().savePath.isEmpty() && bench_->workbench.session().lettersFile[0].isEmpty());
+        QVERIFY(bench_->workbench.session().savePath.isEmpty() &&
+                bench_->workbench.session().lettersFile[0].isEmpty());
         QCOMPARE(chosen.size(), 0);
 
         dialogs_->saveAnswers.push_back("/data/out/results");
@@ -308,7 +333,8 @@ class TForm2Test : public QObject {
         QVERIFY(bench_->workbench.session().savePathChosen);
         QCOMPARE(bench_->workbench.session().lettersFile[0], QString("/data/out/results_1.frq"));
         QCOMPARE(bench_->workbench.session().savePath, QString("/data/out/results_3.frq"));
-        QCOMPARE(bench_->workbench.session().OutputFileForType(0), QString("/data/out/results_all.wrd"));
+        QCOMPARE(bench_->workbench.session().OutputFileForType(0),
+                 QString("/data/out/results_all.wrd"));
         QCOMPARE(chosen.size(), 1);
 
         control<QAction>(*form, "N9")->trigger();  // cancelled again: the names stay
@@ -366,16 +392,19 @@ class TForm2Test : public QObject {
         auto form = makeForm();
         CommandSink& sink = form->sink();
         sink.status("Построение словника");
-        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), QString("Построение словника"));
+        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(),
+                 QString("Построение словника"));
         ProgressRule rule(sink, 250);
         QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->maximum(), 100);
         for (int i = 0; i < 250; ++i) {
             rule.advance(i);
         }
-        QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->value(), 100);  // full, however many advances
+        QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->value(),
+                 100);  // full, however many advances
         sink.progressReset(0);
         QCOMPARE(control<QProgressBar>(*form, "ProgressBar1")->value(), 0);
-        QVERIFY(control<QProgressBar>(*form, "ProgressBar1")->maximum() > 0);  // never a busy indicator
+        QVERIFY(control<QProgressBar>(*form, "ProgressBar1")->maximum() >
+                0);  // never a busy indicator
         sink.log("Словник построен");
         QVERIFY(control<QTextEdit>(*form, "RichEdit4")->toPlainText().contains("Словник построен"));
     }

@@ -7,8 +7,8 @@
 #include <QThread>
 #include <memory>
 
-#include "store/Schema.h"
 #include "store/ResultTable.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/TempDatabase.h"
 
@@ -168,7 +168,8 @@ TEST_F(StoreTest, ResultTablesTakeTheirColumnsFromTheSchema) {
     } cases[] = {
         {schema::kWordsColumns, {"id", "word", "friquency", "type", "norm_friq"}},
         {schema::kSentencesColumns, {"id", "sentence"}},
-        {schema::kParesColumns, {"id", "word1Id", "word2Id", "word1InSent", "word2InSent", "predlId"}},
+        {schema::kParesColumns,
+         {"id", "word1Id", "word2Id", "word1InSent", "word2InSent", "predlId"}},
         {schema::kNetworkColumns, {"id", "word1Id", "word2Id", "weight"}},
         {schema::kWordsFriquencyColumns, {"id", "friquency", "wordsnumber"}},
         {schema::kUnion2Columns, {"id", "word", "type"}},

@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "core/OutputNames.h"
+#include "letters/LettersPanel.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
-#include "letters/LettersPanel.h"
 
 using namespace quillon;
 using quillon::testing::control;
@@ -62,7 +62,8 @@ class BatchTest : public QObject {
         QVERIFY2(bench_->workbench.lexavarUsable(), qPrintable(bench_->workbench.lexavarProblem()));
         bench_->workbench.session().textPath = text_;
         applyOutputNames(bench_->workbench.session(), deriveOutputNames(save_));
-        for (QAction* a : {control<QAction>(*form_, "N37"), control<QAction>(*form_, "N38"), control<QAction>(*form_, "N39")})
+        for (QAction* a : {control<QAction>(*form_, "N37"), control<QAction>(*form_, "N38"),
+                           control<QAction>(*form_, "N39")})
             a->setEnabled(true);
     }
 

@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "store/Accounts.h"
 #include "core/Error.h"
+#include "store/Accounts.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

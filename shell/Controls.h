@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers every window and panel uses to make its controls.
+
+#include <QString>
+#include <QTextEdit>
+
+namespace quillon {
+
+// Gives object its object name (the name tests and modules find it by) and
+// returns it.
+template <typename T>
+T* named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+// A plain-text area (a line is never taken for markup) with a vertical scroll
+// bar always shown, as every text area of the program has.
+inline QTextEdit* textArea(QWidget* parent, const char* name, bool readOnly) {
+    auto* area = named(new QTextEdit(parent), name);
+    area->setReadOnly(readOnly);
+    area->setAcceptRichText(false);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return area;
+}
+
+}  // namespace quillon
