@@ -78,7 +78,7 @@ class AnalyseSink : public CommandSink {
 };
 
 int userIdOf(store::Store& store, const QString& login) {
-    for (const accounts::Account& account : accounts::list(store)) {
+    for (const store::accounts::Account& account : store::accounts::list(store)) {
         if (account.login == login) {
             return account.id;
         }
@@ -118,7 +118,7 @@ int runAnalyse(const QStringList& args) {
     // read, so the texts finished before a failure stay stored.
     for (const QString& text : parsed.operands) {
         Session session = sessionFor(text, *save);
-        session.textId = registerText(store, session.textFileName);
+        session.textId = store::registerText(store, session.textFileName);
         if (category) {
             categories::ensureTables(store);
             categories::fileText(store, categories::ensureCategory(store, *category),

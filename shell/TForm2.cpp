@@ -415,14 +415,14 @@ void TForm2::loginBtnClick() {
 
     store::Store& db = workbench_.requireStore();
     const QString login = loginTb->text();
-    accounts::LoginOutcome outcome;
+    store::accounts::LoginOutcome outcome;
     try {
-        outcome = accounts::logIn(db, firstAccount_, login, passTb->text());
+        outcome = store::accounts::logIn(db, firstAccount_, login, passTb->text());
     } catch (...) {
         if (firstAccount_) {
             // Another program may have made the first account meanwhile:
             // from now on this area logs in.
-            firstAccount_ = accounts::count(db) == 0;
+            firstAccount_ = store::accounts::count(db) == 0;
             loginLbl->setText(firstAccount_ ? kFirstAccountLabel : kLoggedOutLabel);
             loginBtn->setText(firstAccount_ ? QStringLiteral("Создать") : QStringLiteral("Войти"));
         }
@@ -470,8 +470,8 @@ void TForm2::N10Click() {
     }
     // Registered first: when the database refuses, the session keeps the
     // previous text whole (path, name and id stay together).
-    const QString name = textFileName(path);
-    const int id = registerText(workbench_.requireStore(), name);
+    const QString name = store::textFileName(path);
+    const int id = store::registerText(workbench_.requireStore(), name);
     session.textPath = path;
     session.textFileName = name;
     session.textId = id;

@@ -43,7 +43,7 @@ void Workbench::openStore(const std::function<store::Settings()>& settings) {
     firstAccountOffered_ = false;
     try {
         store_ = std::make_unique<store::Store>(settings());
-        firstAccountOffered_ = accounts::offersFirstAccount(*store_);
+        firstAccountOffered_ = store::accounts::offersFirstAccount(*store_);
     } catch (const std::exception& error) {
         store_.reset();
         const auto* own = dynamic_cast<const Error*>(&error);

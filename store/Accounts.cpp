@@ -6,7 +6,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 
-namespace quillon::accounts {
+namespace quillon::store::accounts {
 
 namespace {
 
@@ -182,4 +182,4 @@ LoginOutcome logIn(store::Store& store, bool firstAccountOffered, const QString&
     return {std::nullopt, message, true};
 }
 
-}  // namespace quillon::accounts
+}  // namespace quillon::store::accounts

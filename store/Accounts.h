@@ -17,7 +17,7 @@ namespace quillon::store {
 class Store;
 }
 
-namespace quillon::accounts {
+namespace quillon::store::accounts {
 
 struct Account {
     int id = 0;
@@ -70,4 +70,4 @@ LoginOutcome logIn(store::Store& store, bool firstAccountOffered, const QString&
 QString hashPassword(const QString& password);
 bool verifyPassword(const QString& hash, const QString& password);
 
-}  // namespace quillon::accounts
+}  // namespace quillon::store::accounts

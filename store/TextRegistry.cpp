@@ -4,14 +4,13 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 
-namespace quillon {
+namespace quillon::store {
 
-int registerText(store::Store& store, const QString& fileName) {
-    namespace schema = store::schema;
+int registerText(Store& store, const QString& fileName) {
     if (fileName.isEmpty()) {
         throw Error(QStringLiteral("Не указано имя текста."));
     }
-    store::Transaction transaction(store);
+    Transaction transaction(store);
     store.createTableIfMissing(schema::kProccessedTexts, schema::kProccessedTextsColumns);
     int id =
         store.queryInt(QStringLiteral("SELECT id FROM ProccessedTexts WHERE name=?;"), {fileName});
@@ -35,4 +34,4 @@ QString textFileName(const QString& path) {
     return path.mid(slash + 1);
 }
 
-}  // namespace quillon
+}  // namespace quillon::store

@@ -9,10 +9,8 @@
 #include <QString>
 
 namespace quillon::store {
-class Store;
-}
 
-namespace quillon {
+class Store;
 
 // Registers the text and returns its id.
 int registerText(store::Store& store, const QString& fileName);
@@ -20,4 +18,4 @@ int registerText(store::Store& store, const QString& fileName);
 // The part of a path after its last folder separator ('/' or '\').
 QString textFileName(const QString& path);
 
-}  // namespace quillon
+}  // namespace quillon::store

@@ -55,8 +55,8 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     }
     {
         store::Store store(store::Settings::sqlite(database));
-        accounts::ensureTable(store);
-        accounts::create(store, "anna", "secret");
+        store::accounts::ensureTable(store);
+        store::accounts::create(store, "anna", "secret");
     }
     const BatchRun run =
         batch(database, {"--save", db.folder() + "/out", "--user", "anna", "--category",

@@ -95,18 +95,18 @@ int run(QStringList args) {
 
     store::Store store(settings);
     if (command == "list") {
-        for (const accounts::Account& account : accounts::list(store)) {
+        for (const store::accounts::Account& account : store::accounts::list(store)) {
             std::cout << account.id << '\t' << account.login.toStdString() << '\n';
         }
     } else if (command == "add") {
-        const int id = accounts::create(store, args[1], readPassword());
+        const int id = store::accounts::create(store, args[1], readPassword());
         std::cout << "Учетная запись " << args[1].trimmed().toStdString() << " создана (id " << id
                   << ").\n";
     } else if (command == "remove") {
-        accounts::remove(store, args[1]);
+        store::accounts::remove(store, args[1]);
         std::cout << "Учетная запись " << args[1].trimmed().toStdString() << " удалена.\n";
     } else {
-        accounts::changePassword(store, args[1], readPassword());
+        store::accounts::changePassword(store, args[1], readPassword());
         std::cout << "Пароль учетной записи " << args[1].trimmed().toStdString() << " изменен.\n";
     }
     return 0;
