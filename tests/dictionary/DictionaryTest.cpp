@@ -14,23 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "morph/tests/Cp1251.h"
+
 namespace {
 
 const std::string kDir = QUILLON_DICTIONARY_DIR;
 
-// UTF-8 source text to Windows-1251 (Russian letters, ё and ASCII only).
+// UTF-8 source text to Windows-1251, through Lexavar's own test helper (this
+// test links Lexavar only, as the library's tests do).
 std::string cp(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        const unsigned u = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
-        out += static_cast<char>(u == 0x401 ? 0xA8 : u == 0x451 ? 0xB8 : 0xC0 + (u - 0x410));
-    }
-    return out;
+    return lexavar::test::Cp(s);
 }
 
 struct Reading {
