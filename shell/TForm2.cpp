@@ -231,7 +231,7 @@ void TForm2::setModePanel(Mode mode, QWidget* panel) {
     const bool current = stack_->currentIndex() == index;
     stack_->insertWidget(index, panel);
     stack_->removeWidget(e.panel);
-    e.panel->deleteLater();
+    delete e.panel;
     e.panel = panel;
     if (current) {
         stack_->setCurrentWidget(panel);

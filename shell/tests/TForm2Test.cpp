@@ -388,6 +388,38 @@ class TForm2Test : public QObject {
         QCOMPARE(messages_.errors.size(), 1);
     }
 
+    // What a module relies on: modeEntered after the panel is shown, a panel
+    // put in for a mode (also while that mode is shown), and column controls
+    // hidden by every other mode.
+    void modulesJoinTheModeTable() {
+        auto form = makeForm();
+        QSignalSpy entered(form.get(), &TForm2::modeEntered);
+        form->enterMode(TForm2::Mode::Results);
+        QCOMPARE(entered.size(), 1);
+        QCOMPARE(entered[0][0].value<TForm2::Mode>(), TForm2::Mode::Results);
+        QVERIFY(control<QWidget>(*form, "Results")->isVisible());
+
+        auto* panel = new QWidget;
+        panel->setObjectName("Results");
+        form->setModePanel(TForm2::Mode::Results, panel);
+        QCOMPARE(form->modePanel(TForm2::Mode::Results), panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(form->findChildren<QWidget*>("Results").size(), qsizetype(1));
+
+        auto* field = new QLineEdit;
+        auto* button = new QPushButton;
+        form->addColumnControls(TForm2::Mode::Results, field, button);
+        QVERIFY(!field->isVisible() && !button->isVisible());  // the owner shows them
+        field->show();
+        button->show();
+        form->enterMode(TForm2::Mode::Results);
+        QVERIFY(field->isVisible() && button->isVisible());
+        form->enterMode(TForm2::Mode::Analysis);
+        QVERIFY(!field->isVisible() && !button->isVisible());
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(entered.size(), 3);
+    }
+
     void sinkShowsProgress() {
         auto form = makeForm();
         CommandSink& sink = form->sink();
