@@ -124,7 +124,8 @@ void TForm2::buildControls() {
 
     panels_ = named(new QWidget(canvas), "panels");
     stack_ = named(new QStackedWidget(panels_), "modePanels");
-    // Until a module puts its own panel in, each mode has an empty one.
+    // Until a module puts its own panel in, each mode has an empty one; the
+    // analysis panel is the window's own (see setModePanel).
     for (const char* name : {"Statistics", "Analisys", "Results", "Search"}) {
         auto* panel = named(new QWidget, name);
         new QVBoxLayout(panel);
@@ -226,6 +227,7 @@ QWidget* TForm2::modePanel(Mode mode) const {
 }
 
 void TForm2::setModePanel(Mode mode, QWidget* panel) {
+    Q_ASSERT(mode != Mode::Analysis);
     ModeEntry& e = entry(mode);
     const int index = stack_->indexOf(e.panel);
     const bool current = stack_->currentIndex() == index;

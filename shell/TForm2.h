@@ -68,7 +68,9 @@ class TForm2 : public QMainWindow {
     QWidget* modePanel(Mode mode) const;
     // Puts panel in place of the mode's current panel, which is deleted. The
     // window takes ownership; the panel keeps its object name (Statistics,
-    // Analisys, Results, Search by convention).
+    // Results, Search by convention). The analysis panel "Analisys" stays the
+    // window's own: its text view RichEdit3 is written by the Text menu and
+    // its log RichEdit4 by sink(), so mode must not be Mode::Analysis.
     void setModePanel(Mode mode, QWidget* panel);
     // Places a field and its button in the left column below the mode
     // buttons (all modes share that place). The window takes ownership; both
@@ -77,8 +79,6 @@ class TForm2 : public QMainWindow {
     // A menu item or menu by object name (N1 .. N43); never null for a name the
     // window has (a wrong name is a programming error and aborts).
     QAction* action(const char* name) const;
-    // The analysis log of the analysis panel (the sink's log lines).
-    QTextEdit* logArea() const { return RichEdit4; }
 
     // Outer size of the window: 208 x 223 at start, 1040 x 745 once enlarged.
     static constexpr int kSmallWidth = 208;
