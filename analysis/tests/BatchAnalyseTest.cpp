@@ -27,10 +27,9 @@ struct BatchRun {
     QString err;
 };
 
-BatchRun batch(const QString& database, const QStringList& args) {
+BatchRun batch(const QString& database, const QString& folder, const QStringList& args) {
     QProcess process;
-    // The diagnostics file goes to the working folder.
-    process.setWorkingDirectory(QFileInfo(database).path());
+    process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLON_DATABASE", database);
     process.setProcessEnvironment(env);
@@ -44,7 +43,7 @@ BatchRun batch(const QString& database, const QStringList& args) {
 
 TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     TempDatabase db;
-    const QString database = db.folder() + "/quillon.sqlite";
+    const QString database = db.value();  // the tool opens the test database itself
     const QString text = db.folder() + "/mama.txt";
     {
         QFile f(text);
@@ -53,21 +52,20 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
             toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
                         "Кот спал на окне. Мама любила кота.\r\n")));
     }
-    {
-        store::Store store(store::Settings::sqlite(database));
-        store::accounts::ensureTable(store);
-        store::accounts::create(store, "anna", "secret");
-    }
-    const BatchRun run =
-        batch(database, {"--save", db.folder() + "/out", "--user", "anna", "--category",
-                         u8("Проза"), text, db.folder() + "/missing.txt"});
+    store::Store& store = db.store();
+    store::accounts::ensureTable(store);
+    store::accounts::create(store, "anna", "secret");
+    const BatchRun run = batch(database, db.folder(),
+                               {"--save", db.folder() + "/out", "--user", "anna", "--category",
+                                u8("Проза"), text, db.folder() + "/missing.txt"});
     // The second text cannot be read: a clear message, the first one stays stored.
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("missing.txt")) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(u8("Количество предложений: 4"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(u8("АНАЛИЗ ЗАВЕРШЕН")));
+    // The network builder's diagnostics lie beside the output files.
+    EXPECT_TRUE(QFileInfo::exists(db.folder() + "/out_errors.txt"));
 
-    store::Store store(store::Settings::sqlite(database));
     EXPECT_EQ(registry(store),
               QStringList({"1|words_all_1|1|0|0|0|0", "2|words_network_1|1|1|0|0|0",
                            "3|sentences_1|1|2|0|0|0", "4|pares_1|1|5|0|0|0",
