@@ -49,6 +49,7 @@ class TForm2 : public QMainWindow {
 
   public:
     enum class Mode { Statistics = 0, Analysis = 1, Results = 2, Search = 3 };
+    Q_ENUM(Mode)
 
     // Shows the start-up problems of the workbench (library, database) once.
     explicit TForm2(Workbench& workbench, QWidget* parent = nullptr);

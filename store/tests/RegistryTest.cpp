@@ -93,7 +93,9 @@ TEST_F(AccountsTest, FirstAccountOnlyOnAnEmptyDatabase) {
 // The login rules without a window: the first account only on an empty
 // embedded database, refusals as messages.
 TEST_F(AccountsTest, LoginRules) {
-    EXPECT_TRUE(store::accounts::offersFirstAccount(*store_));
+    // Only an embedded database offers its first account.
+    EXPECT_EQ(store::accounts::offersFirstAccount(*store_),
+              store_->settings().kind == store::Settings::Kind::Sqlite);
     const store::accounts::LoginOutcome empty = store::accounts::logIn(*store_, true, " ", "pw");
     EXPECT_FALSE(empty.userId);
     EXPECT_EQ(empty.message, "Введите логин и пароль новой учетной записи.");
