@@ -62,5 +62,7 @@ class TerminalSink : public CommandSink {
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;
 extern const BatchCommand analyseCommand;
+extern const BatchCommand uniteCommand;
+extern const BatchCommand propertiesCommand;
 
 }  // namespace quillon::batch

@@ -26,6 +26,8 @@ const BatchCommand* const kCommands[] = {
     &lettersCommand,
     &combinationCommand,
     &analyseCommand,
+    &uniteCommand,
+    &propertiesCommand,
 };
 
 QString usageOf(const BatchCommand& c) {
