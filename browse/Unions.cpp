@@ -274,15 +274,33 @@ UnionOutcome unite(store::Store& store, Operation op, const Result& first, const
     return out;
 }
 
+QString unionStatement(Operation op, const QString& table) {
+    return QStringLiteral("SELECT ") + unitedColumns(op).join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM ") + checkedTableName(table) + QStringLiteral(" ORDER BY id;");
+}
+
+QStringList sentenceTableLines(store::Store& store, const QString& table) {
+    QSqlQuery query = store.exec(QStringLiteral("SELECT id, sentence FROM ") +
+                                 checkedTableName(table) + QLatin1Char(';'));
+    QStringList lines;
+    while (query.next()) {
+        lines << query.value(0).toString() + QStringLiteral("  ") + query.value(1).toString();
+    }
+    return lines;
+}
+
+int rowCount(store::Store& store, const QString& table) {
+    return store.queryInt(QStringLiteral("SELECT count(*) FROM ") + checkedTableName(table) +
+                          QLatin1Char(';'));
+}
+
 std::vector<QStringList> unionRows(store::Store& store, Operation op, const QString& table) {
-    const QString name = checkedTableName(table);
-    const QStringList columns = unitedColumns(op);
-    QSqlQuery query = store.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" FROM ") + name + QStringLiteral(" ORDER BY id;"));
+    const int columns = static_cast<int>(unitedColumns(op).size());
+    QSqlQuery query = store.exec(unionStatement(op, table));
     std::vector<QStringList> rows;
     while (query.next()) {
         QStringList fields;
-        for (int c = 0; c < columns.size(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             fields << query.value(c).toString();
         }
         rows.push_back(std::move(fields));
@@ -311,10 +329,8 @@ QString printFilePath() {
 
 int writeUnion(store::Store& store, Operation op, const QString& table, const QString& path,
                LineStyle style, CommandSink& sink) {
-    const QString name = checkedTableName(table);
-    const QStringList columns = unitedColumns(op);
-    const int total =
-        store.queryInt(QStringLiteral("SELECT count(*) FROM ") + name + QLatin1Char(';'));
+    const int columns = static_cast<int>(unitedColumns(op).size());
+    const int total = rowCount(store, table);
 
     QFile file(path);
     const auto fail = [&] {
@@ -324,8 +340,7 @@ int writeUnion(store::Store& store, Operation op, const QString& table, const QS
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw fail();
     }
-    QSqlQuery query = store.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" FROM ") + name + QStringLiteral(" ORDER BY id;"));
+    QSqlQuery query = store.exec(unionStatement(op, table));
     ProgressRule progress(sink, total);
     static const QByteArray kGap("  ");
     QByteArray line;
@@ -336,7 +351,7 @@ int writeUnion(store::Store& store, Operation op, const QString& table, const QS
         }
         line.clear();
         const QByteArray number = QByteArray::number(i);
-        for (int c = 0; c < columns.size(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (style == LineStyle::Numbered) {
                 line += number;
                 line += kGap;

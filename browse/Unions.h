@@ -143,6 +143,16 @@ std::vector<QStringList> unionRows(store::Store& store, Operation op, const QStr
 // from 0, two blanks, the sentence.
 QStringList sentenceLines(store::Store& store, const QString& table);
 
+// The statement that shows a union table's united columns in their order.
+QString unionStatement(Operation op, const QString& table);
+
+// The lines of a sentence list or sentence union table as an operand is
+// shown: the row's id, two blanks, its sentence, in the table's order.
+QStringList sentenceTableLines(store::Store& store, const QString& table);
+
+// COUNT(*) of a registered table (its name checked as checkedTableName).
+int rowCount(store::Store& store, const QString& table);
+
 // The file "Вывод в файл" writes: the output base (the save path without its
 // last six characters, that is without "_3.frq"; empty for a shorter path)
 // followed by the union table name and ".unn".
