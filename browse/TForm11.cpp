@@ -206,6 +206,13 @@ void TForm11::showFor(int typeId, int id, const QString& name, const QString& sa
     }
 }
 
+void TForm11::showForOpenResult() {
+    const Session& session = workbench_.session();
+    const Result& open = session.openResult;
+    showFor(open.typeId, open.id, open.name, session.savePath,
+            session.savePathChosen ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void TForm11::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {

@@ -51,6 +51,9 @@ class TForm11 : public QDialog {
     // sets the height to 400 and shows the dialog.
     void showFor(int typeId, int id, const QString& name, const QString& savePath,
                  const QString& savePathFlag);
+    // "Операции" of the results panel: the same for the session's open result,
+    // save path and save-path flag.
+    void showForOpenResult();
 
     // Where a union and the file writing report progress (the main window's
     // status line and progress bar); not owned. nullptr: nowhere.

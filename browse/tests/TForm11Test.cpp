@@ -17,6 +17,7 @@
 #include "browse/TForm11.h"
 #include "browse/TForm3.h"
 #include "core/Cp1251.h"
+#include "core/OutputNames.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/TestWorkbench.h"
@@ -102,8 +103,12 @@ class TForm11Test : public QObject {
 
     void vocabularyUnionsAndTheirFile() {
         TForm11 dialog(bench_->workbench);
-        const QString save = file("out_3.frq");
-        dialog.showFor(store::KindWordsAll, 1, "words_all_1  ", save, "1");
+        // "Операции" for the open result of the results panel, after a save
+        // path was chosen.
+        Session& session = bench_->workbench.session();
+        session.openResult = Result{1, "words_all_1  ", 1, store::KindWordsAll, 0, 0};
+        applyOutputNames(session, deriveOutputNames(file("out.frq")));
+        dialog.showForOpenResult();
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.height(), 400);
         QCOMPARE(child<QLabel>(dialog, "textName")->text(), QString("words_all_1  "));
