@@ -7,6 +7,7 @@
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "store/ResultTable.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -224,18 +225,16 @@ UnionOutcome unite(store::Store& store, Operation op, const Result& first, const
     const bool withType = op == Operation::WordsWithTypes;
 
     sink.status(QStringLiteral("Объединение результатов: %1").arg(table));
-    store::Transaction tx(store);
-    if (store.tableExists(table)) {
-        store.exec(QStringLiteral("DELETE FROM ") + table + QLatin1Char(';'));
-    } else {
-        store.exec(QStringLiteral("CREATE TABLE ") + table +
-                   store.dialect().columns(columnList(op)));
-    }
+    // One transaction: a union that fails leaves neither its table nor its
+    // registration nor any of its rows behind.
+    store::Transaction tx(store, store::Transaction::OnFailure::RollBack);
     const bool known =
+        store.tableExists(store::schema::kResults) &&
         store.queryInt(QStringLiteral("SELECT count(*) FROM Results WHERE name=? AND parent1Id=? "
                                       "AND parent2Id=?;"),
                        {table, first.id, second.id}) > 0;
-    out.resultId = store.registerUnion(table, resultKind(op), first.id, second.id);
+    store::ResultTable target(store, table, columnList(op));
+    out.resultId = target.registerUnion(resultKind(op), first.id, second.id);
     out.registered = !known;
 
     // The database's set union decides which rows there are and their order.
@@ -254,20 +253,20 @@ UnionOutcome unite(store::Store& store, Operation op, const Result& first, const
         }
     }
 
-    QStringList inserted{QStringLiteral("id")};
-    inserted += columns;
-    store::RowWriter writer(store, table, inserted);
-    ProgressRule progress(sink, static_cast<int>(rows.size()));
-    for (int j = 0; j < static_cast<int>(rows.size()); ++j) {
-        progress.advance(j);
-        const UnitedRow& row = rows[static_cast<std::size_t>(j)];
-        writer.setInt(0, j);
-        writer.setText(1, row.text);
-        if (withType) {
-            writer.setInt(2, row.type);
+    // Rows are numbered from 0 in the union's order.
+    target.fill([&](store::RowWriter& insert, int) {
+        ProgressRule progress(sink, static_cast<int>(rows.size()));
+        for (int j = 0; j < static_cast<int>(rows.size()); ++j) {
+            progress.advance(j);
+            const UnitedRow& row = rows[static_cast<std::size_t>(j)];
+            insert.setInt(0, j);
+            insert.setText(1, row.text);
+            if (withType) {
+                insert.setInt(2, row.type);
+            }
+            insert.insert();
         }
-        writer.insert();
-    }
+    });
     tx.commit();
     out.table = table;
     out.rows = static_cast<int>(rows.size());

@@ -1,5 +1,5 @@
 // quillon-batch analyse, then unite and properties, end to end: two small real
-// texts with the shipped dictionary and the real library, into a fresh SQLite
+// texts with the shipped dictionary and the real library, into the test
 // database.
 
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include "core/Cp1251.h"
 #include "store/Accounts.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
@@ -30,18 +30,17 @@ struct BatchRun {
 class OperationsBatch : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        database_ = dir_.filePath("quillon.sqlite");
-        store::Store store(store::Settings::sqlite(database_));
-        store::accounts::ensureTable(store);
-        store::accounts::create(store, "anna", "secret");
+        db_ = std::make_unique<quillon::testing::TempDatabase>();
+        store::accounts::ensureTable(db_->store());
+        store::accounts::create(db_->store(), "anna", "secret");
     }
+    QString file(const QString& name) const { return db_->folder() + "/" + name; }
 
     BatchRun batch(const QStringList& args) {
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(db_->folder());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUILLON_DATABASE", database_);
+        env.insert("QUILLON_DATABASE", db_->value());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUILLON_BATCH), args);
         process.waitForFinished(120000);
@@ -50,24 +49,20 @@ class OperationsBatch : public ::testing::Test {
     }
 
     QString text(const QString& name, const char* utf8) {
-        const QString path = dir_.filePath(name);
+        const QString path = file(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(toCp1251(u8(utf8)));
         return path;
     }
 
-    int registered() {
-        store::Store store(store::Settings::sqlite(database_));
-        return store.queryInt("SELECT count(*) FROM Results");
-    }
+    int registered() { return db_->store().queryInt("SELECT count(*) FROM Results"); }
 
-    QTemporaryDir dir_;
-    QString database_;
+    std::unique_ptr<quillon::testing::TempDatabase> db_;
 };
 
 TEST_F(OperationsBatch, AnalyseUniteAndTraceBack) {
-    const QString save = dir_.filePath("out.frq");
+    const QString save = file("out.frq");
     ASSERT_EQ(batch({"analyse", "--save", save, "--user", "anna", "--category", u8("Проза"),
                      text("a.txt", "Мама мыла раму. Кот спал на окне.\r\n")})
                   .exitCode,
@@ -84,10 +79,10 @@ TEST_F(OperationsBatch, AnalyseUniteAndTraceBack) {
     // each united row numbered from 0 before its field.
     const BatchRun sentences = batch({"unite", "--save", save, "--sentences", "3", "9"});
     ASSERT_EQ(sentences.exitCode, 0) << sentences.err.toStdString();
-    const QString file = dir_.filePath("outunion3_sentences_3_9.unn");
-    EXPECT_TRUE(sentences.out.contains(file)) << sentences.out.toStdString();
+    const QString unnFile = file("outunion3_sentences_3_9.unn");
+    EXPECT_TRUE(sentences.out.contains(unnFile)) << sentences.out.toStdString();
     EXPECT_TRUE(sentences.out.contains(u8("Файл успешно создан!")));
-    QFile unn(file);
+    QFile unn(unnFile);
     ASSERT_TRUE(unn.open(QIODevice::ReadOnly));
     EXPECT_EQ(fromCp1251(unn.readAll()), u8("0   Кот спал на окне.     \r\n"
                                             "1   Папа читал газету.     \r\n"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <memory>
 
 #include "browse/Properties.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
@@ -14,9 +14,8 @@ namespace {
 class PropertiesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        store_ = std::make_unique<store::Store>(
-            store::Settings::sqlite(dir_.filePath("textprocessing_db.sqlite")));
+        db_ = std::make_unique<quillon::testing::TempDatabase>();
+        store_ = &db_->store();
         store_->ensureRegistry();
         store_->createTableIfMissing(store::schema::kProccessedTexts,
                                      store::schema::kProccessedTextsColumns);
@@ -27,8 +26,8 @@ class PropertiesTest : public ::testing::Test {
         store_->exec("INSERT INTO Results VALUES (?, ?, ?, ?, ?, ?, ?)",
                      {id, name, textId, typeId, p1, p2, textId == -1 ? 1 : 0});
     }
-    QTemporaryDir dir_;
-    std::unique_ptr<store::Store> store_;
+    std::unique_ptr<quillon::testing::TempDatabase> db_;
+    store::Store* store_ = nullptr;
 };
 
 TEST_F(PropertiesTest, TypeNames) {

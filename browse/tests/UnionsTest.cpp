@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "browse/Unions.h"
 #include "core/Error.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 using unions::Operation;
@@ -24,11 +24,11 @@ struct Word {
 class UnionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        store_ = std::make_unique<store::Store>(
-            store::Settings::sqlite(dir_.filePath("textprocessing_db.sqlite")));
+        db_ = std::make_unique<quillon::testing::TempDatabase>();
+        store_ = &db_->store();
         store_->ensureRegistry();
     }
+    QString file(const QString& name) const { return db_->folder() + "/" + name; }
 
     // A vocabulary table of the text, registered; returns its Result.
     Result vocabulary(const QString& prefix, int textId, const std::vector<Word>& words) {
@@ -75,8 +75,8 @@ class UnionsTest : public ::testing::Test {
         return f.readAll();
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<store::Store> store_;
+    std::unique_ptr<quillon::testing::TempDatabase> db_;
+    store::Store* store_ = nullptr;
     NullSink sink_;
 };
 
@@ -256,18 +256,18 @@ TEST_F(UnionsTest, UnionFilesExactBytesAndErrors) {
               "/out/letters" + u.table + ".unn");
     EXPECT_EQ(unions::unionFilePath("_3.frq", u.table), u.table + ".unn");
 
-    const QString numbered = dir_.filePath("numbered.unn");
+    const QString numbered = file("numbered.unn");
     EXPECT_EQ(unions::writeUnion(*store_, Operation::WordsWithTypes, u.table, numbered,
                                  unions::LineStyle::Numbered, sink_),
               2);
     EXPECT_EQ(fileBytes(numbered), QByteArray("0  \xe4'\xc0\xf0  0  3  \r\n"
                                               "1  \xe4\xee\xec  1  2  \r\n"));
-    const QString plain = dir_.filePath("plain.unn");
+    const QString plain = file("plain.unn");
     unions::writeUnion(*store_, Operation::WordsWithTypes, u.table, plain,
                        unions::LineStyle::RowLine, sink_);
     EXPECT_EQ(fileBytes(plain), QByteArray("\xe4'\xc0\xf0  3  \r\n\xe4\xee\xec  2  \r\n"));
 
-    const QString blocked = dir_.filePath("no/such/folder/x.unn");
+    const QString blocked = file("no/such/folder/x.unn");
     try {
         unions::writeUnion(*store_, Operation::WordsWithTypes, u.table, blocked,
                            unions::LineStyle::Numbered, sink_);
