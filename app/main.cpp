@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
+#include "browse/TForm11.h"
 #include "browse/TForm12.h"
 #include "core/Error.h"
 #include "letters/LettersPanel.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
         quillon::TForm12 form12(workbench, &form2);
         QObject::connect(&form2, &quillon::TForm2::categoriesRequested, &form12,
                          &quillon::TForm12::showFor);
+        // The operations dialog (with its properties dialog) opens for the
+        // open result: "Операции" of the results panel calls showForOpenResult.
+        quillon::TForm11 form11(workbench, &form2);
+        form11.setSink(&form2.sink());
 
         new quillon::LettersPanel(form2);  // owned by the window
         quillon::AnalysisMenu analysisMenu(form2, form8);
