@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
+#include <cstring>
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
@@ -253,7 +255,21 @@ UnionOutcome unite(store::Store& store, Operation op, const Result& first, const
         }
     }
 
-    // Rows are numbered from 0 in the union's order.
+    // Rows are numbered from 0 in the order SQLite's set union returns them:
+    // by the text's bytes, then by the type. Sorting here gives the same
+    // numbering on a server whose union returns rows in any order.
+    std::stable_sort(rows.begin(), rows.end(), [](const UnitedRow& a, const UnitedRow& b) {
+        const int c =
+            std::memcmp(a.text.utf8.constData(), b.text.utf8.constData(),
+                        static_cast<std::size_t>(std::min(a.text.utf8.size(), b.text.utf8.size())));
+        if (c != 0) {
+            return c < 0;
+        }
+        if (a.text.utf8.size() != b.text.utf8.size()) {
+            return a.text.utf8.size() < b.text.utf8.size();
+        }
+        return a.type < b.type;
+    });
     target.fill([&](store::RowWriter& insert, int) {
         ProgressRule progress(sink, static_cast<int>(rows.size()));
         for (int j = 0; j < static_cast<int>(rows.size()); ++j) {

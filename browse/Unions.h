@@ -3,9 +3,10 @@
 // two vocabularies with parts of speech, and the union of two sentence lists.
 // A union is a table of its own (union1_, union2_ or union3_ + the kind name
 // of the first operand + "_" + both operand ids), filled with the distinct
-// rows of both operands in the order the database's set union returns them,
-// numbered from 0, and registered in Results with text id -1, both operands as
-// parents and operation 1.
+// rows of both operands as the database's set union finds them, numbered from
+// 0 in the order SQLite returns them (by the text's bytes, then by the type;
+// the same order is kept on any database), and registered in Results with
+// text id -1, both operands as parents and operation 1.
 //
 // Everything here is widget-free: the operations dialog and quillon-batch run
 // the same functions. Every value is bound; operand table names come from
