@@ -15,8 +15,11 @@
 //     words of productive groups of the dictionary end. Per part of speech,
 //     the group (one paradigm, one lemma code) with the most such words
 //     gives the readings: the paradigm's items whose ending the word has,
-//     its normal form built by the paradigm's form-0 ending. Parts of speech
-//     whose best group has far fewer words than the best of all are left out.
+//     its normal form built by the paradigm's form-0 ending, the parts of
+//     speech in descending order of those counts. A part of speech whose best
+//     group has fewer than a third (1/kKeepShare) of the words of the best of
+//     all is left out, and so is a word shorter than kMinWord letters or an
+//     ending that would leave fewer than kMinStem letters of stem.
 //     Productive are common nouns, adjectives, verbs (with their participles
 //     and gerunds) and adverbs; a word with a capital first letter also
 //     considers first names, surnames and patronymics, and place names.
@@ -61,6 +64,8 @@ bool IsNounType(int type) {
 }
 
 // Shortest word the ending rule predicts, and the shortest stem it leaves.
+// These limits and kKeepShare were tuned with lexavar-dictcheck --predict
+// on treebank text.
 constexpr std::size_t kMinWord = 3;
 constexpr std::size_t kMinStem = 3;
 // The prefix rule needs a dictionary word of at least this many letters.
@@ -68,6 +73,7 @@ constexpr std::size_t kMinPrefixRest = 3;
 // A part of speech is kept when its best group has at least this share
 // (1/kKeepShare) of the words of the best group of all.
 constexpr std::uint32_t kKeepShare = 3;
+static_assert(kMinWord >= kMinStem);
 
 bool IsSmallCyrillic(unsigned char ch) {
     return ch >= 0xE0 || ch == 0xB8;
