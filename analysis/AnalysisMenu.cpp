@@ -26,6 +26,9 @@ void AnalysisMenu::run(Command command) {
         Workbench& bench = form_.workbench();
         analysis::AnalysisDriver driver(bench.lexavar(), bench.requireStore(), bench.session(),
                                         form_.sink());
+        // "Угадывать незнакомые слова" holds for every analysis command, so
+        // that the network of a single-step run agrees with its vocabulary.
+        driver.predictUnknownWords = parameters_.parameters().predict;
         driver.onVocabularyBuilt = [this] {
             form_.action("N42")->setEnabled(true);
             form_.action("N43")->setEnabled(true);

@@ -2,7 +2,8 @@
 // The "Анализ" menu of the main window: wires N12, N15, N5, N41, N42 and N43
 // to the analysis commands, runs each through the window's error display and
 // enables "Построить сеть" and "Получить распределение частот" at the end of
-// every vocabulary build. Lives as long as the main window; neither window is
+// every vocabulary build. The box "Угадывать незнакомые слова" of the
+// parameters dialog applies to every command. Lives as long as the main window; neither window is
 // owned.
 
 #include <QObject>

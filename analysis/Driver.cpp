@@ -6,15 +6,46 @@
 #include "analysis/Vocabulary.h"
 
 namespace quillon::analysis {
+namespace {
+
+// Switches the library's prediction on for its lifetime, when asked and
+// available, and puts the previous setting back (also when a builder throws).
+class PredictionScope {
+  public:
+    PredictionScope(const LexavarApi& api, bool on)
+        : api_(api), active_(on && api.SetPrediction && api.IsPredicted) {
+        if (active_) {
+            previous_ = api_.SetPrediction(1);
+        }
+    }
+    ~PredictionScope() {
+        if (active_) {
+            api_.SetPrediction(previous_);
+        }
+    }
+    PredictionScope(const PredictionScope&) = delete;
+    PredictionScope& operator=(const PredictionScope&) = delete;
+
+  private:
+    const LexavarApi& api_;
+    bool active_;
+    int previous_ = 0;
+};
+
+}  // namespace
 
 void AnalysisDriver::buildVocabulary() {
-    BuildVocabulary(api_, store_, session_, sink_, session_.textPath);
+    const bool predicting =
+        predictUnknownWords && api_.SetPrediction != nullptr && api_.IsPredicted != nullptr;
+    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting);
     if (onVocabularyBuilt) {
         onVocabularyBuilt();
     }
 }
 
 void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
+    predictUnknownWords = predictUnknownWords || parameters.predict;
+    const PredictionScope prediction(api_, predictUnknownWords);
     sink_.status(QStringLiteral("Идет анализ текста..."));
     const Stopwatch watch;
     if (parameters.fullVocabulary) {
@@ -36,6 +67,7 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
 }
 
 void AnalysisDriver::vocabulary() {
+    const PredictionScope prediction(api_, predictUnknownWords);
     sink_.status(QStringLiteral("Идет создание словника..."));
     const Stopwatch watch;
     buildVocabulary();
@@ -52,6 +84,7 @@ void AnalysisDriver::sentenceList() {
 }
 
 void AnalysisDriver::network() {
+    const PredictionScope prediction(api_, predictUnknownWords);
     sink_.status(QStringLiteral("Идет построение сети..."));
     const Stopwatch watch;
     BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);

@@ -22,9 +22,12 @@ struct AnalysisParameters {
     bool allPairs = true;      // "Все связи слов": build the pairs and network
     bool pairs = true;         // "Связи слов": only coupled with allPairs
     bool distribution = true;  // "Распределение частот": build the distribution
+    // "Угадывать незнакомые слова": the library predicts the readings of
+    // words its dictionary lacks for the run (unchecked by default).
+    bool predict = false;
 
     // Every box unchecked.
-    static AnalysisParameters none() { return {false, false, false, false, false, false}; }
+    static AnalysisParameters none() { return {false, false, false, false, false, false, false}; }
 };
 
 // Runs the commands on the session's current text (text path and id). The
@@ -40,8 +43,16 @@ class AnalysisDriver {
     std::function<void()> onVocabularyBuilt;
     // Options of the pairs-and-network builder (diagnostics file, flushing).
     PairsOptions pairsOptions;
+    // When set, each command runs with the library's prediction of unknown
+    // words switched on (and restores the library's setting after it); the
+    // vocabulary log then says how many of its words were predicted. Unset,
+    // the library is left as it is and every result is as without
+    // prediction. Has no effect with a library that cannot predict.
+    bool predictUnknownWords = false;
 
-    void fullAnalysis(const AnalysisParameters& parameters);  // "Полный анализ"
+    // "Полный анализ"; parameters.predict or predictUnknownWords switch
+    // prediction on.
+    void fullAnalysis(const AnalysisParameters& parameters);
     void vocabulary();                                        // "Получить словник"
     void sentenceList();  // "Получить список предложений"
     void network();       // "Построить сеть"

@@ -1,7 +1,9 @@
 #include "analysis/TForm8.h"
 
 #include <QCheckBox>
+#include <QSettings>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace quillon {
 namespace {
@@ -14,9 +16,20 @@ QCheckBox* box(QDialog* form, QVBoxLayout* layout, const QString& caption, const
     return b;
 }
 
+const char kPredictKey[] = "analysis/predictUnknownWords";
+
+std::unique_ptr<QSettings> settingsAt(const QString& file) {
+    if (file.isEmpty()) {
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("Quillon"), QStringLiteral("quillon"));
+    }
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
 }  // namespace
 
-TForm8::TForm8(QWidget* parent) : QDialog(parent) {
+TForm8::TForm8(QWidget* parent, const QString& settingsFile)
+    : QDialog(parent), settingsFile_(settingsFile) {
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(QStringLiteral("Параметры анализа"));
     setModal(false);
@@ -27,10 +40,13 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
     CheckBox4 = box(this, layout, QStringLiteral("Все связи слов"), "CheckBox4");
     CheckBox5 = box(this, layout, QStringLiteral("Связи слов"), "CheckBox5");
     CheckBox6 = box(this, layout, QStringLiteral("Распределение частот"), "CheckBox6");
+    CheckBox7 = box(this, layout, QStringLiteral("Угадывать незнакомые слова"), "CheckBox7");
+    CheckBox7->setChecked(settingsAt(settingsFile_)->value(QLatin1String(kPredictKey)).toBool());
     // A fixed single border: the dialog keeps the size of its boxes.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm8::CheckBox4Click);
     connect(CheckBox5, &QCheckBox::toggled, this, &TForm8::CheckBox5Click);
+    connect(CheckBox7, &QCheckBox::toggled, this, &TForm8::CheckBox7Click);
 }
 
 analysis::AnalysisParameters TForm8::parameters() const {
@@ -41,6 +57,7 @@ analysis::AnalysisParameters TForm8::parameters() const {
     p.allPairs = CheckBox4->isChecked();
     p.pairs = CheckBox5->isChecked();
     p.distribution = CheckBox6->isChecked();
+    p.predict = CheckBox7->isChecked();
     return p;
 }
 
@@ -48,6 +65,10 @@ void TForm8::CheckBox4Click() {
     if (!CheckBox4->isChecked()) {
         CheckBox5->setChecked(false);
     }
+}
+
+void TForm8::CheckBox7Click() {
+    settingsAt(settingsFile_)->setValue(QLatin1String(kPredictKey), CheckBox7->isChecked());
 }
 
 void TForm8::CheckBox5Click() {

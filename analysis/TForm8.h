@@ -1,14 +1,19 @@
 #pragma once
 // TForm8, "Параметры анализа": six check boxes, all checked at start, that
-// choose the builders "Полный анализ" runs. The dialog is created once at
+// choose the builders "Полный анализ" runs, and a seventh, "Угадывать
+// незнакомые слова", unchecked by default, that has the analysis commands
+// predict the words the dictionary lacks. The dialog is created once at
 // start-up and shown without blocking the main window; closing it only hides
-// it, so the boxes keep their states for the whole run of the program.
+// it, so the boxes keep their states for the whole run of the program. The
+// seventh box is also remembered between runs: its state is written to the
+// settings file at every change and read at creation.
 //
 // Coupling: checking "Связи слов" checks "Все связи слов" too; unchecking
 // "Все связи слов" unchecks "Связи слов" too. Both follow every change of a
 // box, by the user or by the program.
 
 #include <QDialog>
+#include <QString>
 
 #include "analysis/Driver.h"
 
@@ -20,9 +25,11 @@ class TForm8 : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TForm8(QWidget* parent = nullptr);
+    // settingsFile: the INI file that remembers the seventh box; empty means
+    // the user's Quillon settings (~/.config/Quillon/quillon.conf).
+    explicit TForm8(QWidget* parent = nullptr, const QString& settingsFile = QString());
 
-    // The states of the six boxes.
+    // The states of the seven boxes.
     analysis::AnalysisParameters parameters() const;
 
     QCheckBox* CheckBox1 = nullptr;  // Полный словник
@@ -31,10 +38,15 @@ class TForm8 : public QDialog {
     QCheckBox* CheckBox4 = nullptr;  // Все связи слов
     QCheckBox* CheckBox5 = nullptr;  // Связи слов
     QCheckBox* CheckBox6 = nullptr;  // Распределение частот
+    QCheckBox* CheckBox7 = nullptr;  // Угадывать незнакомые слова
 
   public slots:
     void CheckBox4Click();
     void CheckBox5Click();
+    void CheckBox7Click();
+
+  private:
+    QString settingsFile_;
 };
 
 }  // namespace quillon

@@ -49,7 +49,9 @@ bool startsWithCapital(const char* unit) {
     return first >= 0xC0 && first <= 0xDF;
 }
 
-VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink) {
+VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
+                                  bool countPredicted) {
+    countPredicted = countPredicted && api.IsPredicted != nullptr;
     VocabularyLists lists;
     lists.units = api.GrafAnalysFile(libraryPath(path).constData());
     if (lists.units < 0) {
@@ -115,6 +117,9 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
             entry.word = form;
             entry.friquency = 1;
             entry.type = type;
+            if (countPredicted && api.IsPredicted(k) == 1) {
+                ++lists.predicted;
+            }
             fullIndex.emplace(form, lists.full.size());
             lists.full.push_back(entry);
             if (!isExcludedType(type)) {
@@ -151,14 +156,14 @@ void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
 }
 
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
-                     CommandSink& sink, const QString& path) {
+                     CommandSink& sink, const QString& path, bool predicted) {
     sink.progressReset(100);
     sink.status(QStringLiteral("Получение словника..."));
     const Stopwatch watch;
 
     session.fullVocabulary.clear();
     session.networkVocabulary.clear();
-    VocabularyLists lists = collectVocabulary(api, path, sink);
+    VocabularyLists lists = collectVocabulary(api, path, sink, predicted);
     session.fullVocabulary = std::move(lists.full);
     session.networkVocabulary = std::move(lists.network);
 
@@ -176,6 +181,9 @@ void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& sessio
         QStringLiteral("Число 'слов' с учетом пробелов, знаков препинания и чисел в тексте: ") +
         QString::number(lists.units));
     sink.log(QStringLiteral("Всего слов: ") + QString::number(session.fullVocabulary.size()));
+    if (predicted) {
+        sink.log(QStringLiteral("Из них угадано: ") + QString::number(lists.predicted));
+    }
     sink.log(QStringLiteral("Слов для последующего образования пар: ") +
              QString::number(session.networkVocabulary.size()));
     sink.log(QString());

@@ -28,21 +28,28 @@ struct VocabularyLists {
     WordList full;
     WordList network;
     int units = 0;  // text units the library segmented
+    int predicted = 0;  // entries of the full list made by a predicted reading
 };
 
 // Segments the file at path with the library and builds both lists, sorted
 // by descending friquency, with ids and norm_friq set. Reports progress over
-// the units. An unreadable file gives 0 units and two empty lists.
-VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink);
+// the units. An unreadable file gives 0 units and two empty lists. With
+// countPredicted (the library predicts), predicted counts the entries of the
+// full list whose first reading was predicted (IsPredicted).
+VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
+                                  bool countPredicted = false);
 
 // Builds the vocabulary of the text at path, keeps both lists in the session
 // (replacing the earlier ones), stores them in words_all_<id> and
 // words_network_<id> of the session's current text and registers both (kinds
 // 0 and 1). Writes its status texts, progress and log lines to sink. A
 // database failure throws Error; the lists are then already in the session
-// and the rows stored so far stay stored.
+// and the rows stored so far stay stored. With predicted (the library's
+// prediction is on for the run), the log line "Из них угадано: N" follows
+// "Всего слов:", N the entries of the full vocabulary that a predicted reading
+// made.
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
-                     CommandSink& sink, const QString& path);
+                     CommandSink& sink, const QString& path, bool predicted = false);
 
 // Stores one vocabulary list as the rows of table (emptied or created first),
 // ids from MAX(id) + 1 in list order, and registers it with kind.

@@ -88,7 +88,8 @@ int userIdOf(store::Store& store, const QString& login) {
 
 int runAnalyse(const QStringList& args) {
     const ParsedArgs parsed = parseArgs(
-        args, {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category")});
+        args, {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category")},
+        {QStringLiteral("--predict")});
     const auto save = parsed.value(QStringLiteral("--save"));
     if (!save) {
         throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
@@ -106,6 +107,11 @@ int runAnalyse(const QStringList& args) {
     if (!library.usable()) {
         throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
                     library.problems().join(QLatin1Char(' ')));
+    }
+    const bool predict = parsed.flag(QStringLiteral("--predict"));
+    if (predict && (!library.api().SetPrediction || !library.api().IsPredicted)) {
+        throw Error(QStringLiteral("библиотека Lexavar ") + library.libraryFile() +
+                    QStringLiteral(" не умеет угадывать незнакомые слова (--predict)"));
     }
     for (const QString& problem : library.problems()) {
         printError(QStringLiteral("предупреждение: ") + problem);
@@ -127,6 +133,7 @@ int runAnalyse(const QStringList& args) {
         printLine(QStringLiteral("Текст ") + session.textFileName + QStringLiteral(" (id ") +
                   QString::number(session.textId) + QStringLiteral(")"));
         analysis::AnalysisDriver driver(library.api(), store, session, sink);
+        driver.predictUnknownWords = predict;
         driver.fullAnalysis({});
     }
     return 0;
@@ -135,13 +142,15 @@ int runAnalyse(const QStringList& args) {
 }  // namespace
 
 const BatchCommand analyseCommand = {
-    "analyse", "--save PATH [--user LOGIN] [--category NAME] TEXT...",
+    "analyse", "--save PATH [--user LOGIN] [--category NAME] [--predict] TEXT...",
     "\"Полный анализ\" со всеми построителями для каждого текста TEXT (Windows-1251): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
     "--category подшивается к разделу NAME (он создается, если его нет) от имени "
     "учетной записи LOGIN, затем словники, список предложений, пары слов, сеть и "
     "распределение частот сохраняются в базе данных программы. Строки журнала "
-    "анализа выводятся на стандартный вывод.",
+    "анализа выводятся на стандартный вывод. С --predict библиотека угадывает "
+    "незнакомые словарю слова, как с флажком \"Угадывать незнакомые слова\" "
+    "окна \"Параметры анализа\", и журнал называет их число (\"Из них угадано: N\").",
     &runAnalyse};
 
 }  // namespace quillon::batch

@@ -30,15 +30,19 @@ class UsageError : public Error {
     using Error::Error;
 };
 
-// Arguments split into --options with a value and the remaining operands.
-// Unknown options and options without their value are usage errors.
+// Arguments split into --options with a value, --flags without one and the
+// remaining operands. Unknown options, options without their value and flags
+// given a value are usage errors.
 struct ParsedArgs {
     QStringList operands;
     std::optional<QString> value(const QString& option) const;
+    bool flag(const QString& name) const { return flags.contains(name); }
+    QStringList flags;    // flags given
     QStringList options;  // option names in the order given
     QStringList values;
 };
-ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions);
+ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions,
+                     const QStringList& knownFlags = {});
 
 // The session as the window has it after choosing the text file and the save
 // path: absolute paths, the output names derived from the save path. Throws

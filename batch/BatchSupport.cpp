@@ -14,7 +14,8 @@ std::optional<QString> ParsedArgs::value(const QString& option) const {
     return values[i];
 }
 
-ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions) {
+ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions,
+                     const QStringList& knownFlags) {
     ParsedArgs parsed;
     bool operandsOnly = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -29,6 +30,13 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions) {
             if (eq > 0) {
                 name = a.left(eq);
                 value = a.mid(eq + 1);
+            }
+            if (knownFlags.contains(name)) {
+                if (eq >= 0)
+                    throw UsageError(QStringLiteral("параметр ") + name +
+                                     QStringLiteral(" не принимает значения"));
+                parsed.flags << name;
+                continue;
             }
             if (!knownOptions.contains(name))
                 throw UsageError(QStringLiteral("неизвестный параметр ") + name);

@@ -1,6 +1,7 @@
 // Lexavar benchmarks: Start with a synthetic dictionary of the shipped size
 // and with the real one, GrafAnalysFile over a novel, and NormolWordByNom over
-// every unit of it with GetMainForm and GetType read for every variant.
+// every unit of it with GetMainForm and GetType read for every variant, with
+// prediction off and on.
 //
 //   LEXAVAR_CORPUS  the text (default ../shared/corpus/anna_karenina.cp1251.txt
 //                   beside the repository)
@@ -147,7 +148,7 @@ void BM_GrafAnalysFile(benchmark::State& state) {
 }
 BENCHMARK(BM_GrafAnalysFile)->Unit(benchmark::kMillisecond);
 
-void Analyse(benchmark::State& state, const fs::path& dir) {
+void Analyse(benchmark::State& state, const fs::path& dir, bool predict = false) {
     const std::string path = CorpusPath();
     if (!fs::exists(path)) {
         state.SkipWithError("corpus text not found (LEXAVAR_CORPUS)");
@@ -156,9 +157,10 @@ void Analyse(benchmark::State& state, const fs::path& dir) {
     Start((dir / "main.dic").string().c_str(), (dir / "end.mdl").string().c_str(),
           (dir / "types.chn").string().c_str());
     const int units = GrafAnalysFile(path.c_str());
-    long variants = 0, found = 0;
+    const int previous = SetPrediction(predict ? 1 : 0);
+    long variants = 0, found = 0, predicted = 0;
     for (auto _ : state) {
-        variants = found = 0;
+        variants = found = predicted = 0;
         for (int u = 0; u < units; ++u) {
             const int n = NormolWordByNom(u, 1);
             found += n > 0;
@@ -167,12 +169,16 @@ void Analyse(benchmark::State& state, const fs::path& dir) {
                 benchmark::DoNotOptimize(GetType(v));
             }
             variants += n;
+            predicted += n > 0 && IsPredicted(0) == 1;
         }
     }
+    SetPrediction(previous);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * units);
     state.counters["units"] = units;
     state.counters["variants_per_unit"] = static_cast<double>(variants) / units;
     state.counters["units_with_variants"] = static_cast<double>(found) / units;
+    if (predict)
+        state.counters["predicted_units"] = static_cast<double>(predicted);
 }
 
 void BM_AnalyseSynthetic(benchmark::State& state) {
@@ -188,6 +194,17 @@ void BM_AnalyseReal(benchmark::State& state) {
     Analyse(state, RealData());
 }
 BENCHMARK(BM_AnalyseReal)->Unit(benchmark::kMillisecond);
+
+// The same with prediction on: the words the dictionary lacks get predicted
+// variants.
+void BM_AnalyseRealPredicted(benchmark::State& state) {
+    if (!HaveRealData()) {
+        state.SkipWithError("no dictionary in LEXAVAR_DATA");
+        return;
+    }
+    Analyse(state, RealData(), true);
+}
+BENCHMARK(BM_AnalyseRealPredicted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,6 +30,8 @@ struct LexavarApi {
     using NormolWordFn = int (*)(const char*);
     using GetMainFormFn = const char* (*)(int);
     using GetTypeFn = int (*)(int);
+    using SetPredictionFn = int (*)(int);
+    using IsPredictedFn = int (*)(int);
 
     StartFn Start = nullptr;
     GrafAnalysFileFn GrafAnalysFile = nullptr;
@@ -41,8 +43,12 @@ struct LexavarApi {
     NormolWordFn NormolWord = nullptr;
     GetMainFormFn GetMainForm = nullptr;
     GetTypeFn GetType = nullptr;
+    // Prediction of unknown words: optional, null when the library has none
+    // (then prediction is simply not available).
+    SetPredictionFn SetPrediction = nullptr;
+    IsPredictedFn IsPredicted = nullptr;
 
-    // True when every entry above is bound.
+    // True when every entry above but the optional two is bound.
     bool complete() const {
         return Start && GrafAnalysFile && GetColSents && GetSent && GetSentText && GetWord &&
                NormolWordByNom && NormolWord && GetMainForm && GetType;
@@ -62,6 +68,8 @@ struct LexavarApi {
         api.NormolWord = &::NormolWord;
         api.GetMainForm = &::GetMainForm;
         api.GetType = &::GetType;
+        api.SetPrediction = &::SetPrediction;
+        api.IsPredicted = &::IsPredicted;
         return api;
     }
 };

@@ -56,6 +56,10 @@ LibraryBinding LibraryBinding::bind(const QString& libraryFile, const QString& d
     resolve(*library, "NormolWord", api.NormolWord, missing);
     resolve(*library, "GetMainForm", api.GetMainForm, missing);
     resolve(*library, "GetType", api.GetType, missing);
+    // Optional: a library without prediction leaves these null.
+    api.SetPrediction =
+        reinterpret_cast<LexavarApi::SetPredictionFn>(library->resolve("SetPrediction"));
+    api.IsPredicted = reinterpret_cast<LexavarApi::IsPredictedFn>(library->resolve("IsPredicted"));
     if (!missing.isEmpty()) {
         binding.problems_ << QStringLiteral("В библиотеке %1 нет функций: %2.")
                                      .arg(QDir::toNativeSeparators(libraryFile),

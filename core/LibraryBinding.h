@@ -1,6 +1,7 @@
 #pragma once
 // Binding of the morphology library: loads the Lexavar library file by path,
-// looks up the ten entries the program calls by their export names and calls
+// looks up the ten entries the program calls by their export names (and the
+// two optional ones of prediction, SetPrediction and IsPredicted) and calls
 // Start once with the full paths of the dictionary files main.dic, end.mdl
 // and types.chn of the data folder.
 //

@@ -63,6 +63,7 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     EXPECT_TRUE(run.err.contains("missing.txt")) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(u8("Количество предложений: 4"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(u8("АНАЛИЗ ЗАВЕРШЕН")));
+    EXPECT_FALSE(run.out.contains(u8("угадано")));
     // The network builder's diagnostics lie beside the output files.
     EXPECT_TRUE(QFileInfo::exists(db.folder() + "/out_errors.txt"));
 
@@ -80,4 +81,24 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     EXPECT_EQ(rows(store, "ProccessedTexts", "name").first().trimmed(), "mama.txt");
     EXPECT_EQ(rows(store, "Categories", "name").first().trimmed(), u8("Проза"));
     EXPECT_EQ(store.queryInt("SELECT count(*) FROM [Connect] WHERE categoryId=1 AND textId=1"), 1);
+}
+
+// --predict: a surname the dictionary lacks is counted, and the log says how
+// many words were predicted.
+TEST(BatchAnalyse, PredictCountsUnknownWords) {
+    TempDatabase db;
+    const QString text = db.folder() + "/names.txt";
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toCp1251(u8("Мама мыла раму. Пыхтеркин читал газету.\r\n")));
+    }
+    const BatchRun run =
+        batch(db.value(), db.folder(), {"--predict", "--save", db.folder() + "/out", text});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const qsizetype at = run.out.indexOf(u8("Из них угадано: "));
+    ASSERT_GE(at, 0) << run.out.toStdString();
+    EXPECT_GT(at, run.out.indexOf(u8("Всего слов: ")));
+    const QStringList words = rows(db.store(), "words_all_1", "word, type");
+    EXPECT_TRUE(words.contains(u8("пыхтеркин|4"))) << words.join(' ').toStdString();
 }

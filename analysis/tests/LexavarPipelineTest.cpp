@@ -73,3 +73,51 @@ TEST(LexavarPipeline, FullAnalysisOfAFixtureText) {
     EXPECT_TRUE(sink.logs.contains(u8("Количество всех связей: 12")));
     EXPECT_TRUE(sink.logs.contains(u8("Количество различных связей:10")));
 }
+
+// "Угадывать незнакомые слова": a name the dictionary lacks (Степан, modelled
+// on иван) is counted, and the log says how many words were predicted; with
+// the box unchecked the vocabulary and the log are as before.
+TEST(LexavarPipeline, PredictionCountsANameTheDictionaryLacks) {
+    TempDatabase db;
+    const QString dir = db.folder();
+    writeCp1251(dir + "/types.chn",
+                "аа сущ x010000000000000\nаб гл x070000000000000\n"
+                "ав имя x030000000000000\nаг союз x170000000000000\n");
+    writeCp1251(dir + "/end.mdl",
+                "а аа 0 ы аа 1 у аа 1 \nть аб 0 л аб 1 ла аб 1 ли аб 1 \n ав 0 а ав 1 \n"
+                " аг 0 \n аа 0 а аа 1 у аа 1 \nо аа 0 а аа 1 \n");
+    writeCp1251(dir + "/main.dic",
+                "дом 4 яя\nи 3 яя\nиван 2 яя\nмам 0 яя\nмы 1 яя\nмыл 5 яя\nрам 0 яя\n");
+    writeCp1251(dir + "/text.txt", "Мама мыла раму. Степан и мама мыли дом. Дом Степана.");
+    const LexavarApi api = LexavarApi::linked();
+    ASSERT_EQ(api.Start(QFile::encodeName(dir + "/main.dic").constData(),
+                        QFile::encodeName(dir + "/end.mdl").constData(),
+                        QFile::encodeName(dir + "/types.chn").constData()),
+              1);
+
+    for (const bool predict : {false, true}) {
+        SCOPED_TRACE(predict);
+        Session session;
+        session.textId = predict ? 2 : 1;
+        session.textPath = dir + "/text.txt";
+        RecordingSink sink;
+        analysis::AnalysisDriver driver(api, db.store(), session, sink);
+        driver.pairsOptions.diagnosticsPath = dir + "/errors.txt";
+        analysis::AnalysisParameters parameters;
+        parameters.predict = predict;
+        driver.fullAnalysis(parameters);
+
+        const QStringList words =
+            rows(db.store(), QStringLiteral("words_all_%1").arg(session.textId),
+                 "word, friquency, type");
+        EXPECT_EQ(words.contains(u8("степан|2|3")), predict) << words.join(' ').toStdString();
+        EXPECT_EQ(words.size(), predict ? 7 : 6);
+        const qsizetype total =
+            sink.logs.indexOf(u8("Всего слов: ") + QString::number(words.size()));
+        ASSERT_GE(total, 0);
+        EXPECT_EQ(sink.logs.value(total + 1) == u8("Из них угадано: 1"), predict);
+        EXPECT_EQ(sink.logs.filter(u8("угадано")).size(), predict ? 1 : 0);
+        // The library's setting is put back after the run.
+        EXPECT_EQ(NormolWord(toCp1251(u8("Степана")).constData()), 0);
+    }
+}

@@ -1,6 +1,7 @@
 // The parameters dialog: its boxes, their coupling, and closing it.
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "analysis/TForm8.h"
@@ -46,6 +47,31 @@ class TForm8Test : public QObject {
         const auto p = form.parameters();
         QVERIFY(p.fullVocabulary && p.networkVocabulary && p.sentences && p.allPairs && !p.pairs &&
                 p.distribution);
+    }
+
+    // "Угадывать незнакомые слова" starts unchecked and is remembered by the
+    // next dialog (the next run of the program).
+    void predictionBoxIsRememberedBetweenRuns() {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("quillon.conf");
+        {
+            TForm8 form(nullptr, settings);
+            auto* box = form.findChild<QCheckBox*>(QStringLiteral("CheckBox7"));
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Угадывать незнакомые слова"));
+            QVERIFY(!box->isChecked());
+            QVERIFY(!form.parameters().predict);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY(form.parameters().predict);
+        }
+        {
+            TForm8 form(nullptr, settings);
+            QVERIFY(form.CheckBox7->isChecked());
+            QVERIFY(form.parameters().predict);
+            QTest::mouseClick(form.CheckBox7, Qt::LeftButton);
+        }
+        TForm8 form(nullptr, settings);
+        QVERIFY(!form.CheckBox7->isChecked());
     }
 
     void closingOnlyHidesAndKeepsTheStates() {

@@ -13,7 +13,13 @@
  *
  * Calls in the wrong order or with an index out of range are safe: they return
  * an empty string, 0 or -1 (GetMainForm returns "Error", DivWord a null
- * pointer), as each entry says.
+ * pointer), as each entry says. No entry point lets an exception escape:
+ * when one fails inside (memory exhausted, for instance) it returns its
+ * error value: 0 for the counts and Start, "" for strings, a null pointer
+ * for GetMorf; an analysis that fails empties the variant list.
+ *
+ * Only regular files are read: a directory, device, FIFO or socket given as
+ * a dictionary or text file is refused at once, as a missing file is.
  */
 #ifndef LEXAVAR_H
 #define LEXAVAR_H
@@ -59,13 +65,16 @@ typedef struct LexavarMorphVariant {
  * when the dictionary and paradigm files could be read, 0 otherwise; the
  * types file does not count. The types table is process-wide and read only by
  * the first Start that finds it empty. Malformed lines keep their line number
- * and never match; main.dic need not be sorted. */
+ * and never match; main.dic need not be sorted. A file that is not a regular
+ * file, or is larger than 256 MiB, counts as missing. Also builds the tables
+ * that prediction (SetPrediction) needs. */
 LEXAVAR_API int Start(const char* dictionaryPath, const char* paradigmPath, const char* typesPath);
 
 /* Segmentation ---------------------------------------------------------- */
 
 /* Segments the whole file; returns its number of units. A file that cannot be
- * read segments as an empty text (0). The space added behind the text ends its
+ * read, is not a regular file or is larger than 2 GiB - 16 bytes segments as
+ * an empty text (0). The space added behind the text ends its
  * last token, so the last word stays whole; the final unit (that space, with
  * the text's last blank when the text ends in one) is not counted in the last
  * span. */
@@ -130,6 +139,30 @@ LEXAVAR_API int GetProch2(int v);
 /* Slot number slot (1 to 14) of variant v; any other slot number is returned
  * unchanged. */
 LEXAVAR_API int GetByNom(int v, int slot);
+
+/* Prediction of unknown words ------------------------------------------ */
+
+/* Switches prediction on (on != 0) or off (0) for the whole process, for the
+ * current engine and every later one, and returns the previous setting (0 or
+ * 1). Off by default; while off, every other entry point behaves as if
+ * prediction did not exist.
+ *
+ * With prediction on, a word of Cyrillic letters (inner hyphens allowed)
+ * that has no dictionary variant gets predicted variants, by the first of
+ * these rules that yields any: a known productive prefix (не-, пере-, анти-,
+ * сверх-, полу-, псевдо-, ...) before a dictionary word of three letters or
+ * more; a hyphenated word whose parts are dictionary or predictable words;
+ * the word's longest known ending (up to five letters) among the common
+ * nouns, adjectives, verbs and adverbs of the dictionary, and for a word
+ * with a capital first letter also among first names, surnames,
+ * patronymics and place names. Predicted variants have the layout of
+ * dictionary variants: form code, lemma code and attributes of the
+ * dictionary group they were modelled on, and GetID of one of its entries;
+ * DivWord and GetMorf give their stem, the word without its ending. */
+LEXAVAR_API int SetPrediction(int on);
+/* 1 when variant v was predicted, 0 when it came from the dictionary (or is
+ * a pass-through), -1 when v is out of range. */
+LEXAVAR_API int IsPredicted(int v);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,10 @@
 // the current engine, the current segmenter, the result record that
 // GetMainForm and DivWord fill, the word and sentence buffers, and the
 // variant copy that GetMorf reads.
+//
+// No exception leaves an entry point: each one catches everything at the
+// boundary (memory exhausted by a huge file, for instance) and returns its
+// documented error value.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +31,7 @@ struct LibraryState {
     std::vector<std::string> copyWords;
     const MorphEngine* copyEngine = nullptr;
     std::uint64_t copyGeneration = ~0ull;
+    bool predict = false;  // SetPrediction; kept across Start
 };
 
 LibraryState& State() {
@@ -35,6 +40,17 @@ LibraryState& State() {
 }
 
 const char kError[] = "Error";
+const char kEmpty[] = "";
+
+// Runs f and returns its result, or fallback when it throws.
+template <typename R, typename F>
+R Guarded(R fallback, F&& f) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
 
 void CopyField(char (&out)[LEXAVAR_FIELD_SIZE], std::string_view s) {
     const std::size_t n = s.size() < sizeof out ? s.size() : sizeof out - 1;
@@ -84,14 +100,16 @@ int Segmented(std::unique_ptr<Segmenter> segmenter) {
 
 void RefreshCopy() {
     LibraryState& s = State();
-    if (s.copyEngine == s.engine.get() && s.engine && s.copyGeneration == s.engine->generation())
+    if (s.engine && s.copyEngine == s.engine.get() && s.copyGeneration == s.engine->generation())
         return;
+    // Marked stale until complete, so that a copy cut short by an exception
+    // is made again by the next call.
+    s.copyEngine = nullptr;
+    s.copyGeneration = ~0ull;
     s.copy.clear();
     s.copyWords.clear();
-    s.copyEngine = s.engine.get();
     if (!s.engine)
         return;
-    s.copyGeneration = s.engine->generation();
     const auto& list = s.engine->variants();
     s.copyWords.reserve(list.size());
     s.copy.resize(list.size());
@@ -109,48 +127,16 @@ void RefreshCopy() {
         CopyField(c.normalForm, m.normalForm);
         c.analysed = m.analysed;
         c.variantCount = m.variantCount;
-        CopyField(c.stem, m.stem);
+        CopyField(c.stem, m.Stem());
         std::memcpy(c.slots, m.slots, sizeof c.slots);
     }
     for (std::size_t k = 0; k < list.size(); ++k)
         s.copy[k].text = s.copyWords[k].c_str();
+    s.copyEngine = s.engine.get();
+    s.copyGeneration = s.engine->generation();
 }
 
-}  // namespace
-}  // namespace lexavar
-
-using namespace lexavar;
-
-extern "C" {
-
-int Start(const char* dictionaryPath, const char* paradigmPath, const char* typesPath) {
-    LibraryState& s = State();
-    s.engine = std::make_unique<MorphEngine>(dictionaryPath, paradigmPath, typesPath);
-    return s.engine->filesMissing() == 0 ? 1 : 0;
-}
-
-int GrafAnalysFile(const char* path) {
-    return Segmented(Segmenter::FromFile(path));
-}
-
-int GrafAnalys(const char* text) {
-    return Segmented(
-        std::make_unique<Segmenter>(text ? std::string_view(text) : std::string_view()));
-}
-
-int GetColSents(void) {
-    const LibraryState& s = State();
-    return s.segmenter ? static_cast<int>(s.segmenter->spans().size()) : 0;
-}
-
-int GetSent(int sIndex, int* first) {
-    const SentenceSpan* span = Span(sIndex);
-    if (first)
-        *first = span ? span->firstUnit : 0;
-    return span ? span->unitCount : 0;
-}
-
-const char* GetSentText(int sIndex) {
+const char* SentenceText(int sIndex) {
     LibraryState& s = State();
     const SentenceSpan* span = Span(sIndex);
     s.sentence.clear();
@@ -171,14 +157,76 @@ const char* GetSentText(int sIndex) {
     return s.sentence.c_str();
 }
 
-const char* GetWord(int u) {
+// Empties the variant list and analyses word (unit index 0, unit type 2).
+int AnalyseString(const char* word) {
     LibraryState& s = State();
-    const TextUnit* unit = Unit(u);
-    if (unit)
-        s.word.assign(unit->View());
-    else
-        s.word.clear();
-    return s.word.c_str();
+    if (!s.engine)
+        return 0;
+    s.engine->ClearVariants();
+    try {
+        if (word)
+            s.engine->AnalyseWord(word, 0, 2, s.predict);
+    } catch (...) {
+        s.engine->ClearVariants();
+        return 0;
+    }
+    return static_cast<int>(s.engine->variants().size());
+}
+
+}  // namespace
+}  // namespace lexavar
+
+using namespace lexavar;
+
+extern "C" {
+
+int Start(const char* dictionaryPath, const char* paradigmPath, const char* typesPath) {
+    return Guarded(0, [&] {
+        LibraryState& s = State();
+        // The old engine goes first, so that the two never take memory together.
+        s.engine.reset();
+        s.engine = std::make_unique<MorphEngine>(dictionaryPath, paradigmPath, typesPath);
+        return s.engine->filesMissing() == 0 ? 1 : 0;
+    });
+}
+
+int GrafAnalysFile(const char* path) {
+    return Guarded(0, [&] { return Segmented(Segmenter::FromFile(path)); });
+}
+
+int GrafAnalys(const char* text) {
+    return Guarded(0, [&] {
+        return Segmented(
+            std::make_unique<Segmenter>(text ? std::string_view(text) : std::string_view()));
+    });
+}
+
+int GetColSents(void) {
+    const LibraryState& s = State();
+    return s.segmenter ? static_cast<int>(s.segmenter->spans().size()) : 0;
+}
+
+int GetSent(int sIndex, int* first) {
+    const SentenceSpan* span = Span(sIndex);
+    if (first)
+        *first = span ? span->firstUnit : 0;
+    return span ? span->unitCount : 0;
+}
+
+const char* GetSentText(int sIndex) {
+    return Guarded<const char*>(kEmpty, [&] { return SentenceText(sIndex); });
+}
+
+const char* GetWord(int u) {
+    return Guarded<const char*>(kEmpty, [&] {
+        LibraryState& s = State();
+        const TextUnit* unit = Unit(u);
+        if (unit)
+            s.word.assign(unit->View());
+        else
+            s.word.clear();
+        return s.word.c_str();
+    });
 }
 
 int GetBig(int u) {
@@ -190,57 +238,75 @@ int GetBig(int u) {
 }
 
 int NormolWordByNom(int u, int flags) {
-    LibraryState& s = State();
-    if (!s.engine)
-        return 0;
-    if (flags & 1)
-        s.engine->ClearVariants();
-    if (const TextUnit* unit = Unit(u))
-        s.engine->AnalyseWord(unit->View(), u, (flags & 2) ? unit->type : 2);
-    return static_cast<int>(s.engine->variants().size());
+    return Guarded(0, [&] {
+        LibraryState& s = State();
+        if (!s.engine)
+            return 0;
+        try {
+            if (flags & 1)
+                s.engine->ClearVariants();
+            if (const TextUnit* unit = Unit(u))
+                s.engine->AnalyseWord(unit->View(), u, (flags & 2) ? unit->type : 2, s.predict);
+        } catch (...) {
+            s.engine->ClearVariants();
+            return 0;
+        }
+        return static_cast<int>(s.engine->variants().size());
+    });
 }
 
 int NormolWord(const char* word) {
-    LibraryState& s = State();
-    if (!s.engine)
-        return 0;
-    s.engine->ClearVariants();
-    if (word)
-        s.engine->AnalyseWord(word, 0, 2);
-    return static_cast<int>(s.engine->variants().size());
+    return Guarded(0, [&] { return AnalyseString(word); });
 }
 
 const char* DivWord(const char* word) {
-    LibraryState& s = State();
-    if (!s.engine)
-        return nullptr;
-    NormolWord(word);
-    const MorphVariant* m = Variant(0);
-    CopyField(s.normalForm, m ? std::string_view(m->normalForm) : std::string_view());
-    CopyField(s.stem, m ? m->stem : std::string_view());
-    return s.stem;
+    return Guarded<const char*>(kEmpty, [&]() -> const char* {
+        LibraryState& s = State();
+        if (!s.engine)
+            return nullptr;
+        AnalyseString(word);
+        const MorphVariant* m = Variant(0);
+        CopyField(s.normalForm, m ? std::string_view(m->normalForm) : std::string_view());
+        CopyField(s.stem, m ? m->Stem() : std::string_view());
+        return s.stem;
+    });
 }
 
 int GetVecLen(void) {
-    RefreshCopy();
-    return static_cast<int>(State().copy.size());
+    return Guarded(0, [] {
+        RefreshCopy();
+        return static_cast<int>(State().copy.size());
+    });
 }
 
 const LexavarMorphVariant* GetMorf(int v) {
-    RefreshCopy();
-    const LibraryState& s = State();
-    if (v < 0 || static_cast<std::size_t>(v) >= s.copy.size())
-        return nullptr;
-    return &s.copy[v];
+    return Guarded<const LexavarMorphVariant*>(nullptr, [&]() -> const LexavarMorphVariant* {
+        RefreshCopy();
+        const LibraryState& s = State();
+        if (v < 0 || static_cast<std::size_t>(v) >= s.copy.size())
+            return nullptr;
+        return &s.copy[v];
+    });
 }
 
+int SetPrediction(int on) {
+    LibraryState& s = State();
+    const int previous = s.predict ? 1 : 0;
+    s.predict = on != 0;
+    return previous;
+}
+
+int IsPredicted(int v) {
+    const MorphVariant* m = Variant(v);
+    return m ? (m->predicted ? 1 : 0) : -1;
+}
 const char* GetMainForm(int v) {
     LibraryState& s = State();
     const MorphVariant* m = Variant(v);
     if (!m)
         return kError;
     CopyField(s.normalForm, m->normalForm);
-    CopyField(s.stem, m->stem);
+    CopyField(s.stem, m->Stem());
     return s.normalForm;
 }
 

@@ -9,15 +9,6 @@
 namespace lexavar {
 namespace {
 
-std::uint64_t HashBytes(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char ch : s) {
-        h ^= ch;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 // Generations are unique across engines, so that a copy made from a released
 // engine is never taken for a copy of its successor.
 std::uint64_t NextGeneration() {
@@ -70,7 +61,10 @@ int ParseNumber(std::string_view t) {
 
 bool ReadLines(const char* path, std::vector<std::string>& lines) {
     lines.clear();
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    const long long size = RegularFileSize(path);
+    if (size < 0 || size > kMaxDataFile)
+        return false;
+    std::FILE* f = std::fopen(path, "rb");
     if (!f)
         return false;
     std::string data;
@@ -78,6 +72,10 @@ bool ReadLines(const char* path, std::vector<std::string>& lines) {
     bool failed = false;
     for (;;) {
         std::size_t got = std::fread(chunk, 1, sizeof chunk, f);
+        if (data.size() + got > static_cast<std::size_t>(kMaxDataFile)) {
+            failed = true;  // grew past the limit while being read
+            break;
+        }
         data.append(chunk, got);
         if (got < sizeof chunk) {
             failed = std::ferror(f) != 0;
@@ -270,6 +268,7 @@ MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
     BuildStemTrie();
     BuildGroupIndex();
     attributeCache_.resize(16384);
+    BuildPrediction();
 }
 
 bool MorphEngine::LoadParadigms(const char* path) {
@@ -508,7 +507,7 @@ void MorphEngine::ClearVariants() {
     generation_ = NextGeneration();
 }
 
-void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType) {
+void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, bool predict) {
     generation_ = NextGeneration();
     const std::size_t before = variants_.size();
     if (w.size() > kMaxWord)
@@ -542,7 +541,20 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType) {
     if (nodes_.empty())
         return;
 
-    int added = 0;
+    int added = AnalyseFolded(word, unitIndex, unitType, 0);
+    if (added == 0 && predict && len > 0) {
+        const unsigned char first = static_cast<unsigned char>(w[0]);
+        original_ = w;
+        added = Predict(word, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
+                        unitType, 0, 0);
+    }
+    for (std::size_t k = before; k < variants_.size(); ++k)
+        variants_[k].variantCount = added;
+}
+
+int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitType, int added) {
+    const int start = added;
+    const std::size_t len = word.size();
     cursor_ = 0;
     for (std::size_t p = 0;; ++p) {
         const StemNode& node = nodes_[cursor_];
@@ -599,8 +611,7 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType) {
             break;
         cursor_ = static_cast<std::uint32_t>(child);
     }
-    for (std::size_t k = before; k < variants_.size(); ++k)
-        variants_[k].variantCount = added;
+    return added - start;
 }
 
 std::size_t MorphEngine::MemoryBytes() const {
@@ -624,6 +635,12 @@ std::size_t MorphEngine::MemoryBytes() const {
     bytes += paradigmBits_.capacity() * sizeof(std::uint64_t);
     bytes += groupPositions_.capacity() * sizeof(std::uint32_t) + groupMatches_.size() * 32;
     bytes += attributeCache_.capacity() * sizeof(AttributeCacheLine);
+    bytes += groups_.capacity() * sizeof(PredictionGroup);
+    bytes +=
+        (paradigmGroupBegin_.capacity() + groupsByParadigm_.capacity()) * sizeof(std::uint32_t);
+    for (const TailTable& t : tails_)
+        bytes += t.keys.capacity() * sizeof(std::uint64_t) +
+                 (t.counts.capacity() + t.entries.capacity()) * sizeof(std::uint32_t);
     return bytes;
 }
 

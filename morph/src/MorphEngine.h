@@ -36,6 +36,16 @@
 namespace lexavar {
 
 inline constexpr std::size_t kMaxWord = 199;
+
+// FNV-1a over the bytes: the hash of the ending index.
+inline std::uint64_t HashBytes(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : s) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 inline constexpr int kSlots = 14;
 
 // A two-byte code (the bytes before a NUL, at most two) as a 16-bit key;
@@ -128,6 +138,12 @@ class MorphVariant : public TextItem {
     int variantCount = 0;
     std::string_view stem;  // into the engine's dictionary, or empty
     short slots[kSlots] = {};
+    // A predicted reading of a word the dictionary lacks: its stem is its
+    // own (ownStem), entry names the dictionary entry it was modelled on.
+    bool predicted = false;
+    std::string ownStem;
+
+    std::string_view Stem() const { return predicted ? std::string_view(ownStem) : stem; }
 };
 
 // Attribute slots of a form code and a lemma code, by one pass over the types
@@ -140,7 +156,10 @@ void DecodeAttributes(const TypesTable& types, CodeKey formKey, CodeKey lemmaKey
 Paradigm ParseParadigmLine(std::string_view line);
 DictEntry ParseDictLine(std::string_view line);
 TypeEntry ParseTypeLine(std::string_view line);
-// Reads the file's lines; false when it cannot be opened or read.
+// Largest data file read (bytes); larger ones count as missing.
+inline constexpr long long kMaxDataFile = 256ll << 20;
+// Reads the file's lines; false when it cannot be opened or read, is not a
+// regular file or is larger than kMaxDataFile.
 bool ReadLines(const char* path, std::vector<std::string>& lines);
 // Number token: optionally signed decimal, stops at the first other byte,
 // 0 when empty or not numeric (saturates instead of overflowing).
@@ -158,8 +177,10 @@ class MorphEngine : public TextProcessor {
     // 0 when both main.dic and end.mdl could be read.
     int filesMissing() const { return filesMissing_; }
 
-    // Appends the word's variants to the variant list (see the header).
-    void AnalyseWord(std::string_view word, int unitIndex, int unitType);
+    // Appends the word's variants to the variant list (see the header). With
+    // predict set, a word of Cyrillic letters (and inner hyphens) that gets
+    // no dictionary variant gets predicted ones instead (see Prediction.cpp).
+    void AnalyseWord(std::string_view word, int unitIndex, int unitType, bool predict = false);
     // First item of the paradigm whose ending is x, or -1; the normal-form
     // ending of the paradigm in normalEnding.
     // x is given by its id in the ending index (-1 when no paradigm has it).
@@ -177,6 +198,55 @@ class MorphEngine : public TextProcessor {
     std::size_t MemoryBytes() const;
 
   private:
+    // The dictionary walk over a case-folded word; returns the number of
+    // variants appended (their variantCount is left for the caller).
+    int AnalyseFolded(std::string_view word, int unitIndex, int unitType, int added);
+
+    // Prediction (Prediction.cpp). Candidate readings of a word come from
+    // groups of dictionary entries: entries with one paradigm and one lemma
+    // code. The tails of their stems (the last 1 to kTail bytes) are
+    // counted per group, so that "how many dictionary words of this group
+    // end in these letters" is one range of a sorted array.
+    static constexpr int kTail = 5;
+    struct PredictionGroup {
+        std::uint32_t paradigm = 0;
+        CodeKey lemmaKey = 0;
+        char lemmaCode[3] = {};
+        int type = 0;
+        std::uint32_t entries = 0;  // number of entries of the group
+        std::uint32_t firstEntry = 0;
+    };
+    struct TailTable {
+        // (tail bytes, last byte highest) << 24 | group, sorted, distinct.
+        std::vector<std::uint64_t> keys;
+        std::vector<std::uint32_t> counts;
+        std::vector<std::uint32_t> entries;  // first entry of the group with the tail
+    };
+    struct Candidate {
+        std::uint32_t group;
+        int endingLength;
+        int endingId;
+        std::uint32_t count;
+        std::uint32_t entry;
+    };
+    void BuildPrediction();
+    int Predict(std::string_view word, bool capital, int unitIndex, int unitType, int added,
+                int depth);
+    int PredictByPrefix(std::string_view word, bool capital, int unitIndex, int unitType,
+                        int added);
+    int PredictHyphenated(std::string_view word, std::string_view original, int unitIndex,
+                          int unitType, int added, int depth);
+    int PredictByEnding(std::string_view word, bool capital, int unitIndex, int unitType,
+                        int added);
+    bool FindCandidates(std::string_view word, bool capital, std::vector<Candidate>& out) const;
+    bool Predictable(std::string_view word, bool capital, int depth);
+    std::vector<PredictionGroup> groups_;
+    std::vector<std::uint32_t> paradigmGroupBegin_;  // per paradigm, into groupsByParadigm_
+    std::vector<std::uint32_t> groupsByParadigm_;
+    TailTable tails_[kTail];
+    std::vector<Candidate> candidates_;  // scratch of PredictByEnding
+    std::string_view original_;          // the word being predicted, as written
+
     bool LoadParadigms(const char* path);
     bool LoadDictionary(const char* path);
     void BuildStemTrie();

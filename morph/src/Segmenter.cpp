@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace lexavar {
 namespace {
@@ -54,6 +56,19 @@ int CharClass(unsigned char byte) {
     return kChars[byte].cls;
 }
 
+long long RegularFileSize(const char* path) {
+    if (!path || !*path)
+        return -1;
+    std::error_code ec;
+    const std::filesystem::path p(path);
+    if (!std::filesystem::is_regular_file(p, ec) || ec)
+        return -1;
+    const std::uintmax_t size = std::filesystem::file_size(p, ec);
+    if (ec || size > static_cast<std::uintmax_t>(0x7FFFFFFFFFFFFFFFll))
+        return -1;
+    return static_cast<long long>(size);
+}
+
 Segmenter::Segmenter(std::string_view text) {
     const std::size_t n = text.size() > kMaxLength ? 0 : text.size();
     Allocate(n);
@@ -71,7 +86,10 @@ void Segmenter::Allocate(std::size_t length) {
 std::unique_ptr<Segmenter> Segmenter::FromFile(const char* path) {
     std::unique_ptr<Segmenter> s(new Segmenter());
     s->Allocate(0);
-    std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    const long long size = RegularFileSize(path);
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxLength)
+        return s;
+    std::FILE* f = std::fopen(path, "rb");
     if (!f)
         return s;
     // Read in chunks into one growing buffer (sized at once for a regular

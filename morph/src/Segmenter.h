@@ -77,6 +77,12 @@ class SentenceSpan : public TextItem {
     int firstUnit;
 };
 
+// Size in bytes of the regular file at path (links followed), or -1 when
+// there is none: missing, a directory, device, FIFO or socket, or its status
+// cannot be read. Files are opened only after this check, so that a FIFO
+// never blocks and a device is never read without end.
+long long RegularFileSize(const char* path);
+
 // Character class of a byte (1 blank, 2 small Cyrillic, 3 capital Cyrillic,
 // 4 small Latin, 5 capital Latin, 6 digit, 7 punctuation, 8 sentence end).
 // Rewrites the byte: unclassified bytes become a space, "ё" "е", "Ё" "Е".
@@ -89,8 +95,8 @@ class Segmenter : public TextProcessor {
     // Takes a copy of the text. Texts longer than kMaxLength bytes are
     // treated as empty (unit indexes are ints).
     explicit Segmenter(std::string_view text);
-    // Reads the whole file as raw bytes; a file that cannot be opened or read
-    // is an empty text.
+    // Reads the whole file as raw bytes; a file that cannot be opened or read,
+    // is not a regular file or is longer than kMaxLength is an empty text.
     static std::unique_ptr<Segmenter> FromFile(const char* path);
 
     // Takes over the unit and span storage of a segmenter being replaced, so

@@ -2,7 +2,8 @@
 // whose stem begins the word, shortest stem first, then by line, each giving
 // the run of paradigm items from the first one whose ending is the rest.
 // Random dictionaries over a small alphabet give long runs of equal stems,
-// repeated endings and empty stems.
+// repeated endings and empty stems. Prediction, switched on, leaves the
+// readings of every dictionary word as they are.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +62,14 @@ TEST(Reference, RandomDictionariesAnalyseAsThePlainReading) {
     const auto dir = std::filesystem::temp_directory_path() / "lexavar-reference";
     std::filesystem::create_directories(dir);
     const std::string dicPath = (dir / "main.dic").string(), mdlPath = (dir / "end.mdl").string();
+    // Lemma codes of predicted types (noun, adjective, verb), so that words
+    // the dictionary lacks get predicted readings.
+    const std::string typesPath = (dir / "types.chn").string();
+    std::ofstream(typesPath, std::ios::binary)
+        << "c0 x000110000000000\nc1 x000120000000000\nc2 x000210000000000\nc3 x000000000000000\n"
+           "l0 x010000000000000\nl1 x050000000000000\nl2 x070000000000000\n";
+    lexavar::ProcessTypes().Clear();
+    long predicted = 0;
     for (int round = 0; round < 30; ++round) {
         std::vector<std::string> mdl, dic;
         for (int p = 0, n = 1 + rng() % 6; p < n; ++p) {
@@ -88,7 +97,7 @@ TEST(Reference, RandomDictionariesAnalyseAsThePlainReading) {
                 s += l + "\n";
             return s;
         }();
-        ASSERT_EQ(Start(dicPath.c_str(), mdlPath.c_str(), "/nonexistent/types.chn"), 1);
+        ASSERT_EQ(Start(dicPath.c_str(), mdlPath.c_str(), typesPath.c_str()), 1);
         for (int w = 0; w < 60; ++w) {
             const std::string word = randomString(4);
             const int n = NormolWord(word.c_str());
@@ -96,8 +105,24 @@ TEST(Reference, RandomDictionariesAnalyseAsThePlainReading) {
             for (int v = 0; v < n; ++v)
                 got.push_back({GetMainForm(v), GetMorf(v)->formCode, GetID(v)});
             ASSERT_EQ(got, Reference(dic, mdl, word)) << "round " << round << " word " << word;
+            // Prediction never changes the readings of a dictionary word, and
+            // a word without any gets only predicted ones.
+            SetPrediction(1);
+            const int m = NormolWord(word.c_str());
+            SetPrediction(0);
+            if (n > 0) {
+                std::vector<Reading> on;
+                for (int v = 0; v < m; ++v)
+                    on.push_back({GetMainForm(v), GetMorf(v)->formCode, GetID(v)});
+                ASSERT_EQ(on, got) << "round " << round << " word " << word;
+            }
+            for (int v = 0; v < m; ++v)
+                ASSERT_EQ(IsPredicted(v), n > 0 ? 0 : 1) << word;
+            predicted += n == 0 && m > 0;
         }
     }
+    EXPECT_GT(predicted, 0);  // the property was put to the test
+    lexavar::ProcessTypes().Clear();
     std::filesystem::remove_all(dir);
 }
 

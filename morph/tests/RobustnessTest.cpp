@@ -1,6 +1,7 @@
 // Random texts, words and dictionary files: nothing crashes, reads out of
 // bounds (the sanitizer build checks that) or hangs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,40 @@ TEST(Robustness, LongWordsGetNoVariant) {
     EXPECT_EQ(NormolWord(std::string(100000, a[0]).c_str()), 0);
     EXPECT_EQ(NormolWord(a.c_str()), 1);  // the empty stem
     EXPECT_EQ(std::string(GetMainForm(0)), std::string(5, a[0]));
+    std::filesystem::remove_all(dir);
+}
+
+// A device, a FIFO without a writer, a directory or a file past the size
+// limit, given as a dictionary file or a text: refused at once, as if
+// missing, never blocking on the FIFO or reading the device without end. A
+// FIFO as the types file does not block either.
+TEST(Robustness, OnlyRegularFilesAreRead) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexavar-special";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder");
+    const std::string fifo = (dir / "fifo").string(), big = (dir / "big").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big, std::ios::binary).put('a');
+    std::filesystem::resize_file(big, lexavar::kMaxDataFile + 1);  // sparse
+
+    const std::string fixtures = LEXAVAR_FIXTURES;
+    const std::string dic = fixtures + "/main.dic", mdl = fixtures + "/end.mdl",
+                      chn = fixtures + "/types.chn";
+    for (const std::string& path :
+         {std::string("/dev/zero"), fifo, (dir / "folder").string(), big}) {
+        SCOPED_TRACE(path);
+        lexavar::ProcessTypes().Clear();
+        EXPECT_EQ(Start(path.c_str(), mdl.c_str(), chn.c_str()), 0);
+        EXPECT_EQ(Start(dic.c_str(), path.c_str(), chn.c_str()), 0);
+        lexavar::ProcessTypes().Clear();
+        EXPECT_EQ(Start(dic.c_str(), mdl.c_str(), path.c_str()), 1);
+        EXPECT_EQ(GetVecLen(), 0);
+        if (path != big) {
+            EXPECT_EQ(GrafAnalysFile(path.c_str()), 0);
+            EXPECT_EQ(GetColSents(), 0);
+        }
+    }
+    lexavar::ProcessTypes().Clear();
     std::filesystem::remove_all(dir);
 }
 

@@ -57,6 +57,18 @@ int main(int argc, char** argv) {
     CHECK(GetByNom(0, 15) == 15);
     CHECK(GrafAnalysFile("/nonexistent/file.txt") == 0 && GetColSents() == 0);
 
+    /* Prediction: off by default; "сверхмамы" is "сверх" + "мамы". */
+    CHECK(SetPrediction(1) == 0);
+    CHECK(NormolWord("\xF1\xE2\xE5\xF0\xF5\xEC\xE0\xEC\xFB") == 3);
+    CHECK(strcmp(GetMainForm(0), "\xF1\xE2\xE5\xF0\xF5\xEC\xE0\xEC\xE0") == 0);
+    CHECK(GetID(0) == 6 && GetType(0) == 1);
+    CHECK(IsPredicted(0) == 1 && IsPredicted(2) == 1 && IsPredicted(3) == -1 &&
+          IsPredicted(-1) == -1);
+    CHECK(NormolWord("\xEC\xE0\xEC\xFB") == 3 && IsPredicted(0) == 0); /* мамы */
+    CHECK(SetPrediction(0) == 1);
+    CHECK(NormolWord("\xF1\xE2\xE5\xF0\xF5\xEC\xE0\xEC\xFB") == 0);
+    CHECK(IsPredicted(0) == -1);
+
     if (failures)
         fprintf(stderr, "%d failures\n", failures);
     return failures ? 1 : 0;
