@@ -11,6 +11,7 @@
 #include "analysis/TForm8.h"
 #include "browse/TForm12.h"
 #include "core/Error.h"
+#include "core/QtTranslations.h"
 #include "letters/LettersPanel.h"
 #include "shell/TForm2.h"
 #include "shell/Workbench.h"
@@ -18,6 +19,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
+    // Qt's dialogs in Russian whatever the system language (without the
+    // translations installed they stay English and everything else works).
+    quillon::installQtTranslations(app);
     try {
         quillon::Workbench workbench;
         quillon::TForm2 form2(workbench);
