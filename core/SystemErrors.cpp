@@ -1,5 +1,6 @@
 #include "core/SystemErrors.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 
@@ -10,22 +11,23 @@ namespace {
 struct Wording {
     int code;
     const char* text;
+    const char* qtText = nullptr;  // Qt's own text for this errno, when it has one
 };
 
 // Ordered so that a system text containing another's (rare) finds the more
 // specific one first.
 constexpr Wording kWordings[] = {
-    {ENOENT, "файл или папка не существует"},
-    {EACCES, "нет прав доступа"},
+    {ENOENT, "файл или папка не существует", "No such file or directory"},
+    {EACCES, "нет прав доступа", "Permission denied"},
     {EPERM, "операция не разрешена"},
-    {ENOSPC, "на диске нет места"},
+    {ENOSPC, "на диске нет места", "No space left on device"},
     {EDQUOT, "превышена дисковая квота"},
     {EROFS, "файловая система доступна только для чтения"},
     {EISDIR, "это папка, а не файл"},
     {ENOTDIR, "часть пути не является папкой"},
     {EEXIST, "файл уже существует"},
     {ENAMETOOLONG, "слишком длинное имя файла"},
-    {EMFILE, "открыто слишком много файлов"},
+    {EMFILE, "открыто слишком много файлов", "Too many open files"},
     {ENFILE, "открыто слишком много файлов"},
     {EFBIG, "файл слишком велик"},
     {EBUSY, "файл занят"},
@@ -85,12 +87,17 @@ QString fileErrorText(const QFileDevice& file) {
     if (file.error() == QFileDevice::NoError) {
         return {};
     }
-    // Qt puts the system's text for errno into the error string (in the
-    // language of the C library's messages, which is the one strerror gives).
+    // Qt puts the text for errno into the error string: for a few values its
+    // own (translated when Qt's translations are installed), otherwise the C
+    // library's (in the language strerror gives).
     const QString recorded = file.errorString();
+    const auto mentions = [&recorded](const QString& text) {
+        return !text.isEmpty() && recorded.contains(text, Qt::CaseInsensitive);
+    };
     for (const Wording& w : kWordings) {
-        const QString system = QString::fromLocal8Bit(std::strerror(w.code));
-        if (!system.isEmpty() && recorded.contains(system, Qt::CaseInsensitive)) {
+        if (mentions(QString::fromLocal8Bit(std::strerror(w.code))) ||
+            (w.qtText && (mentions(QCoreApplication::translate("QIODevice", w.qtText)) ||
+                          mentions(QString::fromLatin1(w.qtText))))) {
             return QString::fromUtf8(w.text);
         }
     }

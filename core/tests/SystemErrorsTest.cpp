@@ -62,6 +62,11 @@ TEST(QtTranslations, QtTextsAreRussian) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"),
               QStringLiteral("File &name:"));
+    // Qt's error strings are then Russian; the reasons keep their wording.
+    QTemporaryDir dir;
+    QFile missing(dir.filePath("absent.txt"));
+    ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fileErrorText(missing), QStringLiteral("файл или папка не существует"));
 }
 
 }  // namespace
