@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <memory>
 
@@ -501,6 +502,10 @@ class TForm2Test : public QObject {
                  qPrintable(browser->source().toString()));
         QVERIFY(QFile::exists(browser->source().toLocalFile()));
         QVERIFY(browser->toPlainText().contains("Quillon"));
+        // Images beside the page are found.
+        const QVariant image =
+            browser->loadResource(QTextDocument::ImageResource, QUrl("quillon.png"));
+        QVERIFY(!image.isNull());
         emit browser->anchorClicked(QUrl("#statistics"));  // a link inside the help
         QCOMPARE(browser->source().fragment(), QString("statistics"));
         QVERIFY(control<QPushButton>(*help, "helpBack")->isEnabled());
