@@ -332,7 +332,7 @@ void TForm2::FormCreate() {
     setOuterSize(kSmallWidth, kSmallHeight);
     setFixedSize(size());
     workbench_.session().enlarged = false;
-    stack_->hide();  // no panel until the first mode switch
+    panels_->hide();  // no panel and no progress bar until the first mode switch
     StatusBar1->showMessage(QStringLiteral("Программа анализа текста"));
 
     firstAccount_ = workbench_.firstAccountOffered();
@@ -395,7 +395,7 @@ void TForm2::enterMode(Mode mode) {
         menu->menuAction()->setVisible(menu == current.menu);
     }
     stack_->setCurrentWidget(current.panel);
-    stack_->show();
+    panels_->show();
     StatusBar1->showMessage(current.status);
     enlargeOnce();
     emit modeEntered(mode);

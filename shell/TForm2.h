@@ -101,7 +101,7 @@ class TForm2 : public QMainWindow {
     // Outer size of the window: small at start, 1040 x 745 once enlarged.
     // The start-up window is tall enough to show the login area.
     static constexpr int kSmallWidth = 208;
-    static constexpr int kSmallHeight = 380;
+    static constexpr int kSmallHeight = 340;
     static constexpr int kLargeWidth = 1040;
     static constexpr int kLargeHeight = 745;
 
