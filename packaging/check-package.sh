@@ -25,7 +25,8 @@ for path in \
     /usr/share/icons/hicolor/48x48/apps/quillon.png \
     /usr/share/icons/hicolor/256x256/apps/quillon.png \
     /usr/share/man/man1/quillon.1.gz /usr/share/man/man1/quillon-batch.1.gz \
-    /usr/share/man/man1/quillon-users.1.gz \
+    /usr/share/man/man1/quillon-users.1.gz /usr/share/man/ru/man1/quillon.1.gz \
+    /usr/share/man/ru/man1/quillon-batch.1.gz /usr/share/man/ru/man1/quillon-users.1.gz \
     /usr/share/doc/quillon/copyright; do
     grep -qxF "$path" <<<"$listing" || missing+=("$path")
 done
