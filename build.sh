@@ -3,7 +3,9 @@
 #
 #   ./build.sh run    install what the build needs, build, start Quillon
 #   ./build.sh test   install what the build needs, build, run all tests
-#                     (then the Lexavar tests once more under ASan and UBSan)
+#                     (then the Lexavar tests once more under ASan and UBSan),
+#                     then build the Debian package and check it
+#   ./build.sh package  build build/quillon_<version>_amd64.deb and check it
 #   ./build.sh deps   only install the Debian packages
 #
 # Installing packages needs root (it runs apt-get); as another user it uses
@@ -16,6 +18,7 @@ PACKAGES=(
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
     libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xauth xvfb python3
+    qt6-translations-l10n librsvg2-bin dpkg-dev lintian
 )
 
 deps() {
@@ -37,6 +40,14 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
+# The Debian package from the build tree, then its check (contents, control
+# data, lintian): a broken package fails the run.
+package() {
+    rm -f build/quillon_*.deb
+    (cd build && cpack -G DEB)
+    packaging/check-package.sh build/quillon_*_amd64.deb
+}
+
 case "${1:-}" in
 deps)
     deps
@@ -55,9 +66,15 @@ test)
         -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure -j2
+    package
+    ;;
+package)
+    deps
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    package
     ;;
 *)
-    echo "usage: $0 run|test|deps" >&2
+    echo "usage: $0 run|test|package|deps" >&2
     exit 2
     ;;
 esac

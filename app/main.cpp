@@ -12,6 +12,7 @@
 #include "browse/TForm11.h"
 #include "browse/TForm12.h"
 #include "core/Error.h"
+#include "core/QtTranslations.h"
 #include "letters/LettersPanel.h"
 #include "shell/TForm2.h"
 #include "shell/Workbench.h"
@@ -19,6 +20,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
+    // Qt's dialogs in Russian whatever the system language (without the
+    // translations installed they stay English and everything else works).
+    quillon::installQtTranslations(app);
     try {
         quillon::Workbench workbench;
         quillon::TForm2 form2(workbench);

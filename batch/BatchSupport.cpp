@@ -4,6 +4,7 @@
 
 #include "BatchCommand.h"
 #include "core/OutputNames.h"
+#include "core/SystemErrors.h"
 
 namespace quillon::batch {
 
@@ -62,7 +63,7 @@ Session sessionFor(const QString& textFile, const QString& savePath) {
     if (text.isDir() || !probe.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("не удается открыть текст ") + textFile +
                     (text.isDir() ? QStringLiteral(" (это папка)")
-                                  : QStringLiteral(" (") + probe.errorString() + QLatin1Char(')')));
+                                  : QStringLiteral(" (") + fileErrorText(probe) + QLatin1Char(')')));
     session.textPath = text.absoluteFilePath();
     session.textFileName = text.fileName();
     applyOutputNames(session, deriveOutputNames(QFileInfo(savePath).absoluteFilePath()));

@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "BatchCommand.h"
+#include "core/QtTranslations.h"
 
 using namespace quillon;
 using namespace quillon::batch;
@@ -52,6 +53,7 @@ void printHelp() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillon-batch"));
+    installQtTranslations(app);  // Qt's error texts (database drivers) in Russian
     QStringList args = QCoreApplication::arguments().mid(1);
     const auto isHelp = [](const QString& a) {
         return a == QLatin1String("--help") || a == QLatin1String("-h");

@@ -1,5 +1,7 @@
 #include "browse/Categories.h"
 
+#include <QVariant>
+
 #include "core/Error.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -26,11 +28,15 @@ void ensureTables(store::Store& store) {
 
 std::vector<Category> list(store::Store& store) {
     std::vector<Category> categories;
-    QSqlQuery query =
-        store.exec(QStringLiteral("SELECT id, name, description FROM Categories ORDER BY id;"));
+    QSqlQuery query = store.exec(
+        QStringLiteral("SELECT id, name, description, sdate FROM Categories ORDER BY id;"));
     while (query.next()) {
-        categories.push_back(
-            {query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+        const QVariant day = query.value(3);
+        categories.push_back({query.value(0).toInt(), query.value(1).toString(),
+                              query.value(2).toString(),
+                              day.typeId() == QMetaType::QString
+                                  ? QDate::fromString(day.toString().left(10), Qt::ISODate)
+                                  : day.toDate()});
     }
     return categories;
 }

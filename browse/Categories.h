@@ -7,6 +7,7 @@
 //
 // Every function throws quillon::Error on a database error.
 
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Category {
     int id = 0;
     QString name;
     QString description;
+    QDate sdate;  // the day it was created (null for one not read from the table)
 };
 
 // Creates Categories and then Connect, each when it is missing.

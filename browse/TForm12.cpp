@@ -16,7 +16,7 @@ namespace quillon {
 
 namespace {
 
-enum Column { ColumnId = 0, ColumnName = 1, ColumnDescription = 2 };
+enum Column { ColumnId = 0, ColumnName = 1, ColumnDate = 2, ColumnDescription = 3 };
 
 }  // namespace
 
@@ -29,9 +29,9 @@ TForm12::TForm12(store::Store* store, QWidget* parent) : QDialog(parent), store_
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(515, 246);
 
-    model_ = new QStandardItemModel(0, 3, this);
-    model_->setHorizontalHeaderLabels(
-        {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("description")});
+    model_ = new QStandardItemModel(0, 4, this);
+    model_->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Название"),
+                                       QStringLiteral("Дата"), QStringLiteral("Описание")});
     DBGrid1 = named(new QTableView(this), "DBGrid1");
     DBGrid1->setModel(model_);
     DBGrid1->setGeometry(8, 8, 499, 190);
@@ -97,12 +97,15 @@ void TForm12::loadGrid() {
     for (const categories::Category& category : rows) {
         auto* id = new QStandardItem(QString::number(category.id));
         id->setEditable(false);
+        auto* day = new QStandardItem(category.sdate.toString(QStringLiteral("dd.MM.yyyy")));
+        day->setEditable(false);  // set when the category is made, never changed
         model_->appendRow(
-            {id, new QStandardItem(category.name), new QStandardItem(category.description)});
+            {id, new QStandardItem(category.name), day, new QStandardItem(category.description)});
     }
     loading_ = false;
     DBGrid1->setColumnWidth(ColumnId, 30);
     DBGrid1->setColumnWidth(ColumnName, 200);
+    DBGrid1->setColumnWidth(ColumnDate, 80);
 }
 
 void TForm12::FormShow() {
@@ -115,7 +118,7 @@ void TForm12::FormShow() {
 
 void TForm12::Button2Click() {
     const int id = categories::create(requireStore());
-    categoryList.push_back({id, QString(), QString()});
+    categoryList.push_back({id, QString(), QString(), QDate::currentDate()});
     loadGrid();
 }
 

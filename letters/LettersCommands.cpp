@@ -22,8 +22,10 @@ LettersCommands::LettersCommands(Session& session, const LexavarApi& api, Statis
 void LettersCommands::showAndSave(AreaLines lines, const QString& file) {
     view_.setAreas(lines.message, lines.output);
     lines.message << kSavedTo + file;
-    view_.addMessageLine(lines.message.back());
+    // The saved-to line is shown only once the file holds it: a failed write
+    // leaves no claim behind.
     writeFileBytes(file, lettersFileBytes(lines.message, lines.output));
+    view_.addMessageLine(lines.message.back());
 }
 
 void LettersCommands::letterFrequency() {

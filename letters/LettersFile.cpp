@@ -4,6 +4,7 @@
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 
 namespace quillon::letters {
 
@@ -42,14 +43,14 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+        fail(fileErrorText(file));
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = fileErrorText(file);
         file.cancelWriting();
         fail(reason);
     }
     if (!file.commit())
-        fail(file.errorString());
+        fail(fileErrorText(file));
 }
 
 }  // namespace quillon::letters

@@ -1,6 +1,8 @@
 #include "letters/LettersPanel.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -63,13 +65,15 @@ LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     layout->addWidget(RichEdit1, 3);
     layout->addWidget(RichEdit2, 1);
     Edit3 = named(new QLineEdit, "Edit3");
+    Edit3->setPlaceholderText(QStringLiteral("например: ов"));
     Button12 = named(new QPushButton(QStringLiteral("Найти")), "Button12");
+    Edit3Label = named(new QLabel(QStringLiteral("Комбинация букв:")), "Edit3Label");
 
     view_ = std::make_unique<WidgetAreas>(form, RichEdit1, RichEdit2);
     commands_ = std::make_unique<letters::LettersCommands>(
         workbench_.session(), workbench_.lexavar(), *view_, form.sink());
     form.setModePanel(TForm2::Mode::Statistics, this);
-    form.addColumnControls(TForm2::Mode::Statistics, Edit3, Button12);
+    form.addColumnControls(TForm2::Mode::Statistics, Edit3, Button12, Edit3Label);
 
     const auto wire = [this](auto* sender, auto signal, void (LettersPanel::*handler)()) {
         connectGuarded(sender, signal, this, &form_, [this, handler] { (this->*handler)(); });
@@ -78,6 +82,8 @@ LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     wire(form.action("N38"), &QAction::triggered, &LettersPanel::N38Click);
     wire(form.action("N39"), &QAction::triggered, &LettersPanel::N39Click);
     wire(Button12, &QPushButton::clicked, &LettersPanel::Button12Click);
+    // Enter in the field searches as "Найти" does.
+    connect(Edit3, &QLineEdit::returnPressed, Button12, &QPushButton::click);
     connect(&form, &TForm2::textViewed, this, &LettersPanel::showText);
 }
 
@@ -92,30 +98,44 @@ void LettersPanel::showText(const QString& text) {
 void LettersPanel::hideCombinationField() {
     Edit3->hide();
     Button12->hide();
+    Edit3Label->hide();
+}
+
+void LettersPanel::offerPrinting(int file) {
+    const QString& path = workbench_.session().lettersFile[static_cast<std::size_t>(file - 1)];
+    form_.setStatisticsPrintFile(path);
+    form_.action("N13")->setEnabled(QFileInfo(path).isFile());
 }
 
 void LettersPanel::N37Click() {
     hideCombinationField();
     commands_->letterFrequency();
-    form_.action("N13")->setEnabled(true);
+    offerPrinting(1);
 }
 
+// "Печать" prints letters file 1: offered when an earlier count wrote it.
 void LettersPanel::N38Click() {
     hideCombinationField();
     workbench_.requireLexavar();
     commands_->positionalFrequency();
-    form_.action("N13")->setEnabled(true);
+    offerPrinting(1);
 }
 
+// "Печать" prints what the searches write, letters file 3, once it exists.
 void LettersPanel::N39Click() {
+    Edit3Label->show();
     Edit3->show();
     Button12->show();
+    Edit3->setFocus();
     form_.sink().status(QStringLiteral("Поиск произвольных строк"));
-    form_.action("N13")->setEnabled(true);
+    offerPrinting(3);
 }
 
 void LettersPanel::Button12Click() {
-    commands_->searchCombination(Edit3->text());
+    const bool counted = commands_->searchCombination(Edit3->text());
+    if (counted) {
+        offerPrinting(3);
+    }
 }
 
 }  // namespace quillon

@@ -6,7 +6,9 @@
 // Button12 to the letter commands. Every handler runs through the window's
 // error display, so an error is shown as a message and the rest of the
 // command is skipped. "Посмотреть" (TForm2::textViewed) shows the text in
-// RichEdit1.
+// RichEdit1. Enter in Edit3 runs "Найти". "Печать" (N13) is enabled only while
+// the letters file it prints exists: file 1 after the counts, file 3 after
+// the combination search.
 //
 // Create it with new: the window owns it (and its column controls) and it
 // lives as long as the window.
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -41,12 +44,16 @@ class LettersPanel : public QWidget {
 
   private:
     void hideCombinationField();
+    // Makes "Печать" of the Statistics menu print letters file `file` (1 or
+    // 3), enabled only while that file exists.
+    void offerPrinting(int file);
     void showText(const QString& text);
 
     TForm2& form_;
     Workbench& workbench_;
     QTextEdit* RichEdit1 = nullptr;   // statistics output (read-only)
     QTextEdit* RichEdit2 = nullptr;   // statistics messages (read-only)
+    QLabel* Edit3Label = nullptr;     // "Комбинация букв:"
     QLineEdit* Edit3 = nullptr;       // letter combination
     QPushButton* Button12 = nullptr;  // Найти (combination)
     std::unique_ptr<letters::StatisticsView> view_;

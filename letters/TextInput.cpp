@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 
 namespace quillon::letters {
 
@@ -45,7 +46,7 @@ bool readTextMode(const QString& path, const std::function<void(const char*, qsi
         const qint64 got = file.read(in.data(), kChunk);
         if (got < 0)
             throw Error(QStringLiteral("Ошибка чтения файла: ") + path + QStringLiteral(" (") +
-                        file.errorString() + QStringLiteral(")"));
+                        fileErrorText(file) + QStringLiteral(")"));
         if (got == 0)
             break;
         const qsizetype n = foldCrLf(in.data(), got, pendingCr, out.data());

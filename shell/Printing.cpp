@@ -1,11 +1,13 @@
 #include "shell/Printing.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTextDocument>
 #include <optional>
 
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 #include "core/TextFile.h"
 #include "shell/FileDialogs.h"
 
@@ -14,7 +16,11 @@ namespace quillon {
 void printTextFile(QWidget* parent, FileDialogs& dialogs, const QString& path) {
     const std::optional<QString> text = readTextHead(path);
     if (!text) {
-        throw Error(QStringLiteral("Не удалось открыть файл %1 для печати.").arg(path));
+        QFile file(path);
+        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("это папка, а не файл")
+                               : file.open(QIODevice::ReadOnly) ? QStringLiteral("ошибка чтения")
+                                                                : fileErrorText(file);
+        throw Error(QStringLiteral("Не удалось открыть файл %1 для печати: %2.").arg(path, reason));
     }
     QPrinter printer;
     printer.setDocName(QFileInfo(path).fileName());

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
 #include "shell/Guarded.h"
+#include "shell/HelpWindow.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
 #include "store/Accounts.h"
@@ -83,6 +86,7 @@ class Canvas : public QWidget {
 
 const QString kLoggedOutLabel = QStringLiteral("Авторизация:");
 const QString kFirstAccountLabel = QStringLiteral("Первая учетная запись:");
+const QString kTitle = QStringLiteral("Анализ текста");
 
 }  // namespace
 
@@ -93,7 +97,7 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent)
       workbench_(workbench),
       sink_(std::make_unique<WidgetSink>(*this)) {
     setObjectName(QStringLiteral("TForm2"));
-    setWindowTitle(QStringLiteral("Анализ текста"));
+    setWindowTitle(kTitle);
     buildControls();
     buildMenus();
     buildModeTable();
@@ -116,11 +120,18 @@ void TForm2::buildControls() {
 
     loginLbl = named(new QLabel(kLoggedOutLabel, column_), "loginLbl");
     loginTb = named(new QLineEdit(column_), "loginTb");
+    loginTb->setPlaceholderText(QStringLiteral("Логин"));
     passTb = named(new QLineEdit(column_), "passTb");
-    passTb->setEchoMode(QLineEdit::Password);
-    passTb->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
+    passTb->setPlaceholderText(QStringLiteral("Пароль"));
+    passRepeatTb = named(new QLineEdit(column_), "passRepeatTb");
+    passRepeatTb->setPlaceholderText(QStringLiteral("Пароль еще раз"));
+    for (QLineEdit* password : {passTb, passRepeatTb}) {
+        password->setEchoMode(QLineEdit::Password);
+        password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // '*'
+    }
     loginBtn = named(new QPushButton(QStringLiteral("Войти"), column_), "loginBtn");
     connect(passTb, &QLineEdit::returnPressed, loginBtn, &QPushButton::click);
+    connect(passRepeatTb, &QLineEdit::returnPressed, loginBtn, &QPushButton::click);
 
     panels_ = named(new QWidget(canvas), "panels");
     stack_ = named(new QStackedWidget(panels_), "modePanels");
@@ -146,6 +157,9 @@ void TForm2::buildControls() {
 
     StatusBar1 = named(statusBar(), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
+    savePathLbl = named(new QLabel, "savePathLbl");
+    StatusBar1->addPermanentWidget(savePathLbl);
+    savePathLbl->hide();  // until a save path is chosen
 
     // The search word: the search panel wires them.
     addColumnControls(Mode::Search, named(new QLineEdit, "Edit1"),
@@ -194,6 +208,8 @@ void TForm2::buildMenus() {
 
     N7 = named(MainMenu1->addMenu(QStringLiteral("Справка")), "N7");
     N8 = action(N7, QStringLiteral("Справка"), "N8", true);
+    N8->setShortcut(QKeySequence(Qt::Key_F1));
+    N8->setShortcutContext(Qt::ApplicationShortcut);
     N11 = action(N7, QStringLiteral("О программе"), "N11", true);
 
     N6 = named(MainMenu1->addAction(QStringLiteral("Выход")), "N6");
@@ -240,12 +256,17 @@ void TForm2::setModePanel(Mode mode, QWidget* panel) {
     }
 }
 
-void TForm2::addColumnControls(Mode owner, QLineEdit* field, QPushButton* button) {
+void TForm2::addColumnControls(Mode owner, QLineEdit* field, QPushButton* button, QLabel* label) {
     field->setParent(column_);
     button->setParent(column_);
     field->hide();
     button->hide();
-    columnControls_.push_back({owner, field, button});
+    if (label) {
+        label->setParent(column_);
+        label->setBuddy(field);
+        label->hide();
+    }
+    columnControls_.push_back({owner, field, button, label});
     layoutControls();
 }
 
@@ -277,18 +298,26 @@ void TForm2::layoutControls() {
         y += buttonHeight + 4;
     }
     y += 8;
+    const int buttonsEnd = y;
     for (const ColumnControls& controls : columnControls_) {
-        controls.field->setGeometry(0, y, buttonWidth, 24);
-        controls.button->setGeometry(0, y + 28, buttonWidth, buttonHeight);
+        if (controls.label) {
+            controls.label->setGeometry(0, y, buttonWidth, 20);
+        }
+        controls.field->setGeometry(0, y + 22, buttonWidth, 24);
+        controls.button->setGeometry(0, y + 50, buttonWidth, buttonHeight);
     }
 
     // The login area sits at the bottom of the column; in the small start-up
-    // window it lies below the visible part.
-    const int loginTop = std::max(column_->height() - 124, y + 80);
+    // window (no mode yet, so no field in the column) right below the buttons.
+    const int loginHeight = passRepeatTb->isHidden() ? 112 : 140;
+    const int loginTop = workbench_.session().enlarged
+                             ? std::max(column_->height() - loginHeight - 4, y + 104)
+                             : buttonsEnd;
     loginLbl->setGeometry(0, loginTop, buttonWidth, 20);
     loginTb->setGeometry(0, loginTop + 24, buttonWidth, 24);
     passTb->setGeometry(0, loginTop + 52, buttonWidth, 24);
-    loginBtn->setGeometry(0, loginTop + 84, buttonWidth, buttonHeight);
+    passRepeatTb->setGeometry(0, loginTop + 80, buttonWidth, 24);
+    loginBtn->setGeometry(0, loginTop + loginHeight - buttonHeight, buttonWidth, buttonHeight);
 
     const int left = margin + columnWidth + margin;
     const int width = std::max(area.width() - left - margin, 0);
@@ -303,7 +332,7 @@ void TForm2::FormCreate() {
     setOuterSize(kSmallWidth, kSmallHeight);
     setFixedSize(size());
     workbench_.session().enlarged = false;
-    stack_->hide();  // no panel until the first mode switch
+    panels_->hide();  // no panel and no progress bar until the first mode switch
     StatusBar1->showMessage(QStringLiteral("Программа анализа текста"));
 
     firstAccount_ = workbench_.firstAccountOffered();
@@ -341,11 +370,21 @@ void TForm2::runGuarded(const std::function<void()>& command) {
 
 // --- Modes ------------------------------------------------------------------
 
+bool TForm2::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void TForm2::enterMode(Mode mode) {
     for (const ColumnControls& controls : columnControls_) {
         if (controls.owner != mode) {
             controls.field->hide();
             controls.button->hide();
+            if (controls.label) {
+                controls.label->hide();
+            }
         }
     }
     if (mode == Mode::Statistics) {
@@ -356,7 +395,7 @@ void TForm2::enterMode(Mode mode) {
         menu->menuAction()->setVisible(menu == current.menu);
     }
     stack_->setCurrentWidget(current.panel);
-    stack_->show();
+    panels_->show();
     StatusBar1->showMessage(current.status);
     enlargeOnce();
     emit modeEntered(mode);
@@ -377,6 +416,7 @@ void TForm2::enlargeOnce() {
     }
     session.enlarged = true;
     setWindowState(windowState() | Qt::WindowMaximized);
+    layoutControls();  // the login area moves to the bottom of the column
 }
 
 void TForm2::Button2Click() {
@@ -401,9 +441,12 @@ void TForm2::showLoggedOut() {
     loginLbl->setText(firstAccount_ ? kFirstAccountLabel : kLoggedOutLabel);
     loginTb->clear();
     passTb->clear();
+    passRepeatTb->clear();
     loginTb->show();
     passTb->show();
+    passRepeatTb->setVisible(firstAccount_);
     loginBtn->setText(firstAccount_ ? QStringLiteral("Создать") : QStringLiteral("Войти"));
+    layoutControls();
 }
 
 void TForm2::loginBtnClick() {
@@ -417,6 +460,14 @@ void TForm2::loginBtnClick() {
 
     store::Store& db = workbench_.requireStore();
     const QString login = loginTb->text();
+    if (firstAccount_ && passTb->text() != passRepeatTb->text()) {
+        // A typo in the only account's password would lock everyone out.
+        passTb->clear();
+        passRepeatTb->clear();
+        messages().information(
+            this, QStringLiteral("Пароли не совпадают. Введите пароль дважды одинаково."));
+        return;
+    }
     store::accounts::LoginOutcome outcome;
     try {
         outcome = store::accounts::logIn(db, firstAccount_, login, passTb->text());
@@ -427,6 +478,8 @@ void TForm2::loginBtnClick() {
             firstAccount_ = store::accounts::count(db) == 0;
             loginLbl->setText(firstAccount_ ? kFirstAccountLabel : kLoggedOutLabel);
             loginBtn->setText(firstAccount_ ? QStringLiteral("Создать") : QStringLiteral("Войти"));
+            passRepeatTb->setVisible(firstAccount_);
+            layoutControls();
         }
         throw;
     }
@@ -443,6 +496,8 @@ void TForm2::loginBtnClick() {
     loginLbl->setText(QStringLiteral("Здравствуйте, ") + login);
     loginTb->hide();
     passTb->hide();
+    passRepeatTb->hide();
+    passRepeatTb->clear();
     loginBtn->setText(QStringLiteral("Выход"));
     Button9->setEnabled(true);
 }
@@ -486,8 +541,44 @@ void TForm2::N10Click() {
     N3->setEnabled(true);
     session.searchStarted = false;
 
+    showTextAndPath();
+
     RichEdit3->clear();
     RichEdit3->setPlainText(readTextHead(path).value_or(QString()));
+}
+
+void TForm2::showTextAndPath() {
+    const Session& session = workbench_.session();
+    setWindowTitle(session.textFileName.isEmpty()
+                       ? kTitle
+                       : session.textFileName + QStringLiteral(" — ") + kTitle);
+    if (session.savePathChosen) {
+        const QString shown = QDir::toNativeSeparators(session.outputBase);
+        savePathLbl->setText(QStringLiteral("Сохранение: ") + shown);
+        savePathLbl->setToolTip(QStringLiteral("Файлы результатов: ") + shown +
+                                QStringLiteral("_1.frq, ") + shown + QStringLiteral("_all.wrd …"));
+        savePathLbl->show();
+    }
+}
+
+bool TForm2::acceptSaveFolder(const QString& chosen) {
+    const QString folder = QFileInfo(chosen).absolutePath();
+    if (QFileInfo(folder).isDir()) {
+        return true;
+    }
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!messages().question(this,
+                             QStringLiteral("Папка %1 не существует. Создать ее?").arg(shown))) {
+        messages().information(
+            this,
+            QStringLiteral("Путь для сохранения не выбран: папка %1 не существует.").arg(shown));
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        throw Error(QStringLiteral("Не удалось создать папку %1. Путь для сохранения не выбран.")
+                        .arg(shown));
+    }
+    return true;
 }
 
 void TForm2::N9Click() {
@@ -496,7 +587,11 @@ void TForm2::N9Click() {
     if (chosen.isEmpty()) {
         return;  // cancelled: the save path and the output names stay as they were
     }
+    if (!acceptSaveFolder(chosen)) {
+        return;  // refused: as if cancelled
+    }
     applyOutputNames(session, deriveOutputNames(chosen));
+    showTextAndPath();
     if (N2->isEnabled()) {
         enableTextCommands();
     }
@@ -518,7 +613,9 @@ void TForm2::N3Click() {
 }
 
 void TForm2::N13Click() {
-    printTextFile(this, workbench_.fileDialogs(), workbench_.session().lettersFile[0]);
+    printTextFile(this, workbench_.fileDialogs(),
+                  statisticsPrintFile_.isEmpty() ? workbench_.session().lettersFile[0]
+                                                 : statisticsPrintFile_);
 }
 
 void TForm2::N8Click() {
@@ -526,9 +623,13 @@ void TForm2::N8Click() {
     if (!QFileInfo::exists(index)) {
         throw Error(QStringLiteral("Справка не найдена: %1").arg(index));
     }
-    if (!workbench_.openUrl(QUrl::fromLocalFile(index))) {
-        throw Error(QStringLiteral("Не удалось открыть справку %1").arg(index));
+    if (!help_) {
+        help_ = new HelpWindow(
+            index,
+            [this](const QUrl& url) { return workbench_.openUrl && workbench_.openUrl(url); },
+            this);
     }
+    help_->showIndex();
 }
 
 void TForm2::N11Click() {

@@ -21,6 +21,12 @@
 //
 // ПОИСК (Button9) becomes enabled by the first successful login and stays
 // enabled afterwards, like the menu items.
+//
+// Orientation: the login area is in view already in the small start-up
+// window; the title names the current text's file once one is chosen and the
+// status line shows the save path (a permanent part beside the command
+// texts, which menu hints never erase). "Справка" and F1 open the program's
+// own help window.
 
 #include <QMainWindow>
 #include <array>
@@ -28,6 +34,8 @@
 #include <memory>
 
 #include "core/CommandSink.h"
+
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -42,6 +50,7 @@ class QTextEdit;
 
 namespace quillon {
 
+class HelpWindow;
 class Workbench;
 
 class TForm2 : public QMainWindow {
@@ -76,14 +85,23 @@ class TForm2 : public QMainWindow {
     // Places a field and its button in the left column below the mode
     // buttons (all modes share that place). The window takes ownership; both
     // start hidden, the owner shows them, and entering any other mode hides them.
-    void addColumnControls(Mode owner, QLineEdit* field, QPushButton* button);
+    // A label, when given, stands above the field; its owner shows and hides it
+    // with the field, and entering any other mode hides it too.
+    void addColumnControls(Mode owner, QLineEdit* field, QPushButton* button,
+                           QLabel* label = nullptr);
     // A menu item or menu by object name (N1 .. N43); never null for a name the
     // window has (a wrong name is a programming error and aborts).
     QAction* action(const char* name) const;
+    // The letters file that "Печать" of the Statistics menu (N13) prints:
+    // the statistics panel sets the one its last command wrote. Empty (the
+    // start): letters file 1.
+    void setStatisticsPrintFile(const QString& path) { statisticsPrintFile_ = path; }
+    const QString& statisticsPrintFile() const { return statisticsPrintFile_; }
 
-    // Outer size of the window: 208 x 223 at start, 1040 x 745 once enlarged.
+    // Outer size of the window: small at start, 1040 x 745 once enlarged.
+    // The start-up window is tall enough to show the login area.
     static constexpr int kSmallWidth = 208;
-    static constexpr int kSmallHeight = 223;
+    static constexpr int kSmallHeight = 340;
     static constexpr int kLargeWidth = 1040;
     static constexpr int kLargeHeight = 745;
 
@@ -119,6 +137,11 @@ class TForm2 : public QMainWindow {
     void N11Click();
     void N6Click();
 
+  protected:
+    // Menu hints (status tips) are not shown: they would erase the status
+    // text of the last command.
+    bool event(QEvent* event) override;
+
   private:
     class WidgetSink;
     struct ModeEntry {
@@ -131,6 +154,7 @@ class TForm2 : public QMainWindow {
         Mode owner;
         QLineEdit* field;
         QPushButton* button;
+        QLabel* label;  // or none
     };
 
     void buildControls();
@@ -142,12 +166,15 @@ class TForm2 : public QMainWindow {
     void setOuterSize(int width, int height);
     void enableTextCommands();
     void showLoggedOut();
+    void showTextAndPath();
+    bool acceptSaveFolder(const QString& chosen);
     ModeEntry& entry(Mode mode) { return modes_[static_cast<std::size_t>(mode)]; }
     const ModeEntry& entry(Mode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
 
     Workbench& workbench_;
     std::unique_ptr<WidgetSink> sink_;
     bool firstAccount_ = false;
+    QString statisticsPrintFile_;
     std::array<ModeEntry, 4> modes_;
     std::vector<ColumnControls> columnControls_;
 
@@ -165,6 +192,8 @@ class TForm2 : public QMainWindow {
     QLabel* loginLbl = nullptr;
     QLineEdit* loginTb = nullptr;
     QLineEdit* passTb = nullptr;
+    QLineEdit* passRepeatTb = nullptr;  // the password again, for the first account
+    QLabel* savePathLbl = nullptr;      // permanent part of the status line
     QPushButton* loginBtn = nullptr;
 
     QTextEdit* RichEdit3 = nullptr;  // text view (analysis panel)
@@ -195,6 +224,7 @@ class TForm2 : public QMainWindow {
     QAction* N8 = nullptr;
     QAction* N11 = nullptr;
     QAction* N6 = nullptr;  // Выход (top-level item)
+    QPointer<HelpWindow> help_;
 };
 
 }  // namespace quillon

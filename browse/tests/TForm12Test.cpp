@@ -1,5 +1,6 @@
 // The categories dialog, driven by its object names on a fresh database.
 
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -58,15 +59,24 @@ class TForm12Test : public QObject {
         QCOMPARE(dialog.categoryList.size(), size_t(2));
         QCOMPARE(dialog.categoryList[0].id, 1);
         QVERIFY(!dialog.Button1->isEnabled());
-        QVERIFY(!(dialog.DBGrid1->model()->flags(dialog.DBGrid1->model()->index(0, 0)) &
-                  Qt::ItemIsEditable));
+        QAbstractItemModel* model = dialog.DBGrid1->model();
+        QStringList titles;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            titles << model->headerData(column, Qt::Horizontal).toString();
+        }
+        QCOMPARE(titles, QStringList({"№", "Название", "Дата", "Описание"}));
+        // Number and date are the database's; the date is the day of creation.
+        for (int column : {0, 2}) {
+            QVERIFY(!(model->flags(model->index(0, column)) & Qt::ItemIsEditable));
+        }
+        QCOMPARE(model->index(0, 2).data().toString(), QDate::currentDate().toString("dd.MM.yyyy"));
 
         // Typed values are written when the edit ends; "Сохранить" writes every row.
         type(dialog, 0, 1, "Д'Артаньян");
         QCOMPARE(store_->queryText("SELECT name FROM Categories WHERE id=1"),
                  QString("Д'Артаньян"));
         type(dialog, 1, 1, "Стихи");
-        type(dialog, 1, 2, "описание 'в кавычках'");
+        type(dialog, 1, 3, "описание 'в кавычках'");
         dialog.Button3->click();
         QCOMPARE(store_->queryText("SELECT description FROM Categories WHERE id=2"),
                  QString("описание 'в кавычках'"));

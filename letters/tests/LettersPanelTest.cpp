@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -134,6 +135,59 @@ class LettersPanelTest : public QObject {
         QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
                  QStringLiteral("Идет расчет частот букв..."));
         QVERIFY(!control<QAction>(*form_, "N13")->isEnabled());
+        // The areas show the counts but never claim the file was written.
+        QVERIFY(!control<QTextEdit>(*form_, "RichEdit2")
+                     ->toPlainText()
+                     .contains(QStringLiteral("Результаты сохранены в файл")));
+    }
+
+    // The combination field is labelled and Enter in it searches.
+    void enterInTheCombinationFieldSearches() {
+        control<QAction>(*form_, "N39")->trigger();
+        auto* label = control<QLabel>(*form_, "Edit3Label");
+        QVERIFY(label->isVisibleTo(form_.get()));
+        QCOMPARE(label->text(), QStringLiteral("Комбинация букв:"));
+        auto* field = control<QLineEdit>(*form_, "Edit3");
+        QCOMPARE(label->buddy(), static_cast<QWidget*>(field));
+        field->setText(QStringLiteral("ов"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(control<QTextEdit>(*form_, "RichEdit1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("ов  ")));
+        QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
+                 QStringLiteral("Поиск завершен"));
+        form_->Button1Click();
+        QVERIFY(!label->isVisibleTo(form_.get()));
+        form_->Button2Click();
+    }
+
+    // "Печать" of the Statistics menu is offered only for a letters file that
+    // exists, and prints the one the last command wrote: letters file 3 after
+    // the combination search, letters file 1 otherwise.
+    void printingOffersOnlyAWrittenFile() {
+        Session& session = bench_->workbench.session();
+        applyOutputNames(session, deriveOutputNames(dir_.filePath("print/out.frq")));
+        QDir().mkpath(dir_.filePath("print"));
+        auto* print = control<QAction>(*form_, "N13");
+        bench_->dialogs->pdfPath = dir_.filePath("print/letters.pdf");
+
+        control<QAction>(*form_, "N38")->trigger();  // writes file 2; file 1 is absent
+        QVERIFY(QFile::exists(session.lettersFile[1]));
+        QVERIFY(!print->isEnabled());
+        control<QAction>(*form_, "N39")->trigger();  // no search yet: no file 3
+        QVERIFY(!print->isEnabled());
+
+        control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ов"));
+        control<QPushButton>(*form_, "Button12")->click();
+        QVERIFY(print->isEnabled());
+        print->trigger();
+        QCOMPARE(messages_.errors, QStringList());  // letters file 1 was never asked for
+        QVERIFY(QFile::exists(bench_->dialogs->pdfPath));
+        QCOMPARE(form_->statisticsPrintFile(), session.lettersFile[2]);
+
+        control<QAction>(*form_, "N37")->trigger();
+        QVERIFY(print->isEnabled());
+        QCOMPARE(form_->statisticsPrintFile(), session.lettersFile[0]);
     }
 
     // The panel's own controls in the window: read-only areas, the

@@ -35,6 +35,7 @@ class StartupTest : public QObject {
 
         control<QLineEdit>(form, "loginTb")->setText("anna");
         control<QLineEdit>(form, "passTb")->setText("pw");
+        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
         control<QPushButton>(form, "loginBtn")->click();
         QFile text(dir.filePath("t.txt"));
         QVERIFY(text.open(QIODevice::WriteOnly));

@@ -2,8 +2,11 @@
 // database per test.
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,14 +15,18 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <memory>
 
 #include "core/Cp1251.h"
 #include "shell/TForm2.h"
 #include "shell/Workbench.h"
+#include "store/Accounts.h"
 #include "store/Store.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
@@ -50,10 +57,12 @@ class TForm2Test : public QObject {
         return form;
     }
 
-    // Creates the first account from the login area, which logs in.
+    // Creates the first account from the login area (the password typed
+    // twice), which logs in; later, logs in.
     static void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
         control<QLineEdit>(form, "loginTb")->setText(login);
         control<QLineEdit>(form, "passTb")->setText(pass);
+        control<QLineEdit>(form, "passRepeatTb")->setText(pass);
         control<QPushButton>(form, "loginBtn")->click();
     }
 
@@ -114,6 +123,16 @@ class TForm2Test : public QObject {
         QVERIFY(bench_->workbench.store());
         QVERIFY(bench_->workbench.lexavarUsable());
         QVERIFY(control<QLineEdit>(*form, "passTb")->echoMode() == QLineEdit::Password);
+        // The login area is in view in the small window, its fields named.
+        QCOMPARE(control<QLineEdit>(*form, "loginTb")->placeholderText(), QString("Логин"));
+        QCOMPARE(control<QLineEdit>(*form, "passTb")->placeholderText(), QString("Пароль"));
+        const QRect canvas = form->centralWidget()->rect();
+        for (const char* name : {"loginLbl", "loginTb", "passTb", "passRepeatTb", "loginBtn"}) {
+            auto* widget = control<QWidget>(*form, name);
+            QVERIFY2(widget->isVisible(), name);
+            const QRect placed(widget->mapTo(form->centralWidget(), QPoint()), widget->size());
+            QVERIFY2(canvas.contains(placed), name);
+        }
         // Every control is found by its object name.
         for (const char* name : {"Button2", "Edit1", "Button6", "loginLbl", "RichEdit4",
                                  "ProgressBar1", "StatusBar1", "MainMenu1"}) {
@@ -179,6 +198,39 @@ class TForm2Test : public QObject {
         QVERIFY(!control<QAction>(*form, "N13")
                      ->isEnabled());  // every switch to statistics disables it
         control<QPushButton>(*form, "Button1")->click();
+    }
+
+    // The first account's password is typed twice; a mismatch creates nothing.
+    void firstAccountPasswordTypedTwice_data() {
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("mismatch") << "pw2" << false;
+        QTest::newRow("repeat left empty") << "" << false;
+        QTest::newRow("same twice") << "pw" << true;
+    }
+    void firstAccountPasswordTypedTwice() {
+        QFETCH(QString, repeat);
+        QFETCH(bool, created);
+        auto form = makeForm();
+        auto* again = control<QLineEdit>(*form, "passRepeatTb");
+        QVERIFY(again->isVisibleTo(form.get()));
+        QCOMPARE(again->echoMode(), QLineEdit::Password);
+        control<QLineEdit>(*form, "loginTb")->setText("anna");
+        control<QLineEdit>(*form, "passTb")->setText("pw");
+        again->setText(repeat);
+        control<QPushButton>(*form, "loginBtn")->click();
+        QCOMPARE(bench_->workbench.session().loggedIn, created);
+        QCOMPARE(store::accounts::count(*bench_->workbench.store()), created ? 1 : 0);
+        if (created) {
+            QVERIFY(messages_.shown.isEmpty());
+            QVERIFY(again->isHidden());
+        } else {
+            QCOMPARE(messages_.shown,
+                     QStringList("Пароли не совпадают. Введите пароль дважды одинаково."));
+            QVERIFY(control<QLineEdit>(*form, "passTb")->text().isEmpty() &&
+                    again->text().isEmpty());
+            QVERIFY(form->offersFirstAccount());
+        }
     }
 
     void firstAccountLoginAndLogout() {
@@ -328,17 +380,82 @@ class TForm2Test : public QObject {
                 bench_->workbench.session().lettersFile[0].isEmpty());
         QCOMPARE(chosen.size(), 0);
 
-        dialogs_->saveAnswers.push_back("/data/out/results");
+        const QString base = dir_->filePath("results");
+        dialogs_->saveAnswers.push_back(base);
         control<QAction>(*form, "N9")->trigger();
         QVERIFY(bench_->workbench.session().savePathChosen);
-        QCOMPARE(bench_->workbench.session().lettersFile[0], QString("/data/out/results_1.frq"));
-        QCOMPARE(bench_->workbench.session().savePath, QString("/data/out/results_3.frq"));
-        QCOMPARE(bench_->workbench.session().OutputFileForType(0),
-                 QString("/data/out/results_all.wrd"));
+        QCOMPARE(bench_->workbench.session().lettersFile[0], base + "_1.frq");
+        QCOMPARE(bench_->workbench.session().savePath, base + "_3.frq");
+        QCOMPARE(bench_->workbench.session().OutputFileForType(0), base + "_all.wrd");
         QCOMPARE(chosen.size(), 1);
 
         control<QAction>(*form, "N9")->trigger();  // cancelled again: the names stay
-        QCOMPARE(bench_->workbench.session().savePath, QString("/data/out/results_3.frq"));
+        QCOMPARE(bench_->workbench.session().savePath, base + "_3.frq");
+    }
+
+    // A save path in a folder that does not exist is never taken silently:
+    // the folder is made when the user agrees, else the path is refused.
+    void savePathInAMissingFolder_data() {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("folder created") << true;
+        QTest::newRow("path refused") << false;
+    }
+    void savePathInAMissingFolder() {
+        QFETCH(bool, create);
+        auto form = makeForm();
+        const QString folder = dir_->filePath("new/deeper");
+        messages_.answer = create;
+        dialogs_->saveAnswers.push_back(folder + "/out.frq");
+        control<QAction>(*form, "N9")->trigger();
+        messages_.answer = true;
+        QCOMPARE(messages_.asked.size(), 1);
+        QVERIFY(messages_.asked[0].contains(QDir::toNativeSeparators(folder)));
+        QCOMPARE(QFileInfo(folder).isDir(), create);
+        QCOMPARE(bench_->workbench.session().savePathChosen, create);
+        QCOMPARE(bench_->workbench.session().outputBase, create ? folder + "/out" : QString());
+        QCOMPARE(messages_.shown.size(), create ? 0 : 1);  // the refusal says why
+        QVERIFY(messages_.errors.isEmpty());
+
+        // A folder that cannot be made (a file stands in its way) is reported.
+        QFile blocker(dir_->filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        dialogs_->saveAnswers.push_back(dir_->filePath("file/sub/out.frq"));
+        control<QAction>(*form, "N9")->trigger();
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY(!bench_->workbench.session().outputBase.startsWith(dir_->filePath("file")));
+    }
+
+    // Where the user stands: the title names the current text's file, the
+    // status line shows the save path beside the command texts, and menu
+    // hints do not erase the last command's text.
+    void titleAndStatusShowTextAndPath() {
+        auto form = makeForm();
+        logIn(*form);
+        auto* status = control<QStatusBar>(*form, "StatusBar1");
+        auto* savePath = control<QLabel>(*form, "savePathLbl");
+        QVERIFY(!savePath->isVisibleTo(form.get()));
+
+        dialogs_->openAnswers.push_back(writeText("повесть.txt", "Текст."));
+        control<QAction>(*form, "N10")->trigger();
+        QCOMPARE(form->windowTitle(), QString("повесть.txt — Анализ текста"));
+
+        const QString base = dir_->filePath("out/letters");
+        QDir().mkpath(dir_->filePath("out"));
+        dialogs_->saveAnswers.push_back(base + ".frq");
+        control<QAction>(*form, "N9")->trigger();
+        QVERIFY(savePath->isVisibleTo(form.get()));
+        QCOMPARE(savePath->text(), "Сохранение: " + QDir::toNativeSeparators(base));
+        QCOMPARE(form->windowTitle(), QString("повесть.txt — Анализ текста"));
+
+        control<QPushButton>(*form, "Button2")->click();
+        QCOMPARE(status->currentMessage(), QString("Расчет статистики использования букв"));
+        QVERIFY(savePath->isVisibleTo(form.get()));  // a permanent part, not a message
+        QStatusTipEvent hint("Подсказка пункта меню");
+        QApplication::sendEvent(form.get(), &hint);
+        QStatusTipEvent left{QString()};  // the pointer leaves the item
+        QApplication::sendEvent(form.get(), &left);
+        QCOMPARE(status->currentMessage(), QString("Расчет статистики использования букв"));
     }
 
     void viewingPrintingHelpAbout() {
@@ -373,15 +490,31 @@ class TForm2Test : public QObject {
         control<QAction>(*form, "N13")->trigger();
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY(messages_.errors[0].contains("absent_1.frq"));
+        QVERIFY(messages_.errors[0].contains("файл или папка не существует"));  // the reason too
 
-        QUrl opened;
-        bench_->workbench.openUrl = [&](const QUrl& url) {
-            opened = url;
-            return true;
-        };
+        // The help opens in the program's own window, with no launcher.
+        bench_->workbench.openUrl = [](const QUrl&) { return false; };
         control<QAction>(*form, "N8")->trigger();
-        QVERIFY2(opened.toLocalFile().endsWith("help/index.html"), qPrintable(opened.toString()));
-        QVERIFY(QFile::exists(opened.toLocalFile()));
+        auto* help = control<QWidget>(*form, "HelpWindow");
+        QVERIFY(help->isVisible());
+        auto* browser = control<QTextBrowser>(*help, "helpBrowser");
+        QVERIFY2(browser->source().toLocalFile().endsWith("help/index.html"),
+                 qPrintable(browser->source().toString()));
+        QVERIFY(QFile::exists(browser->source().toLocalFile()));
+        QVERIFY(browser->toPlainText().contains("Quillon"));
+        // Images beside the page are found.
+        const QVariant image =
+            browser->loadResource(QTextDocument::ImageResource, QUrl("quillon.png"));
+        QVERIFY(!image.isNull());
+        emit browser->anchorClicked(QUrl("#statistics"));  // a link inside the help
+        QCOMPARE(browser->source().fragment(), QString("statistics"));
+        QVERIFY(control<QPushButton>(*help, "helpBack")->isEnabled());
+        help->close();
+        // F1 opens it again.
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        QVERIFY(help->isVisible());
 
         control<QAction>(*form, "N11")->trigger();
         QVERIFY(messages_.shown.last().contains("Версия 1.1 (2011г.)"));
