@@ -48,6 +48,23 @@ TEST_F(StoreTest, EnsureTableCreatesThenEmptiesAndNumbersFromOne) {
     EXPECT_EQ(store_->nextId(QStringLiteral("words_all_1")), 1);
 }
 
+TEST_F(StoreTest, LookupIndexesLastUntilTheTableIsRefilled) {
+    const QString table = QStringLiteral("pares_1");
+    const auto indexes = [&] {
+        return store_->queryInt(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                               "type='index' AND tbl_name=?"),
+                                {table});
+    };
+    store_->ensureTable(table, schema::kParesColumns);
+    store_->ensureIndex(table, QStringLiteral("word1Id"));
+    store_->ensureIndex(table, QStringLiteral("word1Id"));  // an existing index is kept
+    store_->ensureIndex(table, QStringLiteral("word2Id"));
+    EXPECT_EQ(indexes(), 2);
+    EXPECT_THROW(store_->ensureIndex(table, QStringLiteral("word1Id); DROP TABLE x;--")), Error);
+    store_->ensureTable(table, schema::kParesColumns);
+    EXPECT_EQ(indexes(), 0);
+}
+
 TEST_F(StoreTest, RegistrationHappensOnce) {
     store_->ensureRegistry();
     store_->ensureRegistry();  // an existing registry is kept
