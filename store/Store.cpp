@@ -58,6 +58,10 @@ Store::Store(const Settings& settings)
         // The write-ahead log lets readers go on while another process writes.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Freed pages are reused as they are, not zeroed first (some builds
+        // zero them by default): refilling a result table of a million rows
+        // frees as many pages as it writes.
+        exec(QStringLiteral("PRAGMA secure_delete=OFF"));
     }
 }
 
