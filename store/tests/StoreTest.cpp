@@ -51,9 +51,12 @@ TEST_F(StoreTest, EnsureTableCreatesThenEmptiesAndNumbersFromOne) {
 TEST_F(StoreTest, LookupIndexesLastUntilTheTableIsRefilled) {
     const QString table = QStringLiteral("pares_1");
     const auto indexes = [&] {
-        return store_->queryInt(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
-                                               "type='index' AND tbl_name=?"),
-                                {table});
+        QSqlQuery list = store_->exec(store_->dialect().secondaryIndexesQuery(), {table});
+        int n = 0;
+        while (list.next()) {
+            ++n;
+        }
+        return n;
     };
     store_->ensureTable(table, schema::kParesColumns);
     store_->ensureIndex(table, QStringLiteral("word1Id"));
