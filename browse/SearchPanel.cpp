@@ -52,12 +52,19 @@ QTableWidget* grid(QWidget* parent, const QStringList& titles, const char* name)
     return table;
 }
 
-QHBoxLayout* titleRow(QLabel* label, QPushButton* button) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addStretch(1);
-    row->addWidget(button);
-    return row;
+// A column of the panel: its title, its area, and the area's button (if any)
+// at the right below it.
+QVBoxLayout* column(QLabel* title, QWidget* area, QPushButton* button) {
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(title);
+    layout->addWidget(area, 1);
+    if (button) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(button);
+        layout->addLayout(row);
+    }
+    return layout;
 }
 
 }  // namespace
@@ -65,6 +72,7 @@ QHBoxLayout* titleRow(QLabel* label, QPushButton* button) {
 SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench()) {
     setObjectName(QStringLiteral("Search"));
     Label9 = boldLabel(this, QStringLiteral(" "), "Label9");
+    Label9->setWordWrap(true);  // a long text name does not widen the list
     DBGrid4 = grid(this, {QStringLiteral("id"), QStringLiteral("name")}, "DBGrid4");
     Label7 = boldLabel(this, QStringLiteral("Примеры употребления:"), "Label7");
     Button3 = boldButton(this, QStringLiteral("Сохранить в файл"), "Button3");
@@ -75,20 +83,15 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     Button3->setEnabled(false);
     Button4->setEnabled(false);
 
-    auto* examples = new QVBoxLayout;
-    examples->addLayout(titleRow(Label7, Button3));
-    examples->addWidget(RichEdit6);
-    auto* connections = new QVBoxLayout;
-    connections->addLayout(titleRow(Label8, Button4));
-    connections->addWidget(DBGrid3);
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(Label9);
-    texts->addWidget(DBGrid4);
+    // The text list shows the whole id and as much of the name as fits.
+    DBGrid4->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    DBGrid4->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(texts, 2);
-    layout->addLayout(examples, 5);
-    layout->addLayout(connections, 2);
+    layout->addLayout(column(Label9, DBGrid4, nullptr), 2);
+    layout->addLayout(column(Label7, RichEdit6, Button3), 5);
+    layout->addLayout(column(Label8, DBGrid3, Button4), 2);
 
     // The word field and its button stand in the window's left column.
     Edit1 = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
