@@ -20,6 +20,7 @@
 #include "shell/Guarded.h"
 #include "shell/TForm2.h"
 #include "shell/Workbench.h"
+#include "store/Store.h"
 
 namespace quillon {
 
@@ -149,6 +150,13 @@ void SearchPanel::DBGrid4CellClick() {
     Label9->setText(QStringLiteral("Поиск по тексту: ") + DBGrid4->item(row, 1)->text());
     Edit1->show();
     Button6->show();
+    if (const QTableWidgetItem* id = DBGrid4->item(row, 0)) {
+        if (!preparer_) {
+            preparer_ =
+                std::make_unique<search::IndexPreparer>(workbench_.requireStore().settings());
+        }
+        preparer_->prepare(id->text().toInt());
+    }
 }
 
 void SearchPanel::Button6Click() {

@@ -5,7 +5,8 @@
 // field Edit1 and its button Button6 "Найти" (made by the window, wired here).
 //
 // Entering the search mode loads the text list; a click in it names the text
-// in Label9 and shows Edit1 and Button6 (leaving the mode hides them). "Найти"
+// in Label9, shows Edit1 and Button6 (leaving the mode hides them) and starts
+// making the text's search indexes in the background. "Найти"
 // runs the word search (browse/WordSearch.h) on the text of the list's
 // current row and shows the examples, the forms of the word in bold, and the
 // connections. The two "Сохранить в файл" buttons, enabled once a save path
@@ -17,6 +18,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,9 @@ class QTextEdit;
 namespace quillon {
 class TForm2;
 class Workbench;
+namespace search {
+class IndexPreparer;
+}
 
 class SearchPanel : public QWidget {
     Q_OBJECT
@@ -60,6 +65,8 @@ class SearchPanel : public QWidget {
     QTableWidget* DBGrid3 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button6 = nullptr;
+    // Makes the search indexes of a chosen text while the user types the word.
+    std::unique_ptr<search::IndexPreparer> preparer_;
 };
 
 }  // namespace quillon

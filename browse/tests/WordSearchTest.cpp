@@ -116,8 +116,12 @@ TEST_F(WordSearchTest, ConnectionsOnBothSidesWithinTheNetworkVocabulary) {
     partners.removeAll(u8("иван"));
     partners.removeAll(u8("мама"));
     EXPECT_EQ(find(1, "дом").connections, partners);
-    search::prepareIndexes(store(), 1);
-    search::prepareIndexes(store(), 7);  // a text without results
+    {
+        search::IndexPreparer preparer(db_.settings());
+        preparer.prepare(1);
+        preparer.prepare(7);  // a text without results
+        preparer.wait();
+    }
     int indexes = 0;
     for (const char* table : {"pares_1", "network_1", "words_network_1"}) {
         QSqlQuery list = store().exec(store().dialect().secondaryIndexesQuery(), {table});
