@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
+#include "browse/SearchPanel.h"
 #include "browse/TForm11.h"
 #include "browse/TForm12.h"
 #include "core/Error.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         form11.setSink(&form2.sink());
 
         new quillon::LettersPanel(form2);  // owned by the window
+        new quillon::SearchPanel(form2);   // owned by the window
         quillon::AnalysisMenu analysisMenu(form2, form8);
 
         form2.show();

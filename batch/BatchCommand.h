@@ -68,5 +68,6 @@ extern const BatchCommand combinationCommand;
 extern const BatchCommand analyseCommand;
 extern const BatchCommand uniteCommand;
 extern const BatchCommand propertiesCommand;
+extern const BatchCommand searchCommand;
 
 }  // namespace quillon::batch

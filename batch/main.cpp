@@ -29,6 +29,7 @@ const BatchCommand* const kCommands[] = {
     &analyseCommand,
     &uniteCommand,
     &propertiesCommand,
+    &searchCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

@@ -12,6 +12,11 @@ class SqliteDialect : public Dialect {
         return QStringLiteral(
             "SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)");
     }
+    QString secondaryIndexesQuery() const override {
+        return QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='index' AND "
+            "lower(tbl_name)=lower(?) AND sql IS NOT NULL");
+    }
     QString currentDate() const override { return QStringLiteral("date('now','localtime')"); }
     QString quote(const QString& name) const override {
         return QLatin1Char('"') + name + QLatin1Char('"');
@@ -28,6 +33,11 @@ class PostgresDialect : public Dialect {
         return QStringLiteral(
             "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
             "AND table_name = lower(?)");
+    }
+    QString secondaryIndexesQuery() const override {
+        return QStringLiteral(
+            "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
+            "tablename = lower(?) AND indexdef NOT LIKE 'CREATE UNIQUE%'");
     }
     QString currentDate() const override { return QStringLiteral("CURRENT_DATE"); }
     // Unquoted names fold to lower case, so a quoted name is written in lower

@@ -21,6 +21,10 @@ class Dialect {
     // A statement with one bound value (the table name) whose first column
     // counts the tables of that name.
     virtual QString tableExistsQuery() const = 0;
+    // A statement with one bound value (a table name) listing the names of the
+    // table's secondary indexes (those made by Store::ensureIndex; neither the
+    // primary key nor a unique constraint).
+    virtual QString secondaryIndexesQuery() const = 0;
     // Today's date as an SQL expression.
     virtual QString currentDate() const = 0;
     // An identifier quoted for this database.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QStringList>
 
 #include "store/Schema.h"
 
@@ -57,6 +58,10 @@ Store::Store(const Settings& settings)
         // The write-ahead log lets readers go on while another process writes.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Freed pages are reused as they are, not zeroed first (some builds
+        // zero them by default): refilling a result table of a million rows
+        // frees as many pages as it writes.
+        exec(QStringLiteral("PRAGMA secure_delete=OFF"));
     }
 }
 
@@ -161,6 +166,15 @@ int Store::ensureTable(const QString& name, const QString& columnList) {
     requireIdentifier(name);
     Transaction tx(*this);
     if (tableExists(name)) {
+        QStringList indexes;
+        QSqlQuery list = exec(dialect_->secondaryIndexesQuery(), {name});
+        while (list.next()) {
+            indexes << list.value(0).toString();
+        }
+        for (const QString& index : indexes) {
+            requireIdentifier(index);
+            exec(QStringLiteral("DROP INDEX IF EXISTS ") + index);
+        }
         exec(QStringLiteral("DELETE FROM ") + name + QLatin1Char(';'));
     } else {
         exec(QStringLiteral("CREATE TABLE ") + name + dialect_->columns(columnList));
@@ -168,6 +182,15 @@ int Store::ensureTable(const QString& name, const QString& columnList) {
     const int maxId = queryInt(QStringLiteral("SELECT MAX(id) FROM ") + name + QLatin1Char(';'));
     tx.commit();
     return maxId;
+}
+
+void Store::ensureIndex(const QString& table, const QString& column) {
+    requireIdentifier(table);
+    requireIdentifier(column);
+    const QString index = table + QLatin1Char('_') + column;
+    requireIdentifier(index);
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index + QStringLiteral(" ON ") + table +
+         QStringLiteral(" (") + column + QStringLiteral(")"));
 }
 
 int Store::nextId(const QString& table) {

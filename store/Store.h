@@ -67,11 +67,18 @@ class Store {
     // Creates the table with the given column list (written as in a CREATE
     // TABLE of SQL Server, e.g. "(id INTEGER NOT NULL PRIMARY KEY, ...)") when
     // it is missing, otherwise empties it; an existing table keeps its layout.
+    // Its secondary indexes (ensureIndex) are dropped first: a table refilled
+    // with a million rows is written far faster without them, and whoever
+    // needs them makes them again.
     // Returns MAX(id) of the table afterwards (0 when empty): the first row
     // stored gets this + 1.
     int ensureTable(const QString& name, const QString& columnList);
     // Creates the table when missing; leaves an existing one as it is.
     void createTableIfMissing(const QString& name, const QString& columnList);
+    // Makes the lookup index <table>_<column> on one column unless it exists.
+    // Both names must be plain identifiers. Building it reads the whole table
+    // (about a second for a million rows).
+    void ensureIndex(const QString& table, const QString& column);
     // MAX(id) + 1 of the table (1 for an empty table).
     int nextId(const QString& table);
 

@@ -48,6 +48,26 @@ TEST_F(StoreTest, EnsureTableCreatesThenEmptiesAndNumbersFromOne) {
     EXPECT_EQ(store_->nextId(QStringLiteral("words_all_1")), 1);
 }
 
+TEST_F(StoreTest, LookupIndexesLastUntilTheTableIsRefilled) {
+    const QString table = QStringLiteral("pares_1");
+    const auto indexes = [&] {
+        QSqlQuery list = store_->exec(store_->dialect().secondaryIndexesQuery(), {table});
+        int n = 0;
+        while (list.next()) {
+            ++n;
+        }
+        return n;
+    };
+    store_->ensureTable(table, schema::kParesColumns);
+    store_->ensureIndex(table, QStringLiteral("word1Id"));
+    store_->ensureIndex(table, QStringLiteral("word1Id"));  // an existing index is kept
+    store_->ensureIndex(table, QStringLiteral("word2Id"));
+    EXPECT_EQ(indexes(), 2);
+    EXPECT_THROW(store_->ensureIndex(table, QStringLiteral("word1Id); DROP TABLE x;--")), Error);
+    store_->ensureTable(table, schema::kParesColumns);
+    EXPECT_EQ(indexes(), 0);
+}
+
 TEST_F(StoreTest, RegistrationHappensOnce) {
     store_->ensureRegistry();
     store_->ensureRegistry();  // an existing registry is kept

@@ -1,0 +1,245 @@
+#include "browse/SearchPanel.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "browse/WordSearch.h"
+#include "core/Error.h"
+#include "shell/Controls.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/Guarded.h"
+#include "shell/TForm2.h"
+#include "shell/Workbench.h"
+#include "store/Store.h"
+
+namespace quillon {
+
+namespace {
+
+QLabel* boldLabel(QWidget* parent, const QString& text, const char* name) {
+    auto* label = named(new QLabel(text, parent), name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton* boldButton(QWidget* parent, const QString& text, const char* name) {
+    auto* button = named(new QPushButton(text, parent), name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    return button;
+}
+
+QTableWidget* grid(QWidget* parent, const QStringList& titles, const char* name) {
+    auto* table = named(new QTableWidget(0, static_cast<int>(titles.size()), parent), name);
+    table->setHorizontalHeaderLabels(titles);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+// A column of the panel: its title, its area, and the area's button (if any)
+// at the right below it.
+QVBoxLayout* column(QLabel* title, QWidget* area, QPushButton* button) {
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(title);
+    layout->addWidget(area, 1);
+    if (button) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(button);
+        layout->addLayout(row);
+    }
+    return layout;
+}
+
+}  // namespace
+
+SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench()) {
+    setObjectName(QStringLiteral("Search"));
+    Label9 = boldLabel(this, QStringLiteral(" "), "Label9");
+    Label9->setWordWrap(true);  // a long text name does not widen the list
+    DBGrid4 = grid(this, {QStringLiteral("id"), QStringLiteral("name")}, "DBGrid4");
+    Label7 = boldLabel(this, QStringLiteral("Примеры употребления:"), "Label7");
+    Button3 = boldButton(this, QStringLiteral("Сохранить в файл"), "Button3");
+    RichEdit6 = textArea(this, "RichEdit6", false);
+    Label8 = boldLabel(this, QStringLiteral("Связи слова:"), "Label8");
+    Button4 = boldButton(this, QStringLiteral("Сохранить в файл"), "Button4");
+    DBGrid3 = grid(this, {QStringLiteral("word")}, "DBGrid3");
+    Button3->setEnabled(false);
+    Button4->setEnabled(false);
+
+    // The text list shows the whole id and as much of the name as fits.
+    DBGrid4->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    DBGrid4->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(column(Label9, DBGrid4, nullptr), 2);
+    layout->addLayout(column(Label7, RichEdit6, Button3), 5);
+    layout->addLayout(column(Label8, DBGrid3, Button4), 2);
+
+    // The word field and its button stand in the window's left column.
+    Edit1 = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    Button6 = form.findChild<QPushButton*>(QStringLiteral("Button6"));
+    if (!Edit1 || !Button6) {
+        throw Error(QStringLiteral("В главном окне нет поля поиска слова"));
+    }
+    QFont wordFont(QStringLiteral("Arial"));
+    wordFont.setBold(true);
+    Edit1->setFont(wordFont);
+
+    form.setModePanel(TForm2::Mode::Search, this);
+    const auto wire = [this](auto* sender, auto signal, void (SearchPanel::*handler)()) {
+        connectGuarded(sender, signal, this, &form_, [this, handler] { (this->*handler)(); });
+    };
+    wire(DBGrid4, &QTableWidget::cellClicked, &SearchPanel::DBGrid4CellClick);
+    wire(Button6, &QPushButton::clicked, &SearchPanel::Button6Click);
+    wire(Edit1, &QLineEdit::returnPressed, &SearchPanel::Button6Click);
+    wire(Button3, &QPushButton::clicked, &SearchPanel::Button3Click);
+    wire(Button4, &QPushButton::clicked, &SearchPanel::Button4Click);
+    connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
+        if (mode == TForm2::Mode::Search) {
+            runGuarded(&form_, [this] { loadTexts(); });
+        }
+    });
+    connect(&form, &TForm2::savePathChosen, this, &SearchPanel::enableSaving);
+    if (workbench_.session().savePathChosen) {
+        enableSaving();
+    }
+}
+
+SearchPanel::~SearchPanel() = default;
+
+void SearchPanel::enableSaving() {
+    Button3->setEnabled(true);
+    Button4->setEnabled(true);
+}
+
+void SearchPanel::loadTexts() {
+    const std::vector<search::TextEntry> texts = search::listTexts(workbench_.requireStore());
+    DBGrid4->setRowCount(0);
+    DBGrid4->setRowCount(static_cast<int>(texts.size()));
+    for (int row = 0; row < static_cast<int>(texts.size()); ++row) {
+        const search::TextEntry& text = texts[static_cast<size_t>(row)];
+        DBGrid4->setItem(row, 0, new QTableWidgetItem(QString::number(text.id)));
+        DBGrid4->setItem(row, 1, new QTableWidgetItem(text.name.trimmed()));
+    }
+}
+
+void SearchPanel::DBGrid4CellClick() {
+    const int row = DBGrid4->currentRow();
+    if (row < 0 || !DBGrid4->item(row, 1)) {
+        return;
+    }
+    Label9->setText(QStringLiteral("Поиск по тексту: ") + DBGrid4->item(row, 1)->text());
+    Edit1->show();
+    Button6->show();
+    if (const QTableWidgetItem* id = DBGrid4->item(row, 0)) {
+        if (!preparer_) {
+            preparer_ =
+                std::make_unique<search::IndexPreparer>(workbench_.requireStore().settings());
+        }
+        preparer_->prepare(id->text().toInt());
+    }
+}
+
+void SearchPanel::Button6Click() {
+    const int row = DBGrid4->currentRow();
+    if (row < 0 || !DBGrid4->item(row, 0)) {
+        return;  // no text chosen: the button is not shown then
+    }
+    workbench_.requireLexavar();
+    store::Store& store = workbench_.requireStore();
+    const int textId = DBGrid4->item(row, 0)->text().toInt();
+    RichEdit6->clear();
+    RichEdit6->repaint();
+
+    search::SearchOptions options;
+    options.markForms = true;
+    const search::SearchOutcome outcome = search::runSearch(
+        workbench_.lexavar(), store, form_.sink(), textId, Edit1->text(), options);
+
+    // Each example is one line followed by an empty one; the forms of the
+    // word are bold (the saved file is plain text).
+    QTextCursor cursor(RichEdit6->document());
+    const QTextCharFormat plain;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bool first = true;
+    for (const search::Example& example : outcome.examples) {
+        if (!first) {
+            cursor.insertBlock(QTextBlockFormat(), plain);
+        }
+        first = false;
+        int at = 0;
+        for (const search::FormSpan& span : example.forms) {
+            cursor.insertText(example.sentence.mid(at, span.start - at), plain);
+            cursor.insertText(example.sentence.mid(span.start, span.length), bold);
+            at = span.start + span.length;
+        }
+        cursor.insertText(example.sentence.mid(at), plain);
+        cursor.insertBlock(QTextBlockFormat(), plain);
+    }
+    RichEdit6->setCurrentCharFormat(plain);
+    RichEdit6->moveCursor(QTextCursor::Start);
+
+    DBGrid3->setRowCount(0);
+    DBGrid3->setRowCount(static_cast<int>(outcome.connections.size()));
+    for (int r = 0; r < outcome.connections.size(); ++r) {
+        DBGrid3->setItem(r, 0, new QTableWidgetItem(outcome.connections[r]));
+    }
+    if (outcome.failed) {
+        messages().information(&form_, search::unavailableMessage());
+    }
+}
+
+QStringList SearchPanel::exampleLines() const {
+    QStringList lines;
+    const QTextDocument* document = RichEdit6->document();
+    if (document->isEmpty()) {
+        return lines;
+    }
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        lines << block.text();
+    }
+    return lines;
+}
+
+QStringList SearchPanel::connectionWords() const {
+    QStringList words;
+    for (int r = 0; r < DBGrid3->rowCount(); ++r) {
+        const QTableWidgetItem* item = DBGrid3->item(r, 0);
+        words << (item ? item->text() : QString());
+    }
+    return words;
+}
+
+void SearchPanel::Button3Click() {
+    search::writeExamplesFile(workbench_.session().OutputFileForType(8), exampleLines());
+    messages().information(&form_, QStringLiteral("Файл успешно создан!"));
+}
+
+void SearchPanel::Button4Click() {
+    const QString file = workbench_.session().OutputFileForType(9);
+    messages().information(&form_, file);
+    search::writeConnectionsFile(file, connectionWords());
+    messages().information(&form_, QStringLiteral("Файл успешно создан!"));
+}
+
+}  // namespace quillon

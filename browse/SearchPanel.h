@@ -1,0 +1,72 @@
+#pragma once
+// The search panel of the main window: the text list DBGrid4 with the label
+// Label9, the usage examples RichEdit6 with their button Button3, the
+// connections DBGrid3 with their button Button4; in the left column the word
+// field Edit1 and its button Button6 "Найти" (made by the window, wired here).
+//
+// Entering the search mode loads the text list; a click in it names the text
+// in Label9, shows Edit1 and Button6 (leaving the mode hides them) and starts
+// making the text's search indexes in the background. "Найти"
+// runs the word search (browse/WordSearch.h) on the text of the list's
+// current row and shows the examples, the forms of the word in bold, and the
+// connections. The two "Сохранить в файл" buttons, enabled once a save path
+// is chosen, write the "_search.sen" and "_search.wrd" files. Every handler
+// runs through the window's error display.
+//
+// Create it with new: the window owns it and it lives as long as the window.
+// GUI thread only.
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTextEdit;
+
+namespace quillon {
+class TForm2;
+class Workbench;
+namespace search {
+class IndexPreparer;
+}
+
+class SearchPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SearchPanel(TForm2& form);
+    ~SearchPanel() override;
+
+  public slots:
+    void loadTexts();         // the mode's entry: every processed text
+    void DBGrid4CellClick();  // a click in any cell of the text list
+    void Button6Click();      // Найти
+    void Button3Click();      // saves the usage examples
+    void Button4Click();      // saves the connections
+
+  private:
+    // The lines of the example area as the user sees them (typing included).
+    QStringList exampleLines() const;
+    QStringList connectionWords() const;
+    void enableSaving();
+
+    TForm2& form_;
+    Workbench& workbench_;
+    QLabel* Label9 = nullptr;
+    QTableWidget* DBGrid4 = nullptr;
+    QLabel* Label7 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QTextEdit* RichEdit6 = nullptr;
+    QLabel* Label8 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QTableWidget* DBGrid3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button6 = nullptr;
+    // Makes the search indexes of a chosen text while the user types the word.
+    std::unique_ptr<search::IndexPreparer> preparer_;
+};
+
+}  // namespace quillon
