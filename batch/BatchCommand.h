@@ -62,5 +62,6 @@ class TerminalSink : public CommandSink {
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;
 extern const BatchCommand analyseCommand;
+extern const BatchCommand migrateCommand;
 
 }  // namespace quillon::batch

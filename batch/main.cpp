@@ -26,6 +26,7 @@ const BatchCommand* const kCommands[] = {
     &lettersCommand,
     &combinationCommand,
     &analyseCommand,
+    &migrateCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/TextFile.h"
 
 namespace quillon::letters {
 
@@ -33,7 +34,7 @@ qsizetype foldCrLf(char* data, qsizetype size, bool& pendingCr, char* out) {
 }  // namespace
 
 bool readTextMode(const QString& path, const std::function<void(const char*, qsizetype)>& consume) {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    if (!textFileProblem(path).isEmpty())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "store/Settings.h"
@@ -25,8 +26,12 @@ class Dialect {
     virtual QString currentDate() const = 0;
     // An identifier quoted for this database.
     virtual QString quote(const QString& name) const = 0;
-    // The statement that takes the write lock at the start of a transaction.
-    virtual QString beginWrite() const = 0;
+    // The statements, run in order, that begin a transaction and take the
+    // database's write lock at once.
+    virtual QStringList beginWrite() const = 0;
+    // The statements that rename a table (with what belongs to it by name,
+    // such as the primary key's index) inside the current transaction.
+    virtual QStringList renameTable(const QString& from, const QString& to) const = 0;
     // A column list written for SQL Server (CHAR(n), TINYINT, FLOAT, TEXT,
     // DATE) turned into this database's types. Columns are made wide enough
     // for every value the program stores: text columns take any length and

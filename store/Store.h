@@ -14,13 +14,16 @@
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
 // transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
-// database never hand out the same id or create a table twice.
+// database never hand out the same id or create a table twice. A write
+// transaction waits for the write lock as long as other writers hold it
+// (SQLite: retried after every busy time-out), telling the wait notice once.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "core/Error.h"
@@ -89,9 +92,18 @@ class Store {
     // Throws Error unless isPlainIdentifier(name).
     static void requireIdentifier(const QString& name);
 
+    // Called with a status line when a write transaction has to wait for
+    // another process's write lock (may be empty).
+    void setWaitNotice(std::function<void(const QString&)> notice) {
+        waitNotice_ = std::move(notice);
+    }
+
     // Transactions nest: only the outermost begins and commits. A write
-    // transaction takes the database's write lock at once.
-    void begin();
+    // transaction takes the database's write lock at once. With keepWritten
+    // (KeepWritten guards) a failing statement leaves the transaction usable,
+    // on PostgreSQL too (each statement runs under a savepoint), so the rows
+    // written before it can still be committed.
+    void begin(bool keepWritten = false);
     void commit();
     void rollback();
 
@@ -101,6 +113,8 @@ class Store {
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
     bool failed_ = false;
+    bool keepWritten_ = false;
+    std::function<void(const QString&)> waitNotice_;
 };
 
 // The one scoped write transaction of the program. commit() ends it normally.
@@ -120,7 +134,7 @@ class Transaction {
 
     explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack)
         : store_(store), policy_(policy) {
-        store_.begin();
+        store_.begin(policy == OnFailure::KeepWritten);
     }
     ~Transaction() {
         if (done_) {

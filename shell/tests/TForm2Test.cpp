@@ -50,8 +50,10 @@ class TForm2Test : public QObject {
         return form;
     }
 
-    // Creates the first account from the login area, which logs in.
-    static void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
+    // Creates the first account from the login area, which logs in (on a
+    // server the account is made beforehand).
+    void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
+        bench_->prepareLogin(login, pass);
         control<QLineEdit>(form, "loginTb")->setText(login);
         control<QLineEdit>(form, "passTb")->setText(pass);
         control<QPushButton>(form, "loginBtn")->click();
@@ -183,6 +185,9 @@ class TForm2Test : public QObject {
 
     void firstAccountLoginAndLogout() {
         auto form = makeForm();
+        if (bench_->database.settings().kind != store::Settings::Kind::Sqlite) {
+            QSKIP("only an embedded database offers its first account");
+        }
         QVERIFY(form->offersFirstAccount());
         QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Первая учетная запись:"));
         QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Создать"));
