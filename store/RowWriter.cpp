@@ -27,7 +27,9 @@ PGconn* postgresHandle(Store& store) {
         return nullptr;
     }
     const QVariant handle = store.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) {
+    // The driver names the type after the struct behind libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
         return nullptr;
     }
     return *static_cast<PGconn* const*>(handle.constData());
