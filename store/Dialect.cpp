@@ -17,6 +17,8 @@ class SqliteDialect : public Dialect {
         return QLatin1Char('"') + name + QLatin1Char('"');
     }
     QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    // SQLite has one writer at a time whatever is written.
+    QStringList beginPrivateWrite() const override { return beginWrite(); }
     QStringList renameTable(const QString& from, const QString& to) const override {
         return {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(from), quote(to))};
     }
@@ -42,6 +44,7 @@ class PostgresDialect : public Dialect {
     QStringList beginWrite() const override {
         return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(736170521)")};
     }
+    QStringList beginPrivateWrite() const override { return {QStringLiteral("BEGIN")}; }
     // The primary key's index is named after the table ("<table>_pkey") and
     // would block the next table made under the old name.
     QStringList renameTable(const QString& from, const QString& to) const override {

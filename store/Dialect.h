@@ -29,6 +29,10 @@ class Dialect {
     // The statements, run in order, that begin a transaction and take the
     // database's write lock at once.
     virtual QStringList beginWrite() const = 0;
+    // The statements that begin a transaction writing only to tables no other
+    // process touches (a result table being filled): no lock beyond what the
+    // database itself needs.
+    virtual QStringList beginPrivateWrite() const = 0;
     // The statements that rename a table (with what belongs to it by name,
     // such as the primary key's index) inside the current transaction.
     virtual QStringList renameTable(const QString& from, const QString& to) const = 0;

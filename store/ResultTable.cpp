@@ -73,7 +73,9 @@ ResultTable::~ResultTable() {
 
 void ResultTable::fill(const Rows& rows) {
     try {
-        Transaction transaction(store_);
+        // Other analyses go on writing their own tables meanwhile.
+        Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                Transaction::Tables::Private);
         RowWriter insert(store_, filling_, columns_);
         const qint64 kill = killAfter();
         insert.stopAfter(stopAfter.loadRelaxed(),

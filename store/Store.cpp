@@ -255,9 +255,10 @@ bool isBusy(const QSqlError& error) {
 
 }  // namespace
 
-void Store::begin(bool keepWritten) {
+void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
-        const QStringList statements = dialect_->beginWrite();
+        const QStringList statements =
+            privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
         bool told = false;
         // Short busy waits while taking the lock, so the wait is told soon.
         sqlite3* lite = nullptr;

@@ -103,7 +103,9 @@ class Store {
     // (KeepWritten guards) a failing statement leaves the transaction usable,
     // on PostgreSQL too (each statement runs under a savepoint), so the rows
     // written before it can still be committed.
-    void begin(bool keepWritten = false);
+    // With privateTables the transaction writes only to tables no other
+    // process touches and takes no lock of its own (Dialect::beginPrivateWrite).
+    void begin(bool keepWritten = false, bool privateTables = false);
     void commit();
     void rollback();
 
@@ -131,10 +133,15 @@ class Store {
 class Transaction {
   public:
     enum class OnFailure { RollBack, KeepWritten };
+    // Tables: Shared takes the database's write lock; Private (only tables no
+    // other process touches are written, such as a result table being
+    // filled) lets other processes write meanwhile where the database can.
+    enum class Tables { Shared, Private };
 
-    explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack)
+    explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack,
+                         Tables tables = Tables::Shared)
         : store_(store), policy_(policy) {
-        store_.begin(policy == OnFailure::KeepWritten);
+        store_.begin(policy == OnFailure::KeepWritten, tables == Tables::Private);
     }
     ~Transaction() {
         if (done_) {

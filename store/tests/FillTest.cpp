@@ -43,6 +43,7 @@ TEST(Dialect, StatementTextOfBothDatabases) {
         const auto dialect = Dialect::create(c.kind);
         EXPECT_EQ(dialect->currentDate(), c.date);
         EXPECT_EQ(dialect->beginWrite(), c.begin);
+        EXPECT_EQ(dialect->beginPrivateWrite().first(), c.begin.first());
         EXPECT_EQ(dialect->quote(QStringLiteral("Connect")), c.connect);
         EXPECT_EQ(dialect->renameTable("a__fill", "a").size(), c.renameStatements);
         EXPECT_TRUE(dialect->tableExistsQuery().contains(QStringLiteral("lower(?)")));
