@@ -2,6 +2,7 @@
 // dictionary and the real library, into a fresh SQLite database.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -236,4 +237,18 @@ TEST(BatchAnalyse, SameNamedTextsNeverMix) {
         const QStringList after = snapshot(db.store());
         EXPECT_TRUE(after == onlyA || after == onlyB) << after.join('\n').toStdString();
     }
+}
+
+// A device, a FIFO or a folder as the text: a clear refusal at once (a FIFO
+// with no writer would block a reader for ever), and nothing stored.
+TEST(BatchAnalyse, SpecialFilesAreRefused) {
+    TempDatabase db;
+    const QString fifo = db.folder() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QString("/dev/zero"), fifo, db.folder()}) {
+        const BatchRun run = batch(db.value(), db.folder(), {"--save", db.folder() + "/out", path});
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+    }
+    EXPECT_FALSE(db.store().tableExists("ProccessedTexts"));
 }
