@@ -3,8 +3,11 @@
 #
 #   ./build.sh run    install what the build needs, build, start Quillon
 #   ./build.sh test   install what the build needs, build, run all tests
-#                     (then the Lexavar tests once more under ASan and UBSan),
-#                     then build the Debian package and check it
+#                     on SQLite, then the database tests (label "db") once
+#                     more against a private PostgreSQL server started for
+#                     the run (tests/pg-cluster.sh), then the Lexavar tests
+#                     once more under ASan and UBSan, then build the Debian
+#                     package and check it
 #   ./build.sh package  build build/quillon_<version>_amd64.deb and check it
 #   ./build.sh deps   only install the Debian packages
 #
@@ -16,7 +19,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config git ca-certificates
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
-    libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libsodium-dev libsqlite3-dev libpq-dev postgresql libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xauth xvfb python3
     qt6-translations-l10n librsvg2-bin dpkg-dev lintian
 )
@@ -61,6 +64,16 @@ test)
     deps
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
+    # The database tests once more on a server of their own, stopped at the
+    # end whatever the tests did.
+    pgdir=$(mktemp -d /tmp/quillon-pg.XXXXXX)
+    trap 'tests/pg-cluster.sh stop "$pgdir"' EXIT
+    QUILLON_TEST_DATABASE=$(tests/pg-cluster.sh start "$pgdir")
+    # One server database: the tests run one after another.
+    QT_QPA_PLATFORM=offscreen QUILLON_TEST_DATABASE=$QUILLON_TEST_DATABASE \
+        ctest --test-dir build --output-on-failure -L db -j1
+    tests/pg-cluster.sh stop "$pgdir"
+    trap - EXIT
     # The morphology library once more under the sanitizers.
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON \
         -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF

@@ -4,6 +4,7 @@
 #include "analysis/SentenceList.h"
 #include "analysis/Support.h"
 #include "analysis/Vocabulary.h"
+#include "store/TextLock.h"
 
 namespace quillon::analysis {
 namespace {
@@ -32,6 +33,41 @@ class PredictionScope {
     int previous_ = 0;
 };
 
+// Held by every command for its whole run: no other analysis of the same
+// text interleaves with it, and waits for the database tell the user. A
+// failed command names in the log what it did not replace.
+class CommandScope {
+  public:
+    CommandScope(store::Store& store, const Session& session, CommandSink& sink)
+        : store_(store),
+          notice_([&sink](const QString& line) {
+              sink.status(line);
+              sink.log(line);
+          }),
+          lock_(store, session.textId, notice_) {
+        store_.setWaitNotice(notice_);
+    }
+    ~CommandScope() { store_.setWaitNotice({}); }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+  private:
+    store::Store& store_;
+    std::function<void(const QString&)> notice_;
+    store::TextLock lock_;
+};
+
+// Runs a command, logging the message of an Error before passing it on.
+template <typename Command>
+void logged(CommandSink& sink, Command command) {
+    try {
+        command();
+    } catch (const Error& e) {
+        sink.log(e.message());
+        throw;
+    }
+}
+
 }  // namespace
 
 void AnalysisDriver::buildVocabulary() {
@@ -46,58 +82,73 @@ void AnalysisDriver::buildVocabulary() {
 void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
     predictUnknownWords = predictUnknownWords || parameters.predict;
     const PredictionScope prediction(api_, predictUnknownWords);
-    sink_.status(QStringLiteral("Идет анализ текста..."));
-    const Stopwatch watch;
-    if (parameters.fullVocabulary) {
-        buildVocabulary();
-    }
-    if (parameters.sentences) {
-        BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
-    }
-    if (parameters.allPairs) {
-        BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
-    }
-    if (parameters.distribution) {
-        BuildFrequencyDistribution(store_, session_, sink_);
-    }
-    sink_.log(QStringLiteral("АНАЛИЗ ЗАВЕРШЕН"));
-    sink_.log(QStringLiteral("Общее время анализа: ") + watch.text());
-    sink_.status(QStringLiteral("Анализ текста завершен."));
-    sink_.progressReset(100);
+    const CommandScope scope(store_, session_, sink_);
+    logged(sink_, [&] {
+        sink_.status(QStringLiteral("Идет анализ текста..."));
+        const Stopwatch watch;
+        if (parameters.fullVocabulary) {
+            buildVocabulary();
+        }
+        if (parameters.sentences) {
+            BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
+        }
+        if (parameters.allPairs) {
+            BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
+        }
+        if (parameters.distribution) {
+            BuildFrequencyDistribution(store_, session_, sink_);
+        }
+        sink_.log(QStringLiteral("АНАЛИЗ ЗАВЕРШЕН"));
+        sink_.log(QStringLiteral("Общее время анализа: ") + watch.text());
+        sink_.status(QStringLiteral("Анализ текста завершен."));
+        sink_.progressReset(100);
+    });
 }
 
 void AnalysisDriver::vocabulary() {
     const PredictionScope prediction(api_, predictUnknownWords);
-    sink_.status(QStringLiteral("Идет создание словника..."));
-    const Stopwatch watch;
-    buildVocabulary();
-    sink_.log(QStringLiteral("Общее время построения словника: ") + watch.text());
-    sink_.status(QStringLiteral("Создание словника завершено."));
+    const CommandScope scope(store_, session_, sink_);
+    logged(sink_, [&] {
+        sink_.status(QStringLiteral("Идет создание словника..."));
+        const Stopwatch watch;
+        buildVocabulary();
+        sink_.log(QStringLiteral("Общее время построения словника: ") + watch.text());
+        sink_.status(QStringLiteral("Создание словника завершено."));
+    });
 }
 
 void AnalysisDriver::sentenceList() {
-    const Stopwatch watch;
-    sink_.status(QStringLiteral("Идет построение списка предложений..."));
-    BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
-    sink_.log(QStringLiteral("Общее время создания списка предложений: ") + watch.text());
-    sink_.status(QStringLiteral("Построение списка предложений завершено."));
+    const CommandScope scope(store_, session_, sink_);
+    logged(sink_, [&] {
+        const Stopwatch watch;
+        sink_.status(QStringLiteral("Идет построение списка предложений..."));
+        BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
+        sink_.log(QStringLiteral("Общее время создания списка предложений: ") + watch.text());
+        sink_.status(QStringLiteral("Построение списка предложений завершено."));
+    });
 }
 
 void AnalysisDriver::network() {
     const PredictionScope prediction(api_, predictUnknownWords);
-    sink_.status(QStringLiteral("Идет построение сети..."));
-    const Stopwatch watch;
-    BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
-    sink_.log(QStringLiteral("Общее время посроения сети: ") + watch.text());
-    sink_.status(QStringLiteral("Построение сети завершено."));
+    const CommandScope scope(store_, session_, sink_);
+    logged(sink_, [&] {
+        sink_.status(QStringLiteral("Идет построение сети..."));
+        const Stopwatch watch;
+        BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
+        sink_.log(QStringLiteral("Общее время посроения сети: ") + watch.text());
+        sink_.status(QStringLiteral("Построение сети завершено."));
+    });
 }
 
 void AnalysisDriver::distribution() {
-    sink_.status(QStringLiteral("Идет получение распределния частот..."));
-    const Stopwatch watch;
-    BuildFrequencyDistribution(store_, session_, sink_);
-    sink_.log(QStringLiteral("Общее время получения распределения частот: ") + watch.text());
-    sink_.status(QStringLiteral("Распределение частот получено."));
+    const CommandScope scope(store_, session_, sink_);
+    logged(sink_, [&] {
+        sink_.status(QStringLiteral("Идет получение распределния частот..."));
+        const Stopwatch watch;
+        BuildFrequencyDistribution(store_, session_, sink_);
+        sink_.log(QStringLiteral("Общее время получения распределения частот: ") + watch.text());
+        sink_.status(QStringLiteral("Распределение частот получено."));
+    });
 }
 
 }  // namespace quillon::analysis

@@ -112,16 +112,14 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     sink.status(QStringLiteral("Создание списка связей..."));
     const Stopwatch watch;
 
-    // Tables and registration come first, so an interrupted run leaves both
-    // tables registered.
+    // Both tables are filled under temporary names and put in place, pairs
+    // first, only once both are complete: an interrupted run leaves the
+    // earlier pair of tables as it was.
     const QString suffix = QString::number(session.textId);
     const QString pairsTable = store::schema::kParesPrefix + suffix;
     const QString networkTable = store::schema::kNetworkPrefix + suffix;
     store::ResultTable network(store, networkTable, store::schema::kNetworkColumns);
     store::ResultTable pairsResult(store, pairsTable, store::schema::kParesColumns);
-    pairsResult.registerFor(session.textId, store::KindPares);
-    network.registerFor(session.textId, store::KindNetwork);
-
     // Pair phase.
     const WordList& vocabulary = session.networkVocabulary;
     const auto n = static_cast<std::int32_t>(vocabulary.size());
@@ -246,6 +244,8 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
         }
     });
     summary.connections = static_cast<std::int64_t>(connections.size());
+    pairsResult.registerFor(session.textId, store::KindPares);
+    network.registerFor(session.textId, store::KindNetwork);
 
     sink.log(QStringLiteral("Количество всех связей: ") + QString::number(summary.allConnections));
     sink.log(QStringLiteral("Количество различных связей:") + QString::number(summary.connections));

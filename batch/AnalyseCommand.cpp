@@ -118,7 +118,7 @@ int runAnalyse(const QStringList& args) {
     }
 
     store::Store store(store::Settings::fromEnvironment());
-    const int userId = user ? userIdOf(store, *user) : 0;
+    const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
     AnalyseSink sink;
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.

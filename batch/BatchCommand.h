@@ -69,5 +69,6 @@ extern const BatchCommand analyseCommand;
 extern const BatchCommand uniteCommand;
 extern const BatchCommand propertiesCommand;
 extern const BatchCommand searchCommand;
+extern const BatchCommand migrateCommand;
 
 }  // namespace quillon::batch

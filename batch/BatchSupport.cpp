@@ -5,6 +5,7 @@
 #include "BatchCommand.h"
 #include "core/OutputNames.h"
 #include "core/SystemErrors.h"
+#include "core/TextFile.h"
 
 namespace quillon::batch {
 
@@ -59,8 +60,10 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions,
 Session sessionFor(const QString& textFile, const QString& savePath) {
     Session session;
     const QFileInfo text(textFile);
+    if (const QString problem = textFileProblem(textFile); !problem.isEmpty())
+        throw Error(QStringLiteral("не удается открыть текст: ") + problem);
     QFile probe(textFile);
-    if (text.isDir() || !probe.open(QIODevice::ReadOnly))
+    if (!probe.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("не удается открыть текст ") + textFile +
                     (text.isDir() ? QStringLiteral(" (это папка)")
                                   : QStringLiteral(" (") + fileErrorText(probe) + QLatin1Char(')')));

@@ -30,6 +30,7 @@ const BatchCommand* const kCommands[] = {
     &uniteCommand,
     &propertiesCommand,
     &searchCommand,
+    &migrateCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

@@ -1,8 +1,14 @@
 // "Полный анализ" with every builder on a real text, with the shipped
 // dictionary and an embedded SQLite database: each builder's time and share,
 // the total, the peak memory, and the same for the text four times over.
+// Then the text once more into a PostgreSQL server, with the ratio of the two
+// totals, and the time migrate takes to copy the SQLite database there.
 //
 //   bench_analysis [TEXT [DATA_DIR]]
+//
+// The server is QUILLON_BENCH_DATABASE (a postgresql:// URL of a database
+// kept for benchmarks: every table in it is dropped) or, unset, a private
+// cluster started with tests/pg-cluster.sh for the run.
 //
 // TEXT defaults to $LEXAVAR_CORPUS or ../shared/corpus/anna_karenina.cp1251.txt
 // beside the repository; DATA_DIR to $LEXAVAR_DATA or the repository's data/ folder.
@@ -10,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +26,11 @@
 #include "analysis/PairsNetwork.h"
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
+#include "store/Migration.h"
 #include "store/Store.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
 
 using namespace quillon;
 
@@ -31,8 +42,16 @@ long peakMegabytes() {
     return usage.ru_maxrss / 1024;
 }
 
-void runOnce(const LexavarApi& api, const QString& text, const QString& folder, int times) {
-    store::Store store(store::Settings::sqlite(folder + QStringLiteral("/bench.sqlite")));
+void dropAllTables(store::Store& store) {
+    for (const QString& table : store.database().tables(QSql::Tables)) {
+        store.exec(QStringLiteral("DROP TABLE ") + store.quoted(table));
+    }
+}
+
+double runOnce(const LexavarApi& api, const QString& text, const QString& folder, int times,
+               const store::Settings& settings) {
+    store::Store store(settings);
+    dropAllTables(store);
     Session session;
     session.textId = 1;
     NullSink sink;
@@ -55,11 +74,12 @@ void runOnce(const LexavarApi& api, const QString& text, const QString& folder, 
     ms[3] = t.nsecsElapsed() / 1e6;
     const double total = ms[0] + ms[1] + ms[2] + ms[3];
 
-    std::printf("text x%d: %zu words in the vocabulary (%zu for pairs), %zu sentences, "
-                "%lld pairs, %lld connections\n",
-                times, session.fullVocabulary.size(), session.networkVocabulary.size(),
-                sentences.size(), static_cast<long long>(pairs.allConnections),
-                static_cast<long long>(pairs.connections));
+    std::printf(
+        "%s, text x%d: %zu words in the vocabulary (%zu for pairs), %zu sentences, "
+        "%lld pairs, %lld connections\n",
+        qPrintable(settings.describe()), times, session.fullVocabulary.size(),
+        session.networkVocabulary.size(), sentences.size(),
+        static_cast<long long>(pairs.allConnections), static_cast<long long>(pairs.connections));
     const char* names[4] = {"vocabulary", "sentence list", "pairs and network",
                             "frequency distribution"};
     for (int i = 0; i < 4; ++i) {
@@ -68,6 +88,7 @@ void runOnce(const LexavarApi& api, const QString& text, const QString& folder, 
     std::printf("  %-24s %9.0f ms\n", "total", total);
     std::printf("  peak memory so far      %9ld MB\n", peakMegabytes());
     std::fflush(stdout);
+    return total;
 }
 
 }  // namespace
@@ -104,6 +125,22 @@ int main(int argc, char** argv) {
     std::printf("dictionary start: %.0f ms; text %s, %lld bytes\n", t.nsecsElapsed() / 1e6,
                 qPrintable(text), static_cast<long long>(bytes.size()));
 
+    QString server = qEnvironmentVariable("QUILLON_BENCH_DATABASE");
+    // Directly under the temporary folder: the server's user must reach it.
+    const QString clusterDir =
+        QDir::tempPath() +
+        QStringLiteral("/quillon-bench-pg-%1").arg(QCoreApplication::applicationPid());
+    const QString script = source + QStringLiteral("/tests/pg-cluster.sh");
+    if (server.isEmpty()) {
+        QProcess start;
+        start.start(script, {QStringLiteral("start"), clusterDir});
+        start.waitForFinished(120000);
+        server = QString::fromLocal8Bit(start.readAllStandardOutput()).trimmed();
+        if (start.exitCode() != 0 || server.isEmpty()) {
+            std::fprintf(stderr, "no server: %s\n", start.readAllStandardError().constData());
+        }
+    }
+    double sqliteTotal = 0;
     for (const int times : {1, 4}) {
         QTemporaryDir folder;
         const QString copy = folder.filePath(QStringLiteral("text.txt"));
@@ -115,7 +152,34 @@ int main(int argc, char** argv) {
             out.write(bytes);
         }
         out.close();
-        runOnce(api, copy, folder.path(), times);
+        const store::Settings lite =
+            store::Settings::sqlite(folder.path() + QStringLiteral("/bench.sqlite"));
+        const double total = runOnce(api, copy, folder.path(), times, lite);
+        if (times != 1 || server.isEmpty()) {
+            continue;
+        }
+        sqliteTotal = total;
+        const store::Settings remote = store::Settings::parse(server);
+        const double serverTotal = runOnce(api, copy, folder.path(), times, remote);
+        std::printf("server / SQLite, text x1: %.0f ms / %.0f ms = %.2f\n", serverTotal,
+                    sqliteTotal, serverTotal / sqliteTotal);
+        {
+            store::Store from(lite);
+            store::Store to(remote);
+            dropAllTables(to);
+            QElapsedTimer m;
+            m.start();
+            qint64 rowsMoved = 0;
+            store::migrate(from, to, [&](const QString& line) {
+                rowsMoved += line.section(u' ', -2, -2).toLongLong();
+            });
+            std::printf("migrate SQLite -> server, text x1: %lld rows in %.0f ms\n",
+                        static_cast<long long>(rowsMoved), m.nsecsElapsed() / 1e6);
+        }
+        std::fflush(stdout);
+    }
+    if (qEnvironmentVariable("QUILLON_BENCH_DATABASE").isEmpty() && !server.isEmpty()) {
+        QProcess::execute(script, {QStringLiteral("stop"), clusterDir});
     }
     return 0;
 }

@@ -236,8 +236,6 @@ UnionOutcome unite(store::Store& store, Operation op, const Result& first, const
                                       "AND parent2Id=?;"),
                        {table, first.id, second.id}) > 0;
     store::ResultTable target(store, table, columnList(op));
-    out.resultId = target.registerUnion(resultKind(op), first.id, second.id);
-    out.registered = !known;
 
     // The database's set union decides which rows there are and their order.
     std::vector<UnitedRow> rows;
@@ -283,6 +281,9 @@ UnionOutcome unite(store::Store& store, Operation op, const Result& first, const
             insert.insert();
         }
     });
+    // The filled table replaces any earlier one and is registered once.
+    out.resultId = target.registerUnion(resultKind(op), first.id, second.id);
+    out.registered = !known;
     tx.commit();
     out.table = table;
     out.rows = static_cast<int>(rows.size());

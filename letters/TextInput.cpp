@@ -6,6 +6,7 @@
 
 #include "core/Error.h"
 #include "core/SystemErrors.h"
+#include "core/TextFile.h"
 
 namespace quillon::letters {
 
@@ -34,7 +35,7 @@ qsizetype foldCrLf(char* data, qsizetype size, bool& pendingCr, char* out) {
 }  // namespace
 
 bool readTextMode(const QString& path, const std::function<void(const char*, qsizetype)>& consume) {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    if (!textFileProblem(path).isEmpty())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -525,6 +525,9 @@ void TForm2::N10Click() {
     if (path.isEmpty()) {
         return;
     }
+    if (const QString problem = textFileProblem(path); !problem.isEmpty()) {
+        throw Error(QStringLiteral("Текст не выбран: ") + problem);
+    }
     // Registered first: when the database refuses, the session keeps the
     // previous text whole (path, name and id stay together).
     const QString name = store::textFileName(path);

@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "core/Error.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -20,13 +23,11 @@ void initSodium() {
     }
 }
 
-QString normalLogin(const QString& login) {
-    return login.trimmed();
-}
+const QString kLastId = QStringLiteral("UsersLastId");
 
 void requireCredentials(const QString& login, const QString& password) {
-    if (login.isEmpty()) {
-        throw Error(QStringLiteral("Логин не может быть пустым."));
+    if (const QString problem = loginProblem(login); !problem.isEmpty()) {
+        throw Error(problem);
     }
     if (password.isEmpty()) {
         throw Error(QStringLiteral("Пароль не может быть пустым."));
@@ -43,13 +44,46 @@ int insert(Store& store, const QString& login, const QString& password) {
     if (idOf(store, login) != 0) {
         throw Error(QStringLiteral("Учетная запись «%1» уже существует.").arg(login));
     }
-    const int id = store.nextId(schema::kUsers);
+    const int id =
+        std::max(store.nextId(schema::kUsers),
+                 store.queryInt(QStringLiteral("SELECT MAX(lastId) FROM UsersLastId")) + 1);
     store.exec(QStringLiteral("INSERT INTO Users (id, login, pass) VALUES (?, ?, ?);"),
                {id, login, hash});
+    store.exec(QStringLiteral("DELETE FROM UsersLastId"));
+    store.exec(QStringLiteral("INSERT INTO UsersLastId (lastId) VALUES (?)"), {id});
     return id;
 }
 
+// A hash no password is checked against for real: an unknown login is
+// verified against it, so that it takes as long as a wrong password.
+const QString& dummyHash() {
+    static const QString hash = hashPassword(QStringLiteral("quillon-no-such-account"));
+    return hash;
+}
+
 }  // namespace
+
+QString normalLogin(const QString& login) {
+    return login.trimmed();
+}
+
+QString loginProblem(const QString& login) {
+    if (login.isEmpty()) {
+        return QStringLiteral("Логин не может быть пустым.");
+    }
+    if (login.size() > kMaxLoginLength) {
+        return QStringLiteral("Логин длиннее %1 символов.").arg(kMaxLoginLength);
+    }
+    for (const QChar c : login) {
+        if (!c.isPrint() || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph) {
+            return QStringLiteral(
+                "Логин может состоять только из печатных символов "
+                "(без переводов строки, табуляций и управляющих символов).");
+        }
+    }
+    return {};
+}
 
 QString hashPassword(const QString& password) {
     initSodium();
@@ -73,7 +107,10 @@ bool verifyPassword(const QString& hash, const QString& password) {
 }
 
 void ensureTable(Store& store) {
+    store::Transaction transaction(store);
     store.createTableIfMissing(schema::kUsers, schema::kUsersColumns);
+    store.createTableIfMissing(kLastId, QStringLiteral("(lastId INTEGER NOT NULL)"));
+    transaction.commit();
 }
 
 int count(Store& store) {
@@ -84,16 +121,17 @@ int count(Store& store) {
 }
 
 std::optional<int> check(Store& store, const QString& login, const QString& password) {
-    if (!store.tableExists(schema::kUsers)) {
+    const QString name = normalLogin(login);
+    std::optional<QSqlQuery> query;
+    if (loginProblem(name).isEmpty() && store.tableExists(schema::kUsers)) {
+        query = store.exec(QStringLiteral("SELECT id, pass FROM Users WHERE login=?;"), {name});
+    }
+    if (!query || !query->next()) {
+        verifyPassword(dummyHash(), password);
         return std::nullopt;
     }
-    QSqlQuery query = store.exec(QStringLiteral("SELECT id, pass FROM Users WHERE login=?;"),
-                                 {normalLogin(login)});
-    if (!query.next()) {
-        return std::nullopt;
-    }
-    const int id = query.value(0).toInt();
-    const QString hash = query.value(1).toString();
+    const int id = query->value(0).toInt();
+    const QString hash = query->value(1).toString();
     if (!verifyPassword(hash, password)) {
         return std::nullopt;
     }

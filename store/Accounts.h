@@ -1,8 +1,11 @@
 #pragma once
 // The accounts that may log in (table Users: id, login, pass). A password is
 // stored only as a salted slow hash (libsodium crypto_pwhash_str, Argon2id),
-// never as text; checking one verifies it against that hash. Logins are
-// compared exactly, after trimming the blanks around them.
+// never as text; checking one verifies it against that hash, and an unknown
+// login costs the same time (it is checked against a dummy hash). Logins are
+// compared exactly, after trimming the blanks around them, and every tool
+// accepts the same logins (loginProblem). Account ids are never reused: the
+// highest id ever given stays in the table UsersLastId.
 //
 // Every function throws quillon::Error with a message for the user on a
 // database error or a refused request (empty login, a login already taken,
@@ -24,14 +27,24 @@ struct Account {
     QString login;
 };
 
-// Creates Users when it is missing.
+// The longest login accepted, in characters.
+inline constexpr int kMaxLoginLength = 64;
+// A login as every tool compares it: the blanks around it trimmed.
+QString normalLogin(const QString& login);
+// Why a login (already trimmed) cannot name an account, or empty when it can:
+// it must not be empty, must be at most kMaxLoginLength characters long and
+// hold printable characters only (no line breaks, tabs or escapes).
+QString loginProblem(const QString& login);
+
+// Creates Users (and the id high-water mark) when missing.
 void ensureTable(store::Store& store);
 // Number of accounts (0 when Users does not exist yet).
 int count(store::Store& store);
 // The id of the account with this login and password; nothing when no
 // account matches (unknown login or wrong password).
 std::optional<int> check(store::Store& store, const QString& login, const QString& password);
-// Adds an account and returns its id (MAX(id) + 1).
+// Adds an account and returns its id: one above every id ever given, also
+// those of removed accounts.
 int create(store::Store& store, const QString& login, const QString& password);
 // Adds the first account of a database; refuses when any account exists.
 int createFirst(store::Store& store, const QString& login, const QString& password);

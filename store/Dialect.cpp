@@ -21,7 +21,12 @@ class SqliteDialect : public Dialect {
     QString quote(const QString& name) const override {
         return QLatin1Char('"') + name + QLatin1Char('"');
     }
-    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    // SQLite has one writer at a time whatever is written.
+    QStringList beginPrivateWrite() const override { return beginWrite(); }
+    QStringList renameTable(const QString& from, const QString& to) const override {
+        return {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(from), quote(to))};
+    }
     // SQLite keeps any length in CHAR(n) and any integer in TINYINT.
     QString columns(const QString& columnList) const override { return columnList; }
 };
@@ -46,8 +51,17 @@ class PostgresDialect : public Dialect {
         return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
     }
     // One advisory lock serialises the write steps of every Quillon process.
-    QString beginWrite() const override {
-        return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(736170521)");
+    QStringList beginWrite() const override {
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(736170521)")};
+    }
+    QStringList beginPrivateWrite() const override { return {QStringLiteral("BEGIN")}; }
+    // The primary key's index is named after the table ("<table>_pkey") and
+    // would block the next table made under the old name.
+    QStringList renameTable(const QString& from, const QString& to) const override {
+        return {
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(from), quote(to)),
+            QStringLiteral("ALTER INDEX IF EXISTS %1 RENAME TO %2")
+                .arg(quote(from + QStringLiteral("_pkey")), quote(to + QStringLiteral("_pkey")))};
     }
     QString columns(const QString& columnList) const override {
         QString out = columnList;

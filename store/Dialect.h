@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "store/Settings.h"
@@ -29,8 +30,16 @@ class Dialect {
     virtual QString currentDate() const = 0;
     // An identifier quoted for this database.
     virtual QString quote(const QString& name) const = 0;
-    // The statement that takes the write lock at the start of a transaction.
-    virtual QString beginWrite() const = 0;
+    // The statements, run in order, that begin a transaction and take the
+    // database's write lock at once.
+    virtual QStringList beginWrite() const = 0;
+    // The statements that begin a transaction writing only to tables no other
+    // process touches (a result table being filled): no lock beyond what the
+    // database itself needs.
+    virtual QStringList beginPrivateWrite() const = 0;
+    // The statements that rename a table (with what belongs to it by name,
+    // such as the primary key's index) inside the current transaction.
+    virtual QStringList renameTable(const QString& from, const QString& to) const = 0;
     // A column list written for SQL Server (CHAR(n), TINYINT, FLOAT, TEXT,
     // DATE) turned into this database's types. Columns are made wide enough
     // for every value the program stores: text columns take any length and

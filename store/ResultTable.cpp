@@ -1,30 +1,125 @@
 #include "store/ResultTable.h"
 
+#include <QAtomicInteger>
+
+#include <algorithm>
+
 #include "store/Schema.h"
 
 namespace quillon::store {
+namespace {
+
+QAtomicInteger<qint64> stopAfter(-1);
+QAtomicInteger<qint64> rowsWritten(0);  // by every fill of the process
+
+qint64 killAfter() {
+    static const qint64 rows = [] {
+        bool ok = false;
+        const qint64 n = qEnvironmentVariable("QUILLON_FILL_KILL_AFTER").toLongLong(&ok);
+        return ok ? n : -1;
+    }();
+    return rows;
+}
+
+Error notReplaced(const QString& table, const Error& cause) {
+    return Error(QStringLiteral("Таблица %1 не заменена: %2").arg(table, cause.message()));
+}
+
+}  // namespace
+
+QString ResultTable::fillingName(const QString& name) {
+    return name + QStringLiteral("__fill");
+}
+
+void ResultTable::stopFillsAfterForTesting(qint64 rows) {
+    stopAfter.storeRelaxed(rows);
+}
 
 ResultTable::ResultTable(Store& store, const QString& name, const QString& columnList)
-    : store_(store), name_(name), columns_(schema::columnNames(columnList)) {
+    : store_(store),
+      name_(name),
+      filling_(fillingName(name)),
+      columnList_(columnList),
+      columns_(schema::columnNames(columnList)) {
     Store::requireIdentifier(name);
-    store_.ensureRegistry();
-    store_.ensureTable(name_, columnList);
+    try {
+        store_.ensureRegistry();
+        Transaction transaction(store_);
+        if (store_.tableExists(filling_)) {
+            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
+        }
+        store_.exec(QStringLiteral("CREATE TABLE ") + filling_ +
+                    store_.dialect().columns(columnList_));
+        transaction.commit();
+    } catch (const Error& e) {
+        throw notReplaced(name_, e);
+    }
+}
+
+ResultTable::~ResultTable() {
+    if (placed_) {
+        return;
+    }
+    try {
+        Transaction transaction(store_);
+        if (store_.tableExists(filling_)) {
+            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
+        }
+        transaction.commit();
+    } catch (...) {
+        // The next build of this table drops it.
+    }
 }
 
 void ResultTable::fill(const Rows& rows) {
-    Transaction transaction(store_, Transaction::OnFailure::KeepWritten);
-    const int lastId = store_.nextId(name_) - 1;
-    RowWriter insert(store_, name_, columns_);
-    rows(insert, lastId);
-    transaction.commit();
+    try {
+        // Other analyses go on writing their own tables meanwhile.
+        Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                Transaction::Tables::Private);
+        RowWriter insert(store_, filling_, columns_);
+        const qint64 kill = killAfter();
+        insert.stopAfter(stopAfter.loadRelaxed(),
+                         kill < 0 ? -1 : std::max<qint64>(0, kill - rowsWritten.loadRelaxed()));
+        rows(insert, lastId_);
+        rowsWritten.fetchAndAddRelaxed(insert.rows());
+        insert.finish();
+        transaction.commit();
+        lastId_ = store_.nextId(filling_) - 1;
+    } catch (const Error& e) {
+        throw notReplaced(name_, e);
+    } catch (const FillStopped& e) {
+        throw notReplaced(name_, Error(QString::fromUtf8(e.what())));
+    }
+}
+
+template <typename Register>
+int ResultTable::putInPlace(Register registerRow) {
+    if (placed_) {
+        return registerRow();
+    }
+    try {
+        Transaction transaction(store_);
+        if (store_.tableExists(name_)) {
+            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(name_));
+        }
+        for (const QString& statement : store_.dialect().renameTable(filling_, name_)) {
+            store_.exec(statement);
+        }
+        const int id = registerRow();
+        transaction.commit();
+        placed_ = true;
+        return id;
+    } catch (const Error& e) {
+        throw notReplaced(name_, e);
+    }
 }
 
 int ResultTable::registerFor(int textId, int kind) {
-    return store_.registerResult(name_, textId, kind);
+    return putInPlace([&] { return store_.registerResult(name_, textId, kind); });
 }
 
 int ResultTable::registerUnion(int kind, int parent1Id, int parent2Id) {
-    return store_.registerUnion(name_, kind, parent1Id, parent2Id);
+    return putInPlace([&] { return store_.registerUnion(name_, kind, parent1Id, parent2Id); });
 }
 
 int fillResultTable(Store& store, const QString& name, const QString& columnList, int textId,

@@ -1,21 +1,29 @@
 #pragma once
-// The one way a result table is made: ensure the registry, ensure the table
-// (created from its column list, or emptied), write the rows through a
-// RowWriter whose columns are the column list's own names (Schema.h), and
-// register the table in Results.
+// The one way a result table is made. The rows go into a table of their own
+// under a temporary name (name + "__fill"); only when every part is written
+// does registerFor/registerUnion replace the table of that name with it and
+// register it, in one write transaction. So a result table is replaced whole
+// or not at all: a failed or interrupted build (an error, a kill, a full
+// disk) leaves the previous table and its Results row exactly as they were,
+// and never registers a partial table. The temporary table a dead run left
+// behind is dropped by the next build of the same table.
 //
 //   store::ResultTable table(store, name, schema::kSentencesColumns);
 //   table.fill([&](store::RowWriter& insert, int lastId) { ... });
 //   table.registerFor(textId, store::KindSentences);
 //
 // or, for a table filled at once, store::fillResultTable(...). A table may be
-// registered before it is filled (so an interrupted build leaves it
-// registered) and filled in several parts.
+// filled in several parts; lastId numbers on from the rows already written.
+// The completed table has the rows, ids, order and registration a build has
+// always given: ids from 1 in the builder's order, one Results row per table,
+// kept from an earlier run.
 //
-// Errors: every step throws quillon::Error with the database's message. A
-// fill runs in one write transaction with the KeepWritten policy (Store.h):
-// the rows written before a failure stay stored. Not thread-safe; the object
-// lives for one build and must not outlive its store.
+// Errors: every step throws quillon::Error with the database's message and
+// the name of the table that was not replaced. A row the builder itself
+// catches and skips (inside its Rows function) does not fail the table.
+// Not thread-safe; the object lives for one build and must not outlive its
+// store. Two builds of the same table at once must be kept apart by the
+// caller (TextLock.h).
 
 #include <QString>
 #include <QStringList>
@@ -29,31 +37,55 @@ namespace quillon::store {
 class ResultTable {
   public:
     // Writes the rows of one fill. insert has the table's columns in the
-    // order of the column list; lastId is MAX(id) of the table before this
-    // fill (0 when empty): the usual first row takes lastId + 1.
+    // order of the column list; lastId is MAX(id) of the rows written so far
+    // (0 at first): the usual first row takes lastId + 1.
     using Rows = std::function<void(RowWriter& insert, int lastId)>;
 
-    // Ensures the registry and the table; name must be a plain identifier.
+    // Ensures the registry and makes a fresh, empty temporary table (dropping
+    // one a dead run left); name must be a plain identifier.
     ResultTable(Store& store, const QString& name, const QString& columnList);
+    // Drops the temporary table when the table was never put in place (best
+    // effort; never throws).
+    ~ResultTable();
+    ResultTable(const ResultTable&) = delete;
+    ResultTable& operator=(const ResultTable&) = delete;
 
     const QString& name() const { return name_; }
     const QStringList& columns() const { return columns_; }
+    // The temporary name the rows are written under until the table is put
+    // in place.
+    static QString fillingName(const QString& name);
 
-    // Writes rows in one write transaction (rows stored before a failure stay).
+    // Writes rows in one write transaction.
     void fill(const Rows& rows);
-    // Registers the table as computed from a text; returns its Results id
-    // (an existing registration is kept).
+    // Replaces the table of this name with the rows written and registers it
+    // as computed from a text, in one transaction; returns its Results id (an
+    // existing registration is kept). Without a fill the table is empty.
     int registerFor(int textId, int kind);
-    // Registers the table as the union of two results; returns its Results id.
+    // The same, registered as the union of two results.
     int registerUnion(int kind, int parent1Id, int parent2Id);
 
+    // For tests: every fill in this process throws an Error after writing
+    // this many rows of a table (a negative count: never, the default). The
+    // environment variable QUILLON_FILL_KILL_AFTER=N instead kills the
+    // process (SIGKILL) once N rows have been written by all its fills
+    // together, for tests of interrupted runs.
+    static void stopFillsAfterForTesting(qint64 rows);
+
   private:
+    template <typename Register>
+    int putInPlace(Register registerRow);
+
     Store& store_;
     QString name_;
+    QString filling_;
+    QString columnList_;
     QStringList columns_;
+    int lastId_ = 0;
+    bool placed_ = false;
 };
 
-// The whole pattern for a table filled at once: ensure, fill, register.
+// The whole pattern for a table filled at once: fill, replace, register.
 // Returns the Results id.
 int fillResultTable(Store& store, const QString& name, const QString& columnList, int textId,
                     int kind, const ResultTable::Rows& rows);

@@ -1,28 +1,46 @@
 #pragma once
-// Writes many rows into one table through one prepared INSERT.
+// Writes many rows into one table, at the database's own bulk speed.
 //
 // On the embedded SQLite database the rows go straight through SQLite's own
-// statement interface on the store's connection: Qt's value binding costs
-// several microseconds a row, which would dominate a network of millions of
-// rows. On any other database they go through Store::prepare. Either way every
-// value is bound, never put into the statement text, and the rows take part in
-// whatever transaction the store has open.
+// statement interface on the store's connection, one prepared INSERT: Qt's
+// value binding costs several microseconds a row, which would dominate a
+// network of millions of rows. On PostgreSQL they stream through one COPY ...
+// FROM STDIN on the store's connection (libpq), in the server's own text
+// format with every value escaped by that format's rules; a round trip per
+// row would cost the server twenty times the embedded time. Any other
+// database: Store::prepare. Either way no value is ever put into statement
+// text, and the rows take part in whatever transaction the store has open.
 //
-// Errors: construction and insert() throw quillon::Error with the database's
-// message and the statement; a failed insert leaves the writer usable for the
-// next row.
+// finish() must be called after the last row: on PostgreSQL the rows reach
+// the table only then, and errors in them (a value the column refuses) are
+// reported there, failing all of them. A writer destroyed without finish()
+// abandons the rows not yet sent (on PostgreSQL: the whole COPY, which leaves
+// the transaction failed). No other statement may run on the store while a
+// PostgreSQL writer is open.
+//
+// Errors: construction, insert() and finish() throw quillon::Error with the
+// database's message and the statement; on SQLite a failed insert leaves the
+// writer usable for the next row.
 
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
 #include "store/Store.h"
 
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace quillon::store {
+
+// Thrown by insert() at the test stop point (stopAfter): not an Error, so
+// that no builder takes it for a row it may skip.
+struct FillStopped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A text value in both forms the writer may need, converted once.
 struct BoundText {
@@ -34,8 +52,7 @@ struct BoundText {
 
 class RowWriter {
   public:
-    // "INSERT INTO table (columns...) VALUES (?, ...)"; table must be a plain
-    // identifier.
+    // Writes into table (a plain identifier) the given columns, in order.
     RowWriter(Store& store, const QString& table, const QStringList& columns);
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
@@ -46,14 +63,34 @@ class RowWriter {
     void setInt(int column, qint64 value);
     void setDouble(int column, double value);
     void setText(int column, const BoundText& value);
+    void setNull(int column);
 
     // Inserts the row of the values set.
     void insert();
+    // Sends what is left and ends the statement; throws Error when the
+    // database refused a row.
+    void finish();
+
+    // For tests of interrupted fills: after throwAfter rows (when >= 0)
+    // insert() throws FillStopped; after killAfter rows (when >= 0) the process
+    // kills itself.
+    qint64 rows() const { return rows_; }
+    void stopAfter(qint64 throwAfter, qint64 killAfter) {
+        throwAfter_ = throwAfter;
+        killAfter_ = killAfter;
+    }
 
   private:
+    void sendCopyData(bool all);
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;  // SQLite: our own statement
+    pg_conn* copy_ = nullptr;            // PostgreSQL: the connection in COPY mode
+    std::vector<QByteArray> fields_;     // PostgreSQL: the row being set, escaped
+    QByteArray buffer_;                  // PostgreSQL: rows not yet sent
     QSqlQuery query_;                    // other databases
+    qint64 rows_ = 0;
+    qint64 throwAfter_ = -1;
+    qint64 killAfter_ = -1;
 };
 
 }  // namespace quillon::store

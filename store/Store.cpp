@@ -1,9 +1,15 @@
 #include "store/Store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 
@@ -31,11 +37,27 @@ Store::Store(const Settings& settings)
     }
     if (settings.kind == Settings::Kind::Sqlite) {
         const QFileInfo file(settings.path);
+        // The file holds the password hashes: a new one and a new folder are
+        // readable by their owner only (SQLite gives its -wal and -shm files
+        // the mode of the database file).
+        const bool newFolder = !QFileInfo::exists(file.absolutePath());
         if (settings.path.isEmpty() || !QDir().mkpath(file.absolutePath())) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
             throw Error(
                 QStringLiteral("Не удалось создать папку базы данных: %1").arg(settings.path));
+        }
+        if (newFolder) {
+            QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+        }
+        if (!file.exists()) {
+            const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
         db.setDatabaseName(file.absoluteFilePath());
         // Another Quillon process may hold the write lock for a moment.
@@ -83,6 +105,24 @@ QSqlDatabase Store::database() const {
 }
 
 QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
+    if (keepWritten_ && depth_ > 0 && settings_.kind == Settings::Kind::Postgres) {
+        // A failed statement would abort the whole transaction on the server.
+        QSqlQuery mark(database());
+        if (!mark.exec(QStringLiteral("SAVEPOINT quillon_statement"))) {
+            throw statementError(mark, QStringLiteral("SAVEPOINT"));
+        }
+        try {
+            keepWritten_ = false;
+            QSqlQuery query = exec(sql, values);
+            keepWritten_ = true;
+            mark.exec(QStringLiteral("RELEASE SAVEPOINT quillon_statement"));
+            return query;
+        } catch (const Error&) {
+            keepWritten_ = true;
+            mark.exec(QStringLiteral("ROLLBACK TO SAVEPOINT quillon_statement"));
+            throw;
+        }
+    }
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (values.isEmpty()) {
@@ -227,12 +267,61 @@ int Store::registerUnion(const QString& table, int typeId, int parent1Id, int pa
     return id;
 }
 
-void Store::begin() {
+namespace {
+
+// SQLITE_BUSY or SQLITE_LOCKED: another connection holds the write lock.
+bool isBusy(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6") ||
+           error.text().contains(QLatin1String("database is locked"));
+}
+
+}  // namespace
+
+void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
-        for (const QString& statement : dialect_->beginWrite().split(QStringLiteral("; "))) {
-            exec(statement);
+        const QStringList statements =
+            privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
+        bool told = false;
+        // Short busy waits while taking the lock, so the wait is told soon.
+        sqlite3* lite = nullptr;
+        if (settings_.kind == Settings::Kind::Sqlite) {
+            const QVariant handle = database().driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+                lite = *static_cast<sqlite3* const*>(handle.constData());
+            }
+        }
+        if (lite) {
+            sqlite3_busy_timeout(lite, 1000);
+        }
+        struct RestoreTimeout {
+            sqlite3* db;
+            ~RestoreTimeout() {
+                if (db) {
+                    sqlite3_busy_timeout(db, 30000);
+                }
+            }
+        } restore{lite};
+        for (const QString& statement : statements) {
+            // The first statement takes the lock; on SQLite it gives up after
+            // the busy time-out and is simply tried again.
+            for (;;) {
+                QSqlQuery query(database());
+                if (query.exec(statement)) {
+                    break;
+                }
+                if (!isBusy(query.lastError())) {
+                    throw statementError(query, statement);
+                }
+                if (!told && waitNotice_) {
+                    waitNotice_(
+                        QStringLiteral("Ожидание: база данных занята записью другого процесса..."));
+                }
+                told = true;
+            }
         }
         failed_ = false;
+        keepWritten_ = keepWritten;
     }
     ++depth_;
 }
@@ -244,6 +333,7 @@ void Store::commit() {
     if (--depth_ > 0) {
         return;
     }
+    keepWritten_ = false;
     if (failed_) {
         failed_ = false;
         exec(QStringLiteral("ROLLBACK"));
@@ -259,6 +349,7 @@ void Store::rollback() {
     failed_ = true;
     if (--depth_ == 0) {
         failed_ = false;
+        keepWritten_ = false;
         exec(QStringLiteral("ROLLBACK"));
     }
 }

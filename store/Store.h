@@ -14,13 +14,16 @@
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
 // transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
-// database never hand out the same id or create a table twice.
+// database never hand out the same id or create a table twice. A write
+// transaction waits for the write lock as long as other writers hold it
+// (SQLite: retried after every busy time-out), telling the wait notice once.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "core/Error.h"
@@ -96,9 +99,20 @@ class Store {
     // Throws Error unless isPlainIdentifier(name).
     static void requireIdentifier(const QString& name);
 
+    // Called with a status line when a write transaction has to wait for
+    // another process's write lock (may be empty).
+    void setWaitNotice(std::function<void(const QString&)> notice) {
+        waitNotice_ = std::move(notice);
+    }
+
     // Transactions nest: only the outermost begins and commits. A write
-    // transaction takes the database's write lock at once.
-    void begin();
+    // transaction takes the database's write lock at once. With keepWritten
+    // (KeepWritten guards) a failing statement leaves the transaction usable,
+    // on PostgreSQL too (each statement runs under a savepoint), so the rows
+    // written before it can still be committed.
+    // With privateTables the transaction writes only to tables no other
+    // process touches and takes no lock of its own (Dialect::beginPrivateWrite).
+    void begin(bool keepWritten = false, bool privateTables = false);
     void commit();
     void rollback();
 
@@ -108,6 +122,8 @@ class Store {
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
     bool failed_ = false;
+    bool keepWritten_ = false;
+    std::function<void(const QString&)> waitNotice_;
 };
 
 // The one scoped write transaction of the program. commit() ends it normally.
@@ -124,10 +140,15 @@ class Store {
 class Transaction {
   public:
     enum class OnFailure { RollBack, KeepWritten };
+    // Tables: Shared takes the database's write lock; Private (only tables no
+    // other process touches are written, such as a result table being
+    // filled) lets other processes write meanwhile where the database can.
+    enum class Tables { Shared, Private };
 
-    explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack)
+    explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack,
+                         Tables tables = Tables::Shared)
         : store_(store), policy_(policy) {
-        store_.begin();
+        store_.begin(policy == OnFailure::KeepWritten, tables == Tables::Private);
     }
     ~Transaction() {
         if (done_) {

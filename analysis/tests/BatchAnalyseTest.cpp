@@ -2,11 +2,15 @@
 // dictionary and the real library, into a fresh SQLite database.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <memory>
+#include <vector>
 
 #include "core/Cp1251.h"
 #include "store/Accounts.h"
@@ -25,18 +29,46 @@ struct BatchRun {
     int exitCode;
     QString out;
     QString err;
+    bool killed;
 };
 
-BatchRun batch(const QString& database, const QString& folder, const QStringList& args) {
+BatchRun batch(const QString& database, const QString& folder, const QStringList& args,
+               const QString& killAfterRows = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLON_DATABASE", database);
+    if (!killAfterRows.isEmpty()) {
+        env.insert("QUILLON_FILL_KILL_AFTER", killAfterRows);
+    }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUILLON_BATCH), QStringList{"analyse"} + args);
     process.waitForFinished(120000);
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+            QString::fromLocal8Bit(process.readAllStandardError()),
+            process.exitStatus() == QProcess::CrashExit};
+}
+
+void writeText(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
+                    "Кот спал на окне. Мама любила кота.\r\n")));
+}
+
+const QStringList kTables = {"words_all_1", "words_network_1", "sentences_1",
+                             "pares_1",     "network_1",       "words_friquency_1"};
+
+// Every registered table of text 1 with its rows, and the registry.
+QStringList snapshot(store::Store& store) {
+    QStringList out = registry(store);
+    for (const QString& table : kTables) {
+        if (store.tableExists(table)) {
+            out << table << rows(store, table);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -80,7 +112,146 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     EXPECT_EQ(rows(store, "sentences_1", "sentence").first(), u8("Мама мыла раму. "));
     EXPECT_EQ(rows(store, "ProccessedTexts", "name").first().trimmed(), "mama.txt");
     EXPECT_EQ(rows(store, "Categories", "name").first().trimmed(), u8("Проза"));
-    EXPECT_EQ(store.queryInt("SELECT count(*) FROM [Connect] WHERE categoryId=1 AND textId=1"), 1);
+    EXPECT_EQ(store.queryInt("SELECT count(*) FROM " + store.quoted("Connect") +
+                             " WHERE categoryId=1 AND textId=1"),
+              1);
+}
+
+// A run killed part-way (at several rows of the whole run, so in different
+// builders) never registers a partial table, and a killed re-analysis leaves
+// the earlier complete tables and registrations exactly as they were.
+TEST(BatchAnalyse, KilledRunsLeaveOnlyCompleteTables) {
+    TempDatabase db;
+    const QString text = db.folder() + "/mama.txt";
+    writeText(text);
+    const QStringList args = {"--save", db.folder() + "/out", text};
+
+    const BatchRun first = batch(db.value(), db.folder(), args, "40");
+    ASSERT_TRUE(first.killed) << first.out.toStdString();
+    const QStringList partial = registry(db.store());
+    QStringList partialTables;
+    for (const QString& table : kTables) {
+        if (db.store().tableExists(table)) {
+            partialTables << table << rows(db.store(), table);
+        }
+    }
+
+    ASSERT_EQ(batch(db.value(), db.folder(), args).exitCode, 0);
+    const QStringList complete = snapshot(db.store());
+    // What the killed first run registered equals the complete run's rows.
+    for (const QString& line : partial) {
+        EXPECT_TRUE(registry(db.store()).contains(line)) << line.toStdString();
+    }
+    EXPECT_LT(partial.size(), 6);
+    for (const QString& line : partialTables) {
+        EXPECT_TRUE(complete.contains(line)) << line.toStdString();
+    }
+
+    for (const char* killAt : {"0", "20", "45", "70"}) {
+        const BatchRun run = batch(db.value(), db.folder(), args, killAt);
+        EXPECT_TRUE(run.killed) << killAt;
+        EXPECT_EQ(snapshot(db.store()), complete) << killAt;
+    }
+    ASSERT_EQ(batch(db.value(), db.folder(), args).exitCode, 0);
+    EXPECT_EQ(snapshot(db.store()), complete);
+    EXPECT_FALSE(db.store().tableExists("pares_1__fill"));
+}
+
+// Eight analyses of different texts at once on one database (SQLite or the
+// server), each filing its text under a category of its own: all finish, and
+// the ids of texts, results and categories are unique and dense.
+TEST(BatchAnalyse, ParallelAnalysesAllFinish) {
+    TempDatabase db;
+    store::accounts::ensureTable(db.store());
+    store::accounts::create(db.store(), "anna", "secret");
+    constexpr int kProcesses = 8;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLON_DATABASE", db.value());
+    for (int i = 0; i < kProcesses; ++i) {
+        const QString text = db.folder() + QString("/text%1.txt").arg(i);
+        writeText(text);
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(db.folder());
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(QUILLON_BATCH),
+                       {"analyse", "--save", db.folder() + QString("/out%1").arg(i), "--user",
+                        "anna", "--category", QString("c%1").arg(i), text});
+        processes.push_back(std::move(process));
+    }
+    for (auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(300000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+    store::Store& store = db.store();
+    for (const char* table : {"ProccessedTexts", "Results", "Categories"}) {
+        const QString from = QString(" FROM ") + table;
+        const int count = store.queryInt("SELECT count(*)" + from);
+        EXPECT_EQ(store.queryInt("SELECT count(DISTINCT id)" + from), count) << table;
+        EXPECT_EQ(store.queryInt("SELECT MAX(id)" + from), count) << table;
+    }
+    EXPECT_EQ(store.queryInt("SELECT count(*) FROM Results"), 6 * kProcesses);
+    // Every text's tables are whole: the same rows as the first text's.
+    for (int id = 2; id <= kProcesses; ++id) {
+        for (const QString& table :
+             {QString("words_all_"), QString("pares_"), QString("network_")}) {
+            EXPECT_EQ(rows(store, table + QString::number(id)), rows(store, table + "1"))
+                << (table + QString::number(id)).toStdString();
+        }
+    }
+}
+
+// Two analyses of different texts with the same file name at once: they
+// never mix; the tables afterwards are those of one whole run.
+TEST(BatchAnalyse, SameNamedTextsNeverMix) {
+    TempDatabase db;
+    QDir(db.folder()).mkpath("a");
+    QDir(db.folder()).mkpath("b");
+    const QString a = db.folder() + "/a/text.txt";
+    const QString b = db.folder() + "/b/text.txt";
+    writeText(a);
+    {
+        QFile f(b);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toCp1251(u8("Кот спал. Пес лаял на кота, а кот спал дальше.\r\n")));
+    }
+    ASSERT_EQ(batch(db.value(), db.folder(), {"--save", db.folder() + "/out", a}).exitCode, 0);
+    const QStringList onlyA = snapshot(db.store());
+    ASSERT_EQ(batch(db.value(), db.folder(), {"--save", db.folder() + "/out", b}).exitCode, 0);
+    const QStringList onlyB = snapshot(db.store());
+    ASSERT_NE(onlyA, onlyB);
+
+    for (int round = 0; round < 2; ++round) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUILLON_DATABASE", db.value());
+        QProcess first, second;
+        for (QProcess* p : {&first, &second}) {
+            p->setWorkingDirectory(db.folder());
+            p->setProcessEnvironment(env);
+        }
+        first.start(QStringLiteral(QUILLON_BATCH), {"analyse", "--save", db.folder() + "/o1", a});
+        second.start(QStringLiteral(QUILLON_BATCH), {"analyse", "--save", db.folder() + "/o2", b});
+        ASSERT_TRUE(first.waitForFinished(120000));
+        ASSERT_TRUE(second.waitForFinished(120000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        const QStringList after = snapshot(db.store());
+        EXPECT_TRUE(after == onlyA || after == onlyB) << after.join('\n').toStdString();
+    }
+}
+
+// A device, a FIFO or a folder as the text: a clear refusal at once (a FIFO
+// with no writer would block a reader for ever), and nothing stored.
+TEST(BatchAnalyse, SpecialFilesAreRefused) {
+    TempDatabase db;
+    const QString fifo = db.folder() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QString("/dev/zero"), fifo, db.folder()}) {
+        const BatchRun run = batch(db.value(), db.folder(), {"--save", db.folder() + "/out", path});
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+    }
+    EXPECT_FALSE(db.store().tableExists("ProccessedTexts"));
 }
 
 // --predict: a surname the dictionary lacks is counted, and the log says how

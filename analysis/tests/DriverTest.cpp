@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/Driver.h"
 #include "tests/support/FakeLexavar.h"
 #include "tests/support/TestSupport.h"
@@ -65,10 +67,13 @@ TEST_F(Driver, FullAnalysisWithEveryBoxOffOnlyLogsItsEnd) {
 }
 
 TEST_F(Driver, FailingBuilderEndsTheCommandKeepingEarlierTables) {
-    // A table of that name with another layout makes the sentence inserts fail
-    // to prepare.
-    db.store().exec("CREATE TABLE sentences_1 (id INTEGER PRIMARY KEY, other TEXT)");
+    // A view in the place of the sentence table: the sentences cannot be put
+    // in place, and the log says which table was not replaced.
+    db.store().exec("CREATE VIEW sentences_1 AS SELECT 1 AS id");
     EXPECT_THROW(driver.fullAnalysis({}), Error);
+    EXPECT_TRUE(std::any_of(sink.logs.begin(), sink.logs.end(), [](const QString& line) {
+        return line.contains(u8("Таблица sentences_1 не заменена"));
+    })) << sink.logs.join('\n').toStdString();
     EXPECT_EQ(rows(db.store(), "words_all_1").size(), 3);
     EXPECT_EQ(registry(db.store()).size(), 2);
     EXPECT_FALSE(db.store().tableExists("pares_1"));

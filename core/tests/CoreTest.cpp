@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/Session.h"
+#include "core/TextFile.h"
 
 using namespace quillon;
 
@@ -101,6 +105,40 @@ TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
     ASSERT_EQ(binding.problems().size(), 1);
     EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
     EXPECT_TRUE(binding.problems()[0].contains("types.chn"));
+}
+
+// Only regular files are read as texts; anything else is refused at once,
+// from its status, without opening it (a FIFO would block the reader).
+TEST(TextFiles, OnlyRegularFilesAreTexts) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = dir.filePath("text.txt");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xcc\xe0\xec\xe0");
+    }
+    const struct {
+        QString path;
+        const char* problem;  // a word of the refusal; nullptr: a text
+    } cases[] = {
+        {text, nullptr},
+        {"/dev/zero", "не обычный файл"},
+        {fifo, "не обычный файл"},
+        {dir.path(), "папка"},
+        {dir.filePath("missing.txt"), "не найден"},
+    };
+    for (const auto& c : cases) {
+        const QString problem = textFileProblem(c.path);
+        if (!c.problem) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        } else {
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+            EXPECT_FALSE(readTextHead(c.path)) << c.path.toStdString();
+        }
+    }
+    EXPECT_EQ(readTextHead(text), QString::fromUtf8("Мама"));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class StartupTest : public QObject {
         QVERIFY(messages.errors[0].contains("libLexavar.so"));
         QVERIFY(bench.workbench.store());
 
+        bench.prepareLogin("anna", "pw");
         control<QLineEdit>(form, "loginTb")->setText("anna");
         control<QLineEdit>(form, "passTb")->setText("pw");
         control<QLineEdit>(form, "passRepeatTb")->setText("pw");

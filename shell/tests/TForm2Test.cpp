@@ -58,8 +58,9 @@ class TForm2Test : public QObject {
     }
 
     // Creates the first account from the login area (the password typed
-    // twice), which logs in; later, logs in.
-    static void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
+    // twice), which logs in; on a server the account is made beforehand.
+    void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
+        bench_->prepareLogin(login, pass);
         control<QLineEdit>(form, "loginTb")->setText(login);
         control<QLineEdit>(form, "passTb")->setText(pass);
         control<QLineEdit>(form, "passRepeatTb")->setText(pass);
@@ -212,6 +213,9 @@ class TForm2Test : public QObject {
         QFETCH(QString, repeat);
         QFETCH(bool, created);
         auto form = makeForm();
+        if (bench_->database.settings().kind != store::Settings::Kind::Sqlite) {
+            QSKIP("only an embedded database offers its first account");
+        }
         auto* again = control<QLineEdit>(*form, "passRepeatTb");
         QVERIFY(again->isVisibleTo(form.get()));
         QCOMPARE(again->echoMode(), QLineEdit::Password);
@@ -235,6 +239,9 @@ class TForm2Test : public QObject {
 
     void firstAccountLoginAndLogout() {
         auto form = makeForm();
+        if (bench_->database.settings().kind != store::Settings::Kind::Sqlite) {
+            QSKIP("only an embedded database offers its first account");
+        }
         QVERIFY(form->offersFirstAccount());
         QCOMPARE(control<QLabel>(*form, "loginLbl")->text(), QString("Первая учетная запись:"));
         QCOMPARE(control<QPushButton>(*form, "loginBtn")->text(), QString("Создать"));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/Error.h"
 #include "store/Accounts.h"
@@ -81,7 +83,58 @@ TEST_F(AccountsTest, MaintainingAccounts) {
     const std::vector<store::accounts::Account> left = store::accounts::list(*store_);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].login, "boris");
-    EXPECT_EQ(store::accounts::create(*store_, "gleb", "three"), 3);  // MAX(id) + 1
+    EXPECT_EQ(store::accounts::create(*store_, "gleb", "three"), 3);
+    // The id of a removed account is never given again, so a new account
+    // cannot inherit its filings.
+    store::accounts::remove(*store_, "gleb");
+    EXPECT_EQ(store::accounts::create(*store_, "dina", "four"), 4);
+}
+
+// One rule for logins in every tool: trimmed, printable, at most 64
+// characters; a refusal says why.
+TEST_F(AccountsTest, LoginValidation) {
+    const struct {
+        QString login;
+        const char* problem;  // a word of the refusal; nullptr: accepted
+    } cases[] = {
+        {"anna", nullptr},         {QString(64, QChar(0x0436)), nullptr},
+        {"O'Neil", nullptr},       {"", "пуст"},
+        {QString(65, 'a'), "64"},  {"eve\nroot\t1", "печатн"},
+        {"eve\x1b[31m", "печатн"}, {"a\tb", "печатн"},
+    };
+    for (const auto& c : cases) {
+        const QString problem = store::accounts::loginProblem(c.login);
+        if (!c.problem) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << c.login.toStdString();
+        try {
+            store::accounts::create(*store_, c.login, "pw");
+            ADD_FAILURE() << c.login.toStdString();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), problem);
+        }
+    }
+    // Blanks around a login are no part of it, in every tool.
+    EXPECT_EQ(store::accounts::normalLogin(" anna \n"), "anna");
+    EXPECT_TRUE(store::accounts::list(*store_).empty());
+}
+
+// The embedded database holds the password hashes: a new file and a new
+// folder are its owner's only.
+TEST(EmbeddedDatabase, NewFileAndFolderAreOwnerOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new/textprocessing_db.sqlite");
+    {
+        store::Store store(store::Settings::sqlite(path));
+        store::accounts::ensureTable(store);
+    }
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(path) & (owner | others), owner);
+    EXPECT_EQ(QFile::permissions(dir.filePath("new")) & others, 0);
 }
 
 TEST_F(AccountsTest, FirstAccountOnlyOnAnEmptyDatabase) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -226,6 +227,24 @@ TEST(Settings, ParsesPathsAndUrls) {
     EXPECT_EQ(p.password, QStringLiteral("p@ss"));
     EXPECT_EQ(p.databaseName, QStringLiteral("textprocessing_db"));
     EXPECT_THROW(Settings::parse(QStringLiteral("postgresql://nohost")), Error);
+
+    // The password from a file of its own; the socket folder as the host.
+    QTemporaryDir dir;
+    QFile secret(dir.filePath(QStringLiteral("pw")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("s3cr:et@\nsecond line\n");
+    secret.close();
+    const Settings f = Settings::parse(
+        QStringLiteral("postgresql://anna@db:5433/q?password_file=") + secret.fileName());
+    EXPECT_EQ(f.password, QStringLiteral("s3cr:et@"));
+    EXPECT_EQ(f.user, QStringLiteral("anna"));
+    const Settings peer =
+        Settings::parse(QStringLiteral("postgresql:///quillon?host=%2Frun%2Fpostgresql"));
+    EXPECT_EQ(peer.host, QStringLiteral("/run/postgresql"));
+    EXPECT_TRUE(peer.user.isEmpty());
+    EXPECT_TRUE(peer.password.isEmpty());
+    EXPECT_THROW(Settings::parse(QStringLiteral("postgresql://h/q?password_file=/no/such")), Error);
+    EXPECT_THROW(Settings::parse(QStringLiteral("postgresql://h/q?pasword=x")), Error);
 }
 
 }  // namespace

@@ -14,8 +14,11 @@ TempDatabase::TempDatabase() {
     settings_ = store::Settings::parse(value_);
     store_ = std::make_unique<store::Store>(settings_);
     if (shared) {
-        const QStringList tables = store_->database().tables(QSql::Tables);
-        for (const QString& table : tables) {
+        for (const QString& view : store_->database().tables(QSql::Views)) {
+            store::Store::requireIdentifier(view);
+            store_->exec(QStringLiteral("DROP VIEW ") + store_->quoted(view));
+        }
+        for (const QString& table : store_->database().tables(QSql::Tables)) {
             store::Store::requireIdentifier(table);
             store_->exec(QStringLiteral("DROP TABLE ") + store_->quoted(table));
         }

@@ -4,7 +4,7 @@
 // With QUILLON_TEST_DATABASE unset (the default), an SQLite file in a fresh
 // temporary folder, removed with the object. With it set to a database value
 // as the program accepts it (an SQLite path or a postgresql:// URL), that
-// database is opened instead and every table in it is dropped first, so the
+// database is opened instead and every table and view in it is dropped first, so the
 // same tests can run against a server; such a database must be one kept for
 // tests only.
 //

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "shell/Workbench.h"
+#include "store/Accounts.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestDoubles.h"
 
@@ -20,6 +21,21 @@ class TestWorkbench {
         auto scripted = std::make_unique<ScriptedFileDialogs>();
         dialogs = scripted.get();
         workbench.setFileDialogs(std::move(scripted));
+    }
+
+    // The login area creates the first account on an embedded database only;
+    // on a server this makes the account it is to log in with (unless it
+    // exists), so the same test logs in on both.
+    void prepareLogin(const QString& login, const QString& password) {
+        if (database.settings().kind == store::Settings::Kind::Sqlite) {
+            return;
+        }
+        for (const store::accounts::Account& account : store::accounts::list(database.store())) {
+            if (account.login == login) {
+                return;
+            }
+        }
+        store::accounts::create(database.store(), login, password);
     }
 
     TempDatabase database;

@@ -93,10 +93,25 @@ int run(QStringList args) {
         return usage();
     }
 
+    if (command == "add") {
+        // Refused before the password is asked for.
+        const QString problem =
+            store::accounts::loginProblem(store::accounts::normalLogin(args[1]));
+        if (!problem.isEmpty()) {
+            throw Error(problem);
+        }
+    }
     store::Store store(settings);
     if (command == "list") {
         for (const store::accounts::Account& account : store::accounts::list(store)) {
-            std::cout << account.id << '\t' << account.login.toStdString() << '\n';
+            // A login stored before logins were checked cannot forge a line.
+            QString login = account.login;
+            for (QChar& c : login) {
+                if (!c.isPrint()) {
+                    c = QLatin1Char('?');
+                }
+            }
+            std::cout << account.id << '\t' << login.toStdString() << '\n';
         }
     } else if (command == "add") {
         const int id = store::accounts::create(store, args[1], readPassword());

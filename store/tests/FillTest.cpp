@@ -1,0 +1,190 @@
+// The database dialects, the replace-whole rule of result tables and the
+// per-text analysis lock, on whichever database the tests are given
+// (TempDatabase.h: SQLite by default, a server through QUILLON_TEST_DATABASE).
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "store/Dialect.h"
+#include "store/ResultTable.h"
+#include "store/Schema.h"
+#include "store/TextLock.h"
+#include "tests/support/TestSupport.h"
+
+using namespace quillon;
+using namespace quillon::store;
+using quillon::testing::registry;
+using quillon::testing::rows;
+
+namespace {
+
+// What the statement text of each database says, checked without a server.
+TEST(Dialect, StatementTextOfBothDatabases) {
+    const struct {
+        Settings::Kind kind;
+        QString date;
+        QStringList begin;
+        QString connect;
+        int renameStatements;
+    } cases[] = {
+        {Settings::Kind::Sqlite, "date('now','localtime')", {"BEGIN IMMEDIATE"}, "\"Connect\"", 1},
+        {Settings::Kind::Postgres,
+         "CURRENT_DATE",
+         {"BEGIN", "SELECT pg_advisory_xact_lock(736170521)"},
+         "\"connect\"",  // unquoted names fold to lower case there
+         2},
+    };
+    for (const auto& c : cases) {
+        const auto dialect = Dialect::create(c.kind);
+        EXPECT_EQ(dialect->currentDate(), c.date);
+        EXPECT_EQ(dialect->beginWrite(), c.begin);
+        EXPECT_EQ(dialect->beginPrivateWrite().first(), c.begin.first());
+        EXPECT_EQ(dialect->quote(QStringLiteral("Connect")), c.connect);
+        EXPECT_EQ(dialect->renameTable("a__fill", "a").size(), c.renameStatements);
+        EXPECT_TRUE(dialect->tableExistsQuery().contains(QStringLiteral("lower(?)")));
+    }
+    // The server has no TINYINT, and fixed-width CHAR would pad what it
+    // stores: text columns take any length and read back as written.
+    const auto server = Dialect::create(Settings::Kind::Postgres);
+    for (const QString& list : {schema::kWordsColumns, schema::kParesColumns,
+                                schema::kNetworkColumns, schema::kResultsColumns}) {
+        const QString columns = server->columns(list);
+        EXPECT_FALSE(columns.contains(QStringLiteral("TINYINT"))) << columns.toStdString();
+        EXPECT_FALSE(columns.contains(QStringLiteral("CHAR("))) << columns.toStdString();
+    }
+}
+
+class FillTest : public ::testing::Test {
+  protected:
+    void TearDown() override { ResultTable::stopFillsAfterForTesting(-1); }
+    // sentences_3 filled with count rows "<word> <i>".
+    int build(const QString& word, int count) {
+        return fillResultTable(
+            store_, QStringLiteral("sentences_3"), schema::kSentencesColumns, 3, KindSentences,
+            [&](RowWriter& insert, int id) {
+                for (int i = 0; i < count; ++i) {
+                    const BoundText text(word + QLatin1Char(' ') + QString::number(i));
+                    insert.setInt(0, ++id);
+                    insert.setText(1, text);
+                    insert.insert();
+                }
+            });
+    }
+    quillon::testing::TempDatabase database_;
+    Store& store_ = database_.store();
+};
+
+TEST_F(FillTest, DialectOnTheDatabase) {
+    // Names fold case: made unquoted, found in any case and by the quoted name.
+    store_.createTableIfMissing(schema::kConnect, schema::kConnectColumns);
+    store_.exec(QStringLiteral("INSERT INTO ") + store_.quoted(schema::kConnect) +
+                    QStringLiteral(" (categoryId, textId, userId) VALUES (?, ?, ?)"),
+                {1, 2, 3});
+    EXPECT_TRUE(store_.tableExists(QStringLiteral("CONNECT")));
+    EXPECT_EQ(store_.queryInt(QStringLiteral("SELECT userId FROM connect")), 3);
+
+    // CHAR values read back as written, with no blanks added; TEXT values
+    // group, compare and sort (the unions and the search rely on it).
+    store_.ensureTable(QStringLiteral("words_all_9"), schema::kWordsColumns);
+    store_.exec(QStringLiteral("INSERT INTO words_all_9 (id, word, friquency, type, norm_friq) "
+                               "VALUES (1, ?, 1, 255, 0.5)"),
+                {QStringLiteral("кот")});
+    EXPECT_EQ(store_.queryText(QStringLiteral("SELECT word FROM words_all_9")),
+              QStringLiteral("кот"));
+    build(QStringLiteral("b"), 2);
+    store_.exec(QStringLiteral("INSERT INTO sentences_3 (id, sentence) VALUES (3, ?)"),
+                {QStringLiteral("a 1")});
+    store_.exec(QStringLiteral("INSERT INTO sentences_3 (id, sentence) VALUES (4, ?)"),
+                {QStringLiteral("b 1")});
+    QSqlQuery groups = store_.exec(QStringLiteral(
+        "SELECT sentence, count(*) FROM sentences_3 GROUP BY sentence ORDER BY sentence"));
+    QStringList grouped;
+    while (groups.next()) {
+        grouped << groups.value(0).toString() + QLatin1Char('|') + groups.value(1).toString();
+    }
+    EXPECT_EQ(grouped, QStringList({"a 1|1", "b 0|1", "b 1|2"}));
+    EXPECT_EQ(store_.queryInt(QStringLiteral("SELECT count(*) FROM sentences_3 WHERE sentence=?"),
+                              {QStringLiteral("b 1")}),
+              2);
+}
+
+// A fill stopped part-way (an error, a full disk, a kill) replaces nothing:
+// the earlier table and its Results row stay exactly as they were. A complete
+// run replaces the table whole and keeps its registration.
+TEST_F(FillTest, ResultTableIsReplacedWholeOrNotAtAll) {
+    // A first run stopped registers nothing and leaves no table.
+    ResultTable::stopFillsAfterForTesting(2);
+    EXPECT_THROW(build(QStringLiteral("old"), 5), Error);
+    EXPECT_FALSE(store_.tableExists(QStringLiteral("sentences_3")));
+    EXPECT_TRUE(registry(store_).isEmpty());
+
+    ResultTable::stopFillsAfterForTesting(-1);
+    EXPECT_EQ(build(QStringLiteral("old"), 5), 1);
+    const QStringList before = rows(store_, QStringLiteral("sentences_3"));
+    EXPECT_EQ(before.size(), 5);
+    EXPECT_EQ(before.first(), QStringLiteral("1|old 0"));
+    const QStringList registered = registry(store_);
+
+    for (const qint64 stop : {0, 1, 4}) {
+        ResultTable::stopFillsAfterForTesting(stop);
+        try {
+            build(QStringLiteral("new"), 5);
+            ADD_FAILURE() << "not stopped at " << stop;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("sentences_3"))) << stop;
+        }
+        EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")), before) << stop;
+        EXPECT_EQ(registry(store_), registered) << stop;
+        EXPECT_FALSE(store_.tableExists(ResultTable::fillingName(QStringLiteral("sentences_3"))));
+    }
+
+    // What a killed run leaves behind is cleared by the next run.
+    ResultTable::stopFillsAfterForTesting(-1);
+    store_.exec(QStringLiteral("CREATE TABLE sentences_3__fill (junk INTEGER)"));
+    EXPECT_EQ(build(QStringLiteral("new"), 3), 1);
+    EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")),
+              QStringList({"1|new 0", "2|new 1", "3|new 2"}));
+    EXPECT_EQ(registry(store_), registered);
+}
+
+// A second analysis of the same text waits, saying so, until the first is
+// done; another text is not held up.
+TEST_F(FillTest, OneAnalysisOfATextAtATime) {
+    auto first = std::make_optional<TextLock>(store_, 4, nullptr);
+    {
+        Store other(database_.settings());
+        bool waited = false;
+        TextLock free(other, 5, [&](const QString&) { waited = true; });
+        EXPECT_FALSE(waited);
+    }
+    std::atomic<bool> waiting{false}, locked{false};
+    QString line;
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        Store other(database_.settings());
+        TextLock lock(other, 4, [&](const QString& text) {
+            line = text;
+            waiting = true;
+        });
+        locked = true;
+    }));
+    second->start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!waiting && timer.elapsed() < 10000) {
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(waiting);
+    QThread::msleep(100);
+    EXPECT_FALSE(locked);
+    first.reset();
+    EXPECT_TRUE(second->wait(10000));
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(line, TextLock::waitingLine());
+}
+
+}  // namespace
