@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QSqlError>
+#include <algorithm>
+#include <functional>
 
 #include "browse/Categories.h"
 #include "core/Error.h"
@@ -43,6 +45,29 @@ QSqlQuery gridQuery(store::Store& store, const QString& sql, const QVariantList&
 }
 
 }  // namespace
+
+void showTable(QSqlTableModel& model, const QString& table) {
+    store::Store::requireIdentifier(table);
+    model.setEditStrategy(QSqlTableModel::OnManualSubmit);
+    model.setTable(table);
+    model.setSort(0, Qt::AscendingOrder);
+    if (!model.select()) {
+        throw Error(QStringLiteral("Ошибка базы данных: ") + model.lastError().text());
+    }
+}
+
+void removeRowsOf(QSqlTableModel& model, QList<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (int row : rows) {
+        model.removeRow(row);
+    }
+    if (!model.submitAll()) {
+        const QString message = model.lastError().text();
+        model.revertAll();
+        throw Error(QStringLiteral("Ошибка базы данных: ") + message);
+    }
+    model.select();
+}
 
 ResultsBrowser::ResultsBrowser(store::Store& store, Session& session)
     : store_(store), session_(session) {}

@@ -17,7 +17,9 @@
 // "Таблица недоступна!" (message kTableUnavailable). Nothing is changed by a
 // function that throws, except as its comment says.
 
+#include <QList>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,14 @@ QString recordCountText(qint64 rows);
 // unless it is a plain identifier, and Error(kTableUnavailable) when no such
 // table exists.
 QString checkedTable(store::Store& store, const QString& name);
+
+// Points the whole-table model at a checked table and fetches its first rows
+// (the model fetches the rest as the view scrolls); rows are in id order and
+// changed only by removeRowsOf. Throws Error when the table cannot be read.
+void showTable(QSqlTableModel& model, const QString& table);
+// Deletes the given rows of the model's table (by their primary key, bound)
+// and reloads the model. Throws Error with the database's message.
+void removeRowsOf(QSqlTableModel& model, QList<int> rows);
 
 class ResultsBrowser {
   public:

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQueryModel>
+#include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -151,6 +152,18 @@ TEST_F(ResultsTest, TableNamesAreTrimmedCheckedAndMustExist) {
     EXPECT_TRUE(store_->tableExists("Results"));
 }
 
+TEST_F(ResultsTest, GridShowsTheTableAndDeletesChosenRows) {
+    QSqlTableModel model(nullptr, store_->database());
+    browse::showTable(model, "words_all_1");
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(0, 1).data().toString(), "д'артаньян");
+    browse::removeRowsOf(model, {0, 2});
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 1).data().toString(), "ёж");
+    EXPECT_EQ(store_->queryInt("SELECT COUNT(*) FROM words_all_1"), 1);
+    EXPECT_THROW(browse::showTable(model, "words_all_1; --"), Error);
+}
+
 TEST_F(ResultsTest, FieldTextFollowsTheDataLayer) {
     const QLocale ru(QLocale::Russian, QLocale::Russia);
     const QLocale c(QLocale::C);
@@ -203,6 +216,32 @@ TEST_F(ResultsTest, ExportWritesRowLinesInWindows1251) {
     EXPECT_EQ(browse::exportTable(*store_, "words_all_2", dir_.filePath("empty.txt"), sink), 0);
     EXPECT_EQ(read(dir_.filePath("empty.txt")), QByteArray());
     EXPECT_THROW(browse::resultById(*store_, 99), Error);
+}
+
+// The export reads SQLite directly; its bytes must be those of the values as
+// the Qt driver gives them, put through the codec.
+TEST_F(ResultsTest, ExportMatchesTheDriversValues) {
+    store_->exec("CREATE TABLE mixed (id INTEGER PRIMARY KEY, a TEXT, b FLOAT, c INTEGER)");
+    const QVariantList rows[] = {
+        {1, "«Ёлка» — №5…", 2.0, -9000000000LL},
+        {2, "emoji 😀 and € ™", 0.1, 0},
+        {3, QVariant(), QVariant(), QVariant()},
+        {4, "   ", -1.5e20, 255},
+    };
+    for (const QVariantList& r : rows)
+        store_->exec("INSERT INTO mixed VALUES (?, ?, ?, ?)", r);
+    QByteArray expected;
+    QSqlQuery q = store_->exec("SELECT * FROM mixed ORDER BY id");
+    while (q.next()) {
+        QString line;
+        for (int c = 0; c < 4; ++c)
+            browse::appendField(line, q.value(c));
+        expected += toCp1251(line) + "\r\n";
+    }
+    NullSink sink;
+    browse::exportTable(*store_, "mixed", dir_.filePath("mixed.txt"), sink);
+    EXPECT_EQ(read(dir_.filePath("mixed.txt")), expected);
+    EXPECT_TRUE(expected.startsWith(toCp1251("1  «Ёлка» — №5…  2  -9000000000  \r\n")));
 }
 
 TEST_F(ResultsTest, ExportFailureNamesTheFileAndKeepsTheOldOne) {
