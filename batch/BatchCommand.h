@@ -69,5 +69,7 @@ extern const BatchCommand analyseCommand;
 extern const BatchCommand uniteCommand;
 extern const BatchCommand propertiesCommand;
 extern const BatchCommand searchCommand;
+extern const BatchCommand resultsCommand;
+extern const BatchCommand exportCommand;
 
 }  // namespace quillon::batch

@@ -30,6 +30,8 @@ const BatchCommand* const kCommands[] = {
     &uniteCommand,
     &propertiesCommand,
     &searchCommand,
+    &resultsCommand,
+    &exportCommand,
 };
 
 QString usageOf(const BatchCommand& c) {
