@@ -132,16 +132,17 @@ QSqlQuery ResultsBrowser::resultNamesQuery(int textId) {
 }
 
 ShownResult ResultsBrowser::chooseResult(const QString& clickedName) {
+    Result open = session_.openResult;
     for (const Result& r : session_.browsedResults) {
         if (r.name == clickedName) {
-            session_.openResult = r;
+            open = r;
         }
     }
     ShownResult shown;
     shown.table = checkedTable(store_, clickedName);
     shown.rows =
         store_.queryInt(QStringLiteral("SELECT COUNT(*) FROM ") + shown.table + QLatin1Char(';'));
-    shown.sentences = session_.openResult.typeId == 2;
+    shown.sentences = open.typeId == 2;
     if (shown.sentences) {
         QSqlQuery q = store_.exec(QStringLiteral("SELECT id, sentence FROM ") + shown.table +
                                   QStringLiteral(" ORDER BY id;"));
@@ -149,6 +150,9 @@ ShownResult ResultsBrowser::chooseResult(const QString& clickedName) {
             shown.lines << q.value(0).toString() + QLatin1String("  ") + q.value(1).toString();
         }
     }
+    // The open result changes only together with the table shown, so that the
+    // buttons never write one result's rows under another result's kind.
+    session_.openResult = open;
     shownTable_ = shown.table;
     return shown;
 }

@@ -80,10 +80,11 @@ class ResultsBrowser {
     // The names of the text's results (column "name"), in the same order.
     QSqlQuery resultNamesQuery(int textId);
 
-    // A click in the result grid on the given name: the browsed result of that
-    // name (if any) becomes the session's open result, then the table is
-    // checked and counted; for a sentence list its lines are read. The open
-    // result changes even when the table then proves unavailable.
+    // A click in the result grid on the given name: the table (the name
+    // trimmed) is checked and counted, for a sentence list its lines are read,
+    // and the browsed result of exactly that name (if any) becomes the
+    // session's open result. When the table is unavailable nothing changes:
+    // the open result and the shown table stay as they were.
     ShownResult chooseResult(const QString& clickedName);
 
     // The table shown last (empty before the first result was chosen).

@@ -134,6 +134,7 @@ TEST_F(ResultsTest, BrowsesFromCategoryToTextToResults) {
 TEST_F(ResultsTest, TableNamesAreTrimmedCheckedAndMustExist) {
     browse::ResultsBrowser browser(*store_, session_);
     browser.chooseText("d'artagnan.txt");
+    browser.chooseResult("sentences_1");
     EXPECT_EQ(browser.chooseResult("  sentences_1   ").rows, 2);
 
     store_->exec("DROP TABLE words_all_1");
@@ -143,7 +144,7 @@ TEST_F(ResultsTest, TableNamesAreTrimmedCheckedAndMustExist) {
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "Таблица недоступна!");
     }
-    EXPECT_EQ(session_.openResult.id, words_);
+    EXPECT_EQ(session_.openResult.id, sentences_);
     EXPECT_EQ(browser.shownTable(), "sentences_1");  // what is shown stays
 
     for (const char* bad : {"Results; DROP TABLE Results", "x'y", "", "1abc"}) {
