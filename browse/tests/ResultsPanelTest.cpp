@@ -1,0 +1,203 @@
+// The Results panel, headless: browsing from a category to a text to its
+// results, a sentence list in RichEdit5 and other kinds in DBGrid1, the files
+// of "Создать файл" and "Печать", a registered table that is gone, and row
+// deletion in the grid.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "core/CommandSink.h"
+#include "core/OutputNames.h"
+#include "core/Session.h"
+#include "tests/support/TestDoubles.h"
+#include "browse/Categories.h"
+#include "browse/ResultsPanel.h"
+#include "core/Cp1251.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+using namespace quillon;
+
+class ResultsPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        store_ = std::make_unique<store::Store>(
+            store::Settings::sqlite(dir_.filePath(QStringLiteral("db%1.sqlite").arg(++run_))));
+        store::Store& s = *store_;
+        s.createTableIfMissing(store::schema::kProccessedTexts,
+                               store::schema::kProccessedTextsColumns);
+        s.exec("INSERT INTO ProccessedTexts VALUES (7, 'o''hara.txt', '2026-01-01', '')");
+        categories::ensureTables(s);
+        categories::fileText(s, categories::create(s, "Д'Артаньян"), 7, 1);
+        s.ensureTable("words_all_7", store::schema::kWordsColumns);
+        s.exec("INSERT INTO words_all_7 VALUES (1, 'о''хара', 2, 4, 0.5)");
+        s.exec("INSERT INTO words_all_7 VALUES (2, 'кот', 1, 1, 0.25)");
+        s.ensureTable("sentences_7", store::schema::kSentencesColumns);
+        s.exec("INSERT INTO sentences_7 VALUES (1, 'Скарлетт О''Хара.')");
+        s.ensureRegistry();
+        s.registerResult("words_all_7", 7, 0);
+        s.registerResult("sentences_7", 7, 2);
+
+        session_ = Session();
+        messages_.clear();
+        printed_.clear();
+        ResultsPanel::Services services;
+        services.store = [this]() -> store::Store& { return *store_; };
+        services.session = &session_;
+        services.sink = [this]() -> CommandSink& { return sink_; };
+        services.printFile = [this](const QString& path) { printed_ << path; };
+        panel_ = std::make_unique<ResultsPanel>(services);
+        panel_->modeEntered();
+    }
+    void cleanup() {
+        panel_.reset();
+        store_.reset();
+    }
+
+    void browsesFromCategoryToResults() {
+        auto* categories = find<QTableView>("ListOfCategories");
+        auto* texts = find<QTableView>("ListOfTexts");
+        auto* results = find<QTableView>("ListOfResults");
+        QCOMPARE(categories->model()->rowCount(), 1);
+        QVERIFY(texts->isHidden());
+        QVERIFY(results->isHidden());
+
+        clickRow(categories, 0, 2);  // any cell of the row: the category's name counts
+        QVERIFY(!texts->isHidden());
+        QCOMPARE(texts->model()->index(0, 0).data().toString(), QString("o'hara.txt"));
+        clickRow(texts, 0);
+        QCOMPARE(session_.textId, 7);
+        QVERIFY(!results->isHidden());
+        QCOMPARE(results->model()->rowCount(), 2);
+
+        auto* grid = find<QTableView>("DBGrid1");
+        auto* lines = find<QPlainTextEdit>("RichEdit5");
+        clickRow(results, 1);  // sentences_7
+        QVERIFY(grid->isHidden());
+        QVERIFY(!lines->isHidden());
+        QCOMPARE(lines->toPlainText(), QString("1  Скарлетт О'Хара."));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+        for (const char* name : {"Button16", "Button23", "Button25"})
+            QVERIFY(!find<QPushButton>(name)->isHidden());
+        QVERIFY(!find<QPushButton>("Button23")->isEnabled());  // no save path yet
+
+        clickRow(results, 0);  // words_all_7
+        QVERIFY(!grid->isHidden());
+        QVERIFY(lines->isHidden());
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("о'хара"));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
+        QCOMPARE(session_.openResult.typeId, 0);
+        QCOMPARE(messages_.errors, QStringList());
+
+        QSignalSpy operations(panel_.get(), &ResultsPanel::operationsRequested);
+        find<QPushButton>("Button16")->click();
+        QCOMPARE(operations.count(), 1);
+    }
+
+    void createFileWritesRowLines() {
+        applyOutputNames(session_, deriveOutputNames(dir_.filePath("out.frq")));
+        openResult(1);  // sentences_7
+        auto* create = find<QPushButton>("Button23");
+        QVERIFY(create->isEnabled());
+        create->click();
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
+        QCOMPARE(read(dir_.filePath("out.sen")), toCp1251("1  Скарлетт О'Хара.  \r\n"));
+
+        // A file that cannot be created: the error names it, no success.
+        messages_.clear();
+        session_.exportFile[2] = dir_.filePath("absent/out.sen");
+        create->click();
+        QCOMPARE(messages_.shown, QStringList());
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY2(messages_.errors[0].contains(dir_.filePath("absent/out.sen")),
+                 qPrintable(messages_.errors[0]));
+    }
+
+    void printWithoutSavePathGoesThroughTheTemporaryFolder() {
+        openResult(0);  // words_all_7
+        find<QPushButton>("Button25")->click();
+        const QString file = QDir(QDir::tempPath()).filePath("quillon_words_all_7.txt");
+        QCOMPARE(messages_.shown, QStringList({file, "2"}));
+        QCOMPARE(printed_, QStringList({file}));
+        QCOMPARE(
+            read(file),
+            toCp1251(QStringLiteral("1  о'хара  2  4  %1  \r\n2  кот  1  1  %2  \r\n")
+                         .arg(QLocale::system().toString(0.5), QLocale::system().toString(0.25))));
+        QFile::remove(file);
+    }
+
+    void aMissingTableIsReportedNotShown() {
+        openResult(0);
+        store_->exec("DROP TABLE sentences_7");
+        clickRow(find<QTableView>("ListOfResults"), 1);
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
+        QCOMPARE(session_.openResult.name, QString("words_all_7"));
+        QVERIFY(!find<QTableView>("DBGrid1")->isHidden());
+    }
+
+    void ctrlDeleteRemovesTheRowAfterAsking() {
+        openResult(0);
+        auto* grid = find<QTableView>("DBGrid1");
+        grid->selectRow(0);
+        messages_.answer = false;
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages_.asked, QStringList({"Удалить запись?"}));
+        QCOMPARE(store_->queryInt("SELECT COUNT(*) FROM words_all_7"), 2);
+
+        messages_.answer = true;
+        grid->selectRow(0);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(store_->queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("кот"));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+        QTest::keyClick(grid, Qt::Key_Delete);  // without Ctrl nothing happens
+        QCOMPARE(store_->queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+    }
+
+  private:
+    template <typename T>
+    T* find(const char* name) {
+        T* w = panel_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void clickRow(QTableView* view, int row, int column = 0) {
+        const QModelIndex index = view->model()->index(row, column);
+        view->setCurrentIndex(index);
+        emit view->clicked(index);
+    }
+    void openResult(int row) {
+        clickRow(find<QTableView>("ListOfCategories"), 0);
+        clickRow(find<QTableView>("ListOfTexts"), 0);
+        clickRow(find<QTableView>("ListOfResults"), row);
+        messages_.clear();
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+    int run_ = 0;
+    std::unique_ptr<store::Store> store_;
+    Session session_;
+    NullSink sink_;
+    QStringList printed_;
+    testing::RecordingMessages messages_;
+    std::unique_ptr<ResultsPanel> panel_;
+};
+
+QTEST_MAIN(ResultsPanelTest)
+#include "ResultsPanelTest.moc"
