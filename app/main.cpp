@@ -10,6 +10,8 @@
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
 #include "browse/SearchPanel.h"
+
+#include "browse/ResultsPanel.h"
 #include "browse/TForm11.h"
 #include "browse/TForm12.h"
 #include "core/Error.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
 
         new quillon::LettersPanel(form2);  // owned by the window
         new quillon::SearchPanel(form2);   // owned by the window
+
+        new quillon::ResultsPanel(form2);  // owned by the window
         quillon::AnalysisMenu analysisMenu(form2, form8);
 
         form2.show();

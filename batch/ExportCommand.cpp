@@ -4,9 +4,9 @@
 #include <QFileInfo>
 
 #include "BatchCommand.h"
-#include "core/OutputNames.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
+#include "core/OutputNames.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

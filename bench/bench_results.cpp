@@ -25,9 +25,9 @@
 #include "analysis/PairsNetwork.h"
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
-#include "core/OutputNames.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
+#include "core/OutputNames.h"
 #include "store/Store.h"
 
 using namespace quillon;

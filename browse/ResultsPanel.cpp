@@ -12,11 +12,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/CommandSink.h"
-#include "shell/ErrorDisplay.h"
-#include "core/Session.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
+#include "core/CommandSink.h"
+#include "core/Session.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/Printing.h"
+#include "shell/Workbench.h"
 #include "store/Store.h"
 
 namespace quillon {
@@ -54,9 +56,8 @@ QTableView* grid(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-ResultsPanel::ResultsPanel(Services services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
-    setObjectName(QStringLiteral("ResultsPanel"));
+ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbench()) {
+    setObjectName(QStringLiteral("Results"));
     QFont panelFont(QStringLiteral("Arial"));
     panelFont.setPixelSize(13);
     setFont(panelFont);
@@ -120,6 +121,13 @@ ResultsPanel::ResultsPanel(Services services, QWidget* parent)
     connect(Button25, &QPushButton::clicked, this, &ResultsPanel::Button25Click);
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
     DBGrid1->installEventFilter(this);
+
+    form.setModePanel(TForm2::Mode::Results, this);
+    connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
+        if (mode == TForm2::Mode::Results) {
+            modeEntered();
+        }
+    });
 }
 
 ResultsPanel::~ResultsPanel() = default;
@@ -129,9 +137,9 @@ void ResultsPanel::guarded(const std::function<void()>& command) {
 }
 
 browse::ResultsBrowser& ResultsPanel::browser() {
-    store::Store& store = services_.store();
+    store::Store& store = workbench_.requireStore();
     if (!browser_ || browserStore_ != &store) {
-        browser_ = std::make_unique<browse::ResultsBrowser>(store, *services_.session);
+        browser_ = std::make_unique<browse::ResultsBrowser>(store, workbench_.session());
         delete table_;
         table_ = new QSqlTableModel(this, store.database());
         DBGrid1->setModel(table_);
@@ -174,7 +182,7 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         Button16->show();
         Button23->show();
         Button25->show();
-        Button23->setEnabled(services_.session->savePathChosen);
+        Button23->setEnabled(workbench_.session().savePathChosen);
 
         const browse::ShownResult shown = browser().chooseResult(index.data().toString());
         if (shown.sentences) {
@@ -193,9 +201,9 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
 
 void ResultsPanel::Button23Click() {
     guarded([this] {
-        const Session& session = *services_.session;
+        const Session& session = workbench_.session();
         const QString path = session.OutputFileForType(session.openResult.typeId);
-        browse::exportTable(services_.store(), browser().shownTable(), path, services_.sink());
+        browse::exportTable(workbench_.requireStore(), browser().shownTable(), path, form_.sink());
         messages().information(this, QStringLiteral("Файл успешно создан!"));
     });
 }
@@ -205,8 +213,8 @@ void ResultsPanel::Button25Click() {
         const QString path = browser().printFile();
         messages().information(this, path);
         messages().information(this, QString::number(shownRows_));
-        browse::exportTable(services_.store(), browser().shownTable(), path, services_.sink());
-        services_.printFile(path);
+        browse::exportTable(workbench_.requireStore(), browser().shownTable(), path, form_.sink());
+        printTextFile(&form_, workbench_.fileDialogs(), path);
     });
 }
 
@@ -245,8 +253,8 @@ void ResultsPanel::deleteSelectedRows() {
         return;
     }
     browse::removeRowsOf(*table_, rows);
-    shownRows_ = services_.store().queryInt(QStringLiteral("SELECT COUNT(*) FROM ") +
-                                            browser().shownTable() + QLatin1Char(';'));
+    shownRows_ = workbench_.requireStore().queryInt(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                                    browser().shownTable() + QLatin1Char(';'));
     Label10->setText(browse::recordCountText(shownRows_));
 }
 

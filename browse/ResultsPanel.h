@@ -14,11 +14,15 @@
 // ListOfTexts, ListOfResults, DBGrid1, RichEdit5, Label1, Label3, Label4,
 // Label10, Button16, Button23, Button25) for tests to find them.
 //
-// Lifetime: the services must outlive the panel. GUI thread only.
+// The panel puts itself into the main window as its Results panel and lists
+// the categories whenever the window enters the Results mode. The window owns
+// it. GUI thread only.
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+
+#include "shell/TForm2.h"
 
 class QLabel;
 class QModelIndex;
@@ -30,8 +34,7 @@ class QTableView;
 
 namespace quillon {
 
-class CommandSink;
-struct Session;
+class Workbench;
 namespace store {
 class Store;
 }
@@ -43,23 +46,12 @@ class ResultsPanel : public QWidget {
     Q_OBJECT
 
   public:
-    // What the panel needs from the program.
-    struct Services {
-        // The database; throws quillon::Error when it is unavailable.
-        std::function<store::Store&()> store;
-        Session* session = nullptr;
-        // The status line and progress bar.
-        std::function<CommandSink&()> sink;
-        // Prints a text file (through the print dialog); throws Error when it
-        // cannot.
-        std::function<void(const QString& path)> printFile;
-    };
-
-    ResultsPanel(Services services, QWidget* parent = nullptr);
+    explicit ResultsPanel(TForm2& form);
     ~ResultsPanel() override;
 
   signals:
-    // "Операции" was pressed for the session's open result.
+    // "Операции" was pressed: the operations dialog opens for the session's
+    // open result (connected where the dialog is made).
     void operationsRequested();
 
   public slots:
@@ -80,7 +72,8 @@ class ResultsPanel : public QWidget {
     browse::ResultsBrowser& browser();
     void deleteSelectedRows();
 
-    Services services_;
+    TForm2& form_;
+    Workbench& workbench_;
     std::unique_ptr<browse::ResultsBrowser> browser_;
     store::Store* browserStore_ = nullptr;
     qint64 shownRows_ = 0;

@@ -10,11 +10,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "core/OutputNames.h"
-#include "core/Session.h"
 #include "browse/ResultExport.h"
 #include "core/Cp1251.h"
+#include "core/OutputNames.h"
+#include "core/Session.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
@@ -30,7 +31,7 @@ class BatchResultsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        database_ = dir_.filePath("quillon.sqlite");
+        database_ = db_.value();
         text_ = dir_.filePath("mama's.txt");
         QFile f(text_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -55,6 +56,7 @@ class BatchResultsTest : public ::testing::Test {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
+    quillon::testing::TempDatabase db_;
     QTemporaryDir dir_;
     QString database_, text_;
 };

@@ -13,17 +13,19 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/CommandSink.h"
-#include "core/OutputNames.h"
-#include "core/Session.h"
-#include "tests/support/TestDoubles.h"
 #include "browse/Categories.h"
 #include "browse/ResultsPanel.h"
+#include "core/CommandSink.h"
 #include "core/Cp1251.h"
+#include "core/OutputNames.h"
+#include "core/Session.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
 
 using namespace quillon;
+using quillon::testing::control;
 
 class ResultsPanelTest : public QObject {
     Q_OBJECT
@@ -31,9 +33,8 @@ class ResultsPanelTest : public QObject {
   private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        store_ = std::make_unique<store::Store>(
-            store::Settings::sqlite(dir_.filePath(QStringLiteral("db%1.sqlite").arg(++run_))));
-        store::Store& s = *store_;
+        bench_ = std::make_unique<testing::TestWorkbench>();
+        store::Store& s = bench_->workbench.requireStore();
         s.createTableIfMissing(store::schema::kProccessedTexts,
                                store::schema::kProccessedTextsColumns);
         s.exec("INSERT INTO ProccessedTexts VALUES (7, 'o''hara.txt', '2026-01-01', '')");
@@ -48,20 +49,14 @@ class ResultsPanelTest : public QObject {
         s.registerResult("words_all_7", 7, 0);
         s.registerResult("sentences_7", 7, 2);
 
-        session_ = Session();
         messages_.clear();
-        printed_.clear();
-        ResultsPanel::Services services;
-        services.store = [this]() -> store::Store& { return *store_; };
-        services.session = &session_;
-        services.sink = [this]() -> CommandSink& { return sink_; };
-        services.printFile = [this](const QString& path) { printed_ << path; };
-        panel_ = std::make_unique<ResultsPanel>(services);
-        panel_->modeEntered();
+        form_ = std::make_unique<TForm2>(bench_->workbench);
+        panel_ = new ResultsPanel(*form_);
+        control<QPushButton>(*form_, "Button5")->click();
     }
     void cleanup() {
-        panel_.reset();
-        store_.reset();
+        form_.reset();
+        bench_.reset();
     }
 
     void browsesFromCategoryToResults() {
@@ -76,7 +71,7 @@ class ResultsPanelTest : public QObject {
         QVERIFY(!texts->isHidden());
         QCOMPARE(texts->model()->index(0, 0).data().toString(), QString("o'hara.txt"));
         clickRow(texts, 0);
-        QCOMPARE(session_.textId, 7);
+        QCOMPARE(session().textId, 7);
         QVERIFY(!results->isHidden());
         QCOMPARE(results->model()->rowCount(), 2);
 
@@ -96,16 +91,16 @@ class ResultsPanelTest : public QObject {
         QVERIFY(lines->isHidden());
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("о'хара"));
         QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
-        QCOMPARE(session_.openResult.typeId, 0);
+        QCOMPARE(session().openResult.typeId, 0);
         QCOMPARE(messages_.errors, QStringList());
 
-        QSignalSpy operations(panel_.get(), &ResultsPanel::operationsRequested);
+        QSignalSpy operations(panel_, &ResultsPanel::operationsRequested);
         find<QPushButton>("Button16")->click();
         QCOMPARE(operations.count(), 1);
     }
 
     void createFileWritesRowLines() {
-        applyOutputNames(session_, deriveOutputNames(dir_.filePath("out.frq")));
+        applyOutputNames(session(), deriveOutputNames(dir_.filePath("out.frq")));
         openResult(1);  // sentences_7
         auto* create = find<QPushButton>("Button23");
         QVERIFY(create->isEnabled());
@@ -115,7 +110,7 @@ class ResultsPanelTest : public QObject {
 
         // A file that cannot be created: the error names it, no success.
         messages_.clear();
-        session_.exportFile[2] = dir_.filePath("absent/out.sen");
+        session().exportFile[2] = dir_.filePath("absent/out.sen");
         create->click();
         QCOMPARE(messages_.shown, QStringList());
         QCOMPARE(messages_.errors.size(), 1);
@@ -125,24 +120,27 @@ class ResultsPanelTest : public QObject {
 
     void printWithoutSavePathGoesThroughTheTemporaryFolder() {
         openResult(0);  // words_all_7
+        const QString pdf = dir_.filePath("printed.pdf");
+        bench_->dialogs->pdfPath = pdf;
         find<QPushButton>("Button25")->click();
         const QString file = QDir(QDir::tempPath()).filePath("quillon_words_all_7.txt");
+        QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(messages_.shown, QStringList({file, "2"}));
-        QCOMPARE(printed_, QStringList({file}));
         QCOMPARE(
             read(file),
             toCp1251(QStringLiteral("1  о'хара  2  4  %1  \r\n2  кот  1  1  %2  \r\n")
                          .arg(QLocale::system().toString(0.5), QLocale::system().toString(0.25))));
+        QVERIFY(read(pdf).startsWith("%PDF"));
         QFile::remove(file);
     }
 
     void aMissingTableIsReportedNotShown() {
         openResult(0);
-        store_->exec("DROP TABLE sentences_7");
+        db().exec("DROP TABLE sentences_7");
         clickRow(find<QTableView>("ListOfResults"), 1);
         QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
         QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
-        QCOMPARE(session_.openResult.name, QString("words_all_7"));
+        QCOMPARE(session().openResult.name, QString("words_all_7"));
         QVERIFY(!find<QTableView>("DBGrid1")->isHidden());
     }
 
@@ -153,26 +151,25 @@ class ResultsPanelTest : public QObject {
         messages_.answer = false;
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(messages_.asked, QStringList({"Удалить запись?"}));
-        QCOMPARE(store_->queryInt("SELECT COUNT(*) FROM words_all_7"), 2);
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 2);
 
         messages_.answer = true;
         grid->selectRow(0);
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(store_->queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("кот"));
         QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
         QTest::keyClick(grid, Qt::Key_Delete);  // without Ctrl nothing happens
-        QCOMPARE(store_->queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
     }
 
   private:
     template <typename T>
     T* find(const char* name) {
-        T* w = panel_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return control<T>(*form_, name);
     }
+    Session& session() { return bench_->workbench.session(); }
+    store::Store& db() { return bench_->workbench.requireStore(); }
     void clickRow(QTableView* view, int row, int column = 0) {
         const QModelIndex index = view->model()->index(row, column);
         view->setCurrentIndex(index);
@@ -190,13 +187,10 @@ class ResultsPanelTest : public QObject {
     }
 
     QTemporaryDir dir_;
-    int run_ = 0;
-    std::unique_ptr<store::Store> store_;
-    Session session_;
-    NullSink sink_;
-    QStringList printed_;
+    std::unique_ptr<testing::TestWorkbench> bench_;
     testing::RecordingMessages messages_;
-    std::unique_ptr<ResultsPanel> panel_;
+    std::unique_ptr<TForm2> form_;
+    ResultsPanel* panel_ = nullptr;  // owned by the window
 };
 
 QTEST_MAIN(ResultsPanelTest)

@@ -7,15 +7,16 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/OutputNames.h"
 #include "browse/Categories.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultKinds.h"
 #include "browse/ResultsBrowser.h"
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "core/OutputNames.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
@@ -41,8 +42,7 @@ class ResultsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        store_ = std::make_unique<store::Store>(
-            store::Settings::sqlite(dir_.filePath("textprocessing_db.sqlite")));
+        store_ = &db_.store();
         store_->createTableIfMissing(store::schema::kProccessedTexts,
                                      store::schema::kProccessedTextsColumns);
         store_->ensureRegistry();
@@ -86,8 +86,9 @@ class ResultsTest : public ::testing::Test {
         return out;
     }
 
+    quillon::testing::TempDatabase db_;
     QTemporaryDir dir_;
-    std::unique_ptr<store::Store> store_;
+    store::Store* store_ = nullptr;
     Session session_;
     int words_ = 0;
     int sentences_ = 0;
