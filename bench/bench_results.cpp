@@ -10,6 +10,7 @@
 // beside the repository, TEXT2 to fathers_and_sons.cp1251.txt in TEXT1's
 // folder; DATA_DIR to $LEXAVAR_DATA or the repository's data/ folder.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -42,6 +43,15 @@ double residentMegabytes() {
     }
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0) : 0;
+}
+
+// CPU time of the process so far (user and system), in seconds: the machine
+// may be shared, so the wall time alone can mislead.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void analyse(const LexavarApi& api, store::Store& store, int textId, const QString& text,
@@ -132,12 +142,17 @@ int main(int argc, char** argv) {
     for (const QString& table :
          {QStringLiteral("pares_1"), QStringLiteral("network_1"), QStringLiteral("words_all_1")}) {
         const QString out = folder.filePath(table + QStringLiteral(".txt"));
+        const double cpuBefore = cpuSeconds();
         t.restart();
         const qint64 rows = browse::exportTable(store, table, out, sink);
         const double seconds = t.nsecsElapsed() / 1e9;
-        std::printf("export of %s: %lld rows, %lld bytes in %.2f s, %.0f rows/s\n",
-                    qPrintable(table), static_cast<long long>(rows),
-                    static_cast<long long>(QFileInfo(out).size()), seconds, rows / seconds);
+        const double cpu = cpuSeconds() - cpuBefore;
+        std::printf(
+            "export of %s: %lld rows, %lld bytes in %.2f s (%.2f s CPU), %.0f rows/s "
+            "(%.0f rows per CPU second)\n",
+            qPrintable(table), static_cast<long long>(rows),
+            static_cast<long long>(QFileInfo(out).size()), seconds, cpu, rows / seconds,
+            rows / cpu);
     }
     return 0;
 }

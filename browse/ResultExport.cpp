@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QSaveFile>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,14 +46,19 @@ const QByteArray& cp1251Table() {
     return table;
 }
 
-// Appends UTF-8 text as Windows-1251; malformed sequences become '?'.
+// Appends UTF-8 text as Windows-1251; malformed sequences become '?'. The
+// output is never longer than the input, so it is written in place.
 void appendUtf8AsCp1251(QByteArray& out, const unsigned char* s, int n) {
-    const QByteArray& table = cp1251Table();
+    const char* table = cp1251Table().constData();
+    const char32_t tableSize = static_cast<char32_t>(cp1251Table().size());
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* p = out.data() + start;
     int i = 0;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *p++ = static_cast<char>(b);
             ++i;
             continue;
         }
@@ -75,17 +80,21 @@ void appendUtf8AsCp1251(QByteArray& out, const unsigned char* s, int n) {
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         if (!ok) {
-            out += '?';
+            *p++ = '?';
             ++i;
             continue;
         }
-        if (cp < static_cast<char32_t>(table.size())) {
-            out += table[static_cast<qsizetype>(cp)];
+        if (cp < tableSize) {
+            *p++ = table[cp];
         } else {
-            out += cp > 0xFFFF ? "??" : "?";  // as its UTF-16 units would be
+            *p++ = '?';
+            if (cp > 0xFFFF) {
+                *p++ = '?';  // as its two UTF-16 units would be
+            }
         }
         i += length;
     }
+    out.resize(p - out.constData());
 }
 
 sqlite3* sqliteHandle(store::Store& store) {
@@ -212,20 +221,31 @@ qint64 exportTable(store::Store& store, const QString& table, const QString& pat
         store.queryInt(QStringLiteral("SELECT COUNT(*) FROM ") + table + QLatin1Char(';'));
     RowLines rows(store, table, locale);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw fileError(QStringLiteral("Не удалось создать файл"), path, file.errorString());
     }
+    // A file left half written by a failure is removed, so that no partial
+    // export passes for a whole one.
+    struct Unfinished {
+        QFile& file;
+        bool done = false;
+        ~Unfinished() {
+            if (!done) {
+                file.close();
+                file.remove();
+            }
+        }
+    } unfinished{file};
+
     sink.status(QStringLiteral("Запись файла ") + path);
     ProgressRule progress(sink, static_cast<int>(total));
 
     QByteArray buffer;
     buffer.reserve(kBufferBytes + 4096);
     const auto writeOut = [&] {
-        if (file.write(buffer) != buffer.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw fileError(QStringLiteral("Не удалось записать файл"), path, reason);
+        if (file.write(buffer) != buffer.size() || !file.flush()) {
+            throw fileError(QStringLiteral("Не удалось записать файл"), path, file.errorString());
         }
         buffer.clear();
     };
@@ -244,9 +264,11 @@ qint64 exportTable(store::Store& store, const QString& table, const QString& pat
         }
     }
     writeOut();
-    if (!file.commit()) {
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
         throw fileError(QStringLiteral("Не удалось записать файл"), path, file.errorString());
     }
+    unfinished.done = true;
     sink.progressReset(0);
     return written;
 }

@@ -3,11 +3,13 @@
 // Windows-1251, each line ending in CR LF: what "Создать файл" and "Печать" of
 // the Results mode and quillon-batch export write.
 //
-// The rows are streamed in id order and never held in memory together. The
-// file replaces an earlier one only once every line has been written: a
-// failure (the file cannot be created or written, a database error part way)
-// leaves any earlier file as it was and throws quillon::Error; a file error's
-// message names the file and the system's reason.
+// The rows are streamed in id order and never held in memory together; the
+// lines reach the file in blocks of 64 KiB (the same bytes as a flush after
+// every line). The table's statement is prepared before the file is opened,
+// so a table that cannot be read leaves an earlier file as it was. A failure
+// (the file cannot be created or written, a database error part way) throws
+// quillon::Error and removes the half-written file; a file error's message
+// names the file and the system's reason.
 //
 // Progress: the status line names the file, the progress bar follows the
 // common rule over the table's row count, and is emptied at the start and at
