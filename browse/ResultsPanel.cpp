@@ -122,6 +122,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
     DBGrid1->installEventFilter(this);
 
+    // Choosing the save path makes "Создать файл" usable.
+    connect(&form, &TForm2::savePathChosen, Button23, [this] { Button23->setEnabled(true); });
     form.setModePanel(TForm2::Mode::Results, this);
     connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
         if (mode == TForm2::Mode::Results) {
@@ -202,18 +204,22 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
 void ResultsPanel::Button23Click() {
     guarded([this] {
         const Session& session = workbench_.session();
+        store::Store& store = workbench_.requireStore();
+        const QString table = browse::checkedTable(store, browser().shownTable());
         const QString path = session.OutputFileForType(session.openResult.typeId);
-        browse::exportTable(workbench_.requireStore(), browser().shownTable(), path, form_.sink());
+        browse::exportTable(store, table, path, form_.sink());
         messages().information(this, QStringLiteral("Файл успешно создан!"));
     });
 }
 
 void ResultsPanel::Button25Click() {
     guarded([this] {
+        store::Store& store = workbench_.requireStore();
+        const QString table = browse::checkedTable(store, browser().shownTable());
         const QString path = browser().printFile();
         messages().information(this, path);
         messages().information(this, QString::number(shownRows_));
-        browse::exportTable(workbench_.requireStore(), browser().shownTable(), path, form_.sink());
+        browse::exportTable(store, table, path, form_.sink());
         printTextFile(&form_, workbench_.fileDialogs(), path);
     });
 }

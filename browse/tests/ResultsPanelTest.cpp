@@ -2,6 +2,7 @@
 // results, a sentence list in RichEdit5 and other kinds in DBGrid1, the files
 // of "Создать файл" and "Печать", a registered table that is gone, and row
 // deletion in the grid.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -100,9 +101,10 @@ class ResultsPanelTest : public QObject {
     }
 
     void createFileWritesRowLines() {
-        applyOutputNames(session(), deriveOutputNames(dir_.filePath("out.frq")));
         openResult(1);  // sentences_7
         auto* create = find<QPushButton>("Button23");
+        QVERIFY(!create->isEnabled());
+        chooseSavePath(dir_.filePath("out.frq"));
         QVERIFY(create->isEnabled());
         create->click();
         QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
@@ -142,6 +144,16 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
         QCOMPARE(session().openResult.name, QString("words_all_7"));
         QVERIFY(!find<QTableView>("DBGrid1")->isHidden());
+
+        // The shown table itself goes away: the buttons say so, nothing is written.
+        chooseSavePath(dir_.filePath("gone.frq"));
+        db().exec("DROP TABLE words_all_7");
+        messages_.clear();
+        find<QPushButton>("Button23")->click();
+        find<QPushButton>("Button25")->click();
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!", "Таблица недоступна!"}));
+        QCOMPARE(messages_.shown, QStringList());
+        QVERIFY(!QFile::exists(dir_.filePath("gone_all.wrd")));
     }
 
     void ctrlDeleteRemovesTheRowAfterAsking() {
@@ -174,6 +186,11 @@ class ResultsPanelTest : public QObject {
         const QModelIndex index = view->model()->index(row, column);
         view->setCurrentIndex(index);
         emit view->clicked(index);
+    }
+    // "Выбрать путь для сохранения" with the path answered.
+    void chooseSavePath(const QString& path) {
+        bench_->dialogs->saveAnswers.push_back(path);
+        control<QAction>(*form_, "N9")->trigger();
     }
     void openResult(int row) {
         clickRow(find<QTableView>("ListOfCategories"), 0);
