@@ -87,6 +87,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     ListOfCategories->setModel(categories_);
     ListOfTexts->setModel(texts_);
     ListOfResults->setModel(results_);
+    ListOfTexts->horizontalHeader()->setStretchLastSection(true);
+    ListOfResults->horizontalHeader()->setStretchLastSection(true);
 
     Label1->hide();
     ListOfTexts->hide();

@@ -223,7 +223,7 @@ TEST_F(ResultsTest, ExportWritesRowLinesInWindows1251) {
 // The export reads SQLite directly; its bytes must be those of the values as
 // the Qt driver gives them, put through the codec.
 TEST_F(ResultsTest, ExportMatchesTheDriversValues) {
-    store_->exec("CREATE TABLE mixed (id INTEGER PRIMARY KEY, a TEXT, b FLOAT, c INTEGER)");
+    store_->exec("CREATE TABLE mixed (id INTEGER PRIMARY KEY, a TEXT, b FLOAT, c BIGINT)");
     const QVariantList rows[] = {
         {1, "«Ёлка» — №5…", 2.0, -9000000000LL},
         {2, "emoji 😀 and € ™", 0.1, 0},
