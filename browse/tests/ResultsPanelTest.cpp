@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +15,7 @@
 
 #include "browse/Categories.h"
 #include "browse/ResultsPanel.h"
+#include "browse/TForm11.h"
 #include "core/CommandSink.h"
 #include "core/Cp1251.h"
 #include "core/OutputNames.h"
@@ -95,9 +95,15 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(session().openResult.typeId, 0);
         QCOMPARE(messages_.errors, QStringList());
 
-        QSignalSpy operations(panel_, &ResultsPanel::operationsRequested);
+        // "Операции" opens the operations dialog for the open result, wired
+        // as the program wires it.
+        TForm11 operations(bench_->workbench, form_.get());
+        connect(panel_, &ResultsPanel::operationsRequested, &operations,
+                &TForm11::showForOpenResult);
         find<QPushButton>("Button16")->click();
-        QCOMPARE(operations.count(), 1);
+        QVERIFY(operations.isVisible());
+        QCOMPARE(control<QLabel>(operations, "textName")->text(), QString("words_all_7"));
+        QCOMPARE(operations.height(), 400);
     }
 
     void createFileWritesRowLines() {
