@@ -13,6 +13,7 @@
 #include "browse/ResultsBrowser.h"
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 #include "store/Store.h"
 
 namespace quillon::browse {
@@ -223,7 +224,7 @@ qint64 exportTable(store::Store& store, const QString& table, const QString& pat
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw fileError(QStringLiteral("Не удалось создать файл"), path, file.errorString());
+        throw fileError(QStringLiteral("Не удалось создать файл"), path, fileErrorText(file));
     }
     // A file left half written by a failure is removed, so that no partial
     // export passes for a whole one.
@@ -245,7 +246,7 @@ qint64 exportTable(store::Store& store, const QString& table, const QString& pat
     buffer.reserve(kBufferBytes + 4096);
     const auto writeOut = [&] {
         if (file.write(buffer) != buffer.size() || !file.flush()) {
-            throw fileError(QStringLiteral("Не удалось записать файл"), path, file.errorString());
+            throw fileError(QStringLiteral("Не удалось записать файл"), path, fileErrorText(file));
         }
         buffer.clear();
     };
@@ -266,7 +267,7 @@ qint64 exportTable(store::Store& store, const QString& table, const QString& pat
     writeOut();
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        throw fileError(QStringLiteral("Не удалось записать файл"), path, file.errorString());
+        throw fileError(QStringLiteral("Не удалось записать файл"), path, fileErrorText(file));
     }
     unfinished.done = true;
     sink.progressReset(0);

@@ -255,6 +255,7 @@ TEST_F(ResultsTest, ExportFailureNamesTheFileAndKeepsTheOldOne) {
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains(missingFolder)) << e.message().toStdString();
         EXPECT_TRUE(e.message().startsWith("Не удалось создать файл"));
+        EXPECT_TRUE(e.message().contains("не существует")) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(missingFolder));
 
