@@ -10,6 +10,8 @@
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
 #include "browse/SearchPanel.h"
+
+#include "browse/ResultsPanel.h"
 #include "browse/TForm11.h"
 #include "browse/TForm12.h"
 #include "core/Error.h"
@@ -36,8 +38,11 @@ int main(int argc, char** argv) {
         quillon::TForm11 form11(workbench, &form2);
         form11.setSink(&form2.sink());
 
-        new quillon::LettersPanel(form2);  // owned by the window
-        new quillon::SearchPanel(form2);   // owned by the window
+        new quillon::LettersPanel(form2);                       // owned by the window
+        new quillon::SearchPanel(form2);                        // owned by the window
+        auto* resultsPanel = new quillon::ResultsPanel(form2);  // owned by the window
+        QObject::connect(resultsPanel, &quillon::ResultsPanel::operationsRequested, &form11,
+                         &quillon::TForm11::showForOpenResult);
         quillon::AnalysisMenu analysisMenu(form2, form8);
 
         form2.show();

@@ -70,5 +70,7 @@ extern const BatchCommand uniteCommand;
 extern const BatchCommand propertiesCommand;
 extern const BatchCommand searchCommand;
 extern const BatchCommand migrateCommand;
+extern const BatchCommand resultsCommand;
+extern const BatchCommand exportCommand;
 
 }  // namespace quillon::batch

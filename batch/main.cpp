@@ -31,6 +31,8 @@ const BatchCommand* const kCommands[] = {
     &propertiesCommand,
     &searchCommand,
     &migrateCommand,
+    &resultsCommand,
+    &exportCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

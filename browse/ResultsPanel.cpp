@@ -1,0 +1,269 @@
+#include "browse/ResultsPanel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "browse/ResultExport.h"
+#include "browse/ResultsBrowser.h"
+#include "core/CommandSink.h"
+#include "core/Session.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/Printing.h"
+#include "shell/Workbench.h"
+#include "store/Store.h"
+
+namespace quillon {
+
+namespace {
+
+QLabel* boldLabel(const QString& name, const QString& caption, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton* boldButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->hide();
+    return button;
+}
+
+QTableView* grid(const QString& name, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    return view;
+}
+
+}  // namespace
+
+ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbench()) {
+    setObjectName(QStringLiteral("Results"));
+    QFont panelFont(QStringLiteral("Arial"));
+    panelFont.setPixelSize(13);
+    setFont(panelFont);
+
+    Label4 = boldLabel(QStringLiteral("Label4"), QStringLiteral("Список разделов"), this);
+    ListOfCategories = grid(QStringLiteral("ListOfCategories"), this);
+    Label1 =
+        boldLabel(QStringLiteral("Label1"), QStringLiteral("Список обработанных текстов"), this);
+    ListOfTexts = grid(QStringLiteral("ListOfTexts"), this);
+    Label3 =
+        boldLabel(QStringLiteral("Label3"), QStringLiteral("Доступные результаты обработки"), this);
+    ListOfResults = grid(QStringLiteral("ListOfResults"), this);
+    Label10 = boldLabel(QStringLiteral("Label10"), QString(), this);
+    DBGrid1 = grid(QStringLiteral("DBGrid1"), this);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RichEdit5 = new QPlainTextEdit(this);
+    RichEdit5->setObjectName(QStringLiteral("RichEdit5"));
+    RichEdit5->setReadOnly(true);
+    RichEdit5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Button16 = boldButton(QStringLiteral("Button16"), QStringLiteral("Операции"), this);
+    Button23 = boldButton(QStringLiteral("Button23"), QStringLiteral("Создать файл"), this);
+    Button25 = boldButton(QStringLiteral("Button25"), QStringLiteral("Печать"), this);
+
+    categories_ = new QSqlQueryModel(this);
+    texts_ = new QSqlQueryModel(this);
+    results_ = new QSqlQueryModel(this);
+    ListOfCategories->setModel(categories_);
+    ListOfTexts->setModel(texts_);
+    ListOfResults->setModel(results_);
+    ListOfTexts->horizontalHeader()->setStretchLastSection(true);
+    ListOfResults->horizontalHeader()->setStretchLastSection(true);
+
+    Label1->hide();
+    ListOfTexts->hide();
+    Label3->hide();
+    ListOfResults->hide();
+    DBGrid1->hide();
+    RichEdit5->hide();
+
+    auto* lists = new QVBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, ListOfCategories, Label1, ListOfTexts,
+                                                      Label3, ListOfResults}) {
+        lists->addWidget(w);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button23);
+    buttons->addWidget(Button25);
+    buttons->addWidget(Button16);
+    buttons->addStretch();
+    auto* shown = new QVBoxLayout;
+    shown->addWidget(Label10);
+    shown->addWidget(DBGrid1, 1);
+    shown->addWidget(RichEdit5, 1);
+    shown->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(shown, 2);
+
+    connect(ListOfCategories, &QTableView::clicked, this, &ResultsPanel::ListOfCategoriesCellClick);
+    connect(ListOfTexts, &QTableView::clicked, this, &ResultsPanel::ListOfTextsCellClick);
+    connect(ListOfResults, &QTableView::clicked, this, &ResultsPanel::ListOfResultsCellClick);
+    connect(Button23, &QPushButton::clicked, this, &ResultsPanel::Button23Click);
+    connect(Button25, &QPushButton::clicked, this, &ResultsPanel::Button25Click);
+    connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
+    DBGrid1->installEventFilter(this);
+
+    // Choosing the save path makes "Создать файл" usable.
+    connect(&form, &TForm2::savePathChosen, Button23, [this] { Button23->setEnabled(true); });
+    form.setModePanel(TForm2::Mode::Results, this);
+    connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
+        if (mode == TForm2::Mode::Results) {
+            modeEntered();
+        }
+    });
+}
+
+ResultsPanel::~ResultsPanel() = default;
+
+void ResultsPanel::guarded(const std::function<void()>& command) {
+    runGuarded(this, command);
+}
+
+browse::ResultsBrowser& ResultsPanel::browser() {
+    store::Store& store = workbench_.requireStore();
+    if (!browser_ || browserStore_ != &store) {
+        browser_ = std::make_unique<browse::ResultsBrowser>(store, workbench_.session());
+        delete table_;
+        table_ = new QSqlTableModel(this, store.database());
+        DBGrid1->setModel(table_);
+        browserStore_ = &store;
+    }
+    return *browser_;
+}
+
+void ResultsPanel::modeEntered() {
+    guarded([this] {
+        categories_->setQuery(browser().categoriesQuery());
+        ListOfCategories->setColumnWidth(0, 30);
+        ListOfCategories->setColumnWidth(1, 100);
+    });
+}
+
+void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
+    guarded([this, index] {
+        const QString name =
+            categories_->record(index.row()).value(QStringLiteral("name")).toString();
+        const int id = browser().categoryId(name);
+        texts_->setQuery(browser().textsQuery(id));
+        ListOfTexts->show();
+        Label1->show();
+    });
+}
+
+void ResultsPanel::ListOfTextsCellClick(const QModelIndex& index) {
+    guarded([this, index] {
+        const int textId = browser().chooseText(index.data().toString());
+        results_->setQuery(browser().resultNamesQuery(textId));
+        ListOfResults->show();
+        Label3->show();
+    });
+}
+
+void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
+    guarded([this, index] {
+        DBGrid1->setVisible(RichEdit5->isHidden());
+        Button16->show();
+        Button23->show();
+        Button25->show();
+        Button23->setEnabled(workbench_.session().savePathChosen);
+
+        const browse::ShownResult shown = browser().chooseResult(index.data().toString());
+        if (shown.sentences) {
+            RichEdit5->setPlainText(shown.lines.join(QLatin1Char('\n')));
+            DBGrid1->hide();
+            RichEdit5->show();
+        } else {
+            browse::showTable(*table_, shown.table);
+            DBGrid1->show();
+            RichEdit5->hide();
+        }
+        shownRows_ = shown.rows;
+        Label10->setText(browse::recordCountText(shown.rows));
+    });
+}
+
+void ResultsPanel::Button23Click() {
+    guarded([this] {
+        const Session& session = workbench_.session();
+        store::Store& store = workbench_.requireStore();
+        const QString table = browse::checkedTable(store, browser().shownTable());
+        const QString path = session.OutputFileForType(session.openResult.typeId);
+        browse::exportTable(store, table, path, form_.sink());
+        messages().information(this, QStringLiteral("Файл успешно создан!"));
+    });
+}
+
+void ResultsPanel::Button25Click() {
+    guarded([this] {
+        store::Store& store = workbench_.requireStore();
+        const QString table = browse::checkedTable(store, browser().shownTable());
+        const QString path = browser().printFile();
+        messages().information(this, path);
+        messages().information(this, QString::number(shownRows_));
+        browse::exportTable(store, table, path, form_.sink());
+        printTextFile(&form_, workbench_.fileDialogs(), path);
+    });
+}
+
+void ResultsPanel::Button16Click() {
+    emit operationsRequested();
+}
+
+bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
+            guarded([this] { deleteSelectedRows(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResultsPanel::deleteSelectedRows() {
+    if (!table_ || DBGrid1->isHidden()) {
+        return;
+    }
+    QList<int> rows;
+    for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    if (rows.isEmpty() && DBGrid1->currentIndex().isValid()) {
+        rows << DBGrid1->currentIndex().row();
+    }
+    if (rows.isEmpty()) {
+        return;
+    }
+    const QString question = rows.size() == 1 ? QStringLiteral("Удалить запись?")
+                                              : QStringLiteral("Удалить все выбранные записи?");
+    if (!messages().question(this, question)) {
+        return;
+    }
+    browse::removeRowsOf(*table_, rows);
+    shownRows_ = workbench_.requireStore().queryInt(QStringLiteral("SELECT COUNT(*) FROM ") +
+                                                    browser().shownTable() + QLatin1Char(';'));
+    Label10->setText(browse::recordCountText(shownRows_));
+}
+
+}  // namespace quillon

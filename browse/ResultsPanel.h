@@ -1,0 +1,100 @@
+#pragma once
+// The Results mode's panel: walks from a category to its texts and from a text
+// to its registered results, shows one result (a sentence list as lines in
+// RichEdit5, any other kind in the grid DBGrid1, with "Всего записей: N" in
+// Label10) and writes it to its export file ("Создать файл"), prints it
+// ("Печать") or asks for the operations dialog ("Операции").
+//
+// The panel only wires its controls to ResultsBrowser and exportTable; the
+// grids are lazily fetching Qt SQL models, so a table of millions of rows
+// shows its first rows at once. Every handler runs guarded: an error is shown
+// in a message box and the rest of the handler is skipped.
+//
+// Controls are private; object names are those of the form (ListOfCategories,
+// ListOfTexts, ListOfResults, DBGrid1, RichEdit5, Label1, Label3, Label4,
+// Label10, Button16, Button23, Button25) for tests to find them.
+//
+// The panel puts itself into the main window as its Results panel and lists
+// the categories whenever the window enters the Results mode. The window owns
+// it. GUI thread only.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "shell/TForm2.h"
+
+class QLabel;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QSqlTableModel;
+class QTableView;
+
+namespace quillon {
+
+class Workbench;
+namespace store {
+class Store;
+}
+namespace browse {
+class ResultsBrowser;
+}
+
+class ResultsPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ResultsPanel(TForm2& form);
+    ~ResultsPanel() override;
+
+  signals:
+    // "Операции" was pressed: the operations dialog opens for the session's
+    // open result (connected where the dialog is made).
+    void operationsRequested();
+
+  public slots:
+    // Entering the mode: lists every category.
+    void modeEntered();
+    void ListOfCategoriesCellClick(const QModelIndex& index);
+    void ListOfTextsCellClick(const QModelIndex& index);
+    void ListOfResultsCellClick(const QModelIndex& index);
+    void Button23Click();  // Создать файл
+    void Button25Click();  // Печать
+    void Button16Click();  // Операции
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void guarded(const std::function<void()>& command);
+    browse::ResultsBrowser& browser();
+    void deleteSelectedRows();
+
+    TForm2& form_;
+    Workbench& workbench_;
+    std::unique_ptr<browse::ResultsBrowser> browser_;
+    store::Store* browserStore_ = nullptr;
+    qint64 shownRows_ = 0;
+
+    QLabel* Label4 = nullptr;
+    QTableView* ListOfCategories = nullptr;
+    QLabel* Label1 = nullptr;
+    QTableView* ListOfTexts = nullptr;
+    QLabel* Label3 = nullptr;
+    QTableView* ListOfResults = nullptr;
+    QLabel* Label10 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QPlainTextEdit* RichEdit5 = nullptr;
+    QPushButton* Button16 = nullptr;
+    QPushButton* Button23 = nullptr;
+    QPushButton* Button25 = nullptr;
+
+    QSqlQueryModel* categories_ = nullptr;
+    QSqlQueryModel* texts_ = nullptr;
+    QSqlQueryModel* results_ = nullptr;
+    QSqlTableModel* table_ = nullptr;
+};
+
+}  // namespace quillon

@@ -1,0 +1,220 @@
+// The Results panel, headless: browsing from a category to a text to its
+// results, a sentence list in RichEdit5 and other kinds in DBGrid1, the files
+// of "Создать файл" and "Печать", a registered table that is gone, and row
+// deletion in the grid.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "browse/Categories.h"
+#include "browse/ResultsPanel.h"
+#include "browse/TForm11.h"
+#include "core/CommandSink.h"
+#include "core/Cp1251.h"
+#include "core/OutputNames.h"
+#include "core/Session.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
+
+using namespace quillon;
+using quillon::testing::control;
+
+class ResultsPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        bench_ = std::make_unique<testing::TestWorkbench>();
+        store::Store& s = bench_->workbench.requireStore();
+        s.createTableIfMissing(store::schema::kProccessedTexts,
+                               store::schema::kProccessedTextsColumns);
+        s.exec("INSERT INTO ProccessedTexts VALUES (7, 'o''hara.txt', '2026-01-01', '')");
+        categories::ensureTables(s);
+        categories::fileText(s, categories::create(s, "Д'Артаньян"), 7, 1);
+        s.ensureTable("words_all_7", store::schema::kWordsColumns);
+        s.exec("INSERT INTO words_all_7 VALUES (1, 'о''хара', 2, 4, 0.5)");
+        s.exec("INSERT INTO words_all_7 VALUES (2, 'кот', 1, 1, 0.25)");
+        s.ensureTable("sentences_7", store::schema::kSentencesColumns);
+        s.exec("INSERT INTO sentences_7 VALUES (1, 'Скарлетт О''Хара.')");
+        s.ensureRegistry();
+        s.registerResult("words_all_7", 7, 0);
+        s.registerResult("sentences_7", 7, 2);
+
+        messages_.clear();
+        form_ = std::make_unique<TForm2>(bench_->workbench);
+        panel_ = new ResultsPanel(*form_);
+        control<QPushButton>(*form_, "Button5")->click();
+    }
+    void cleanup() {
+        form_.reset();
+        bench_.reset();
+    }
+
+    void browsesFromCategoryToResults() {
+        auto* categories = find<QTableView>("ListOfCategories");
+        auto* texts = find<QTableView>("ListOfTexts");
+        auto* results = find<QTableView>("ListOfResults");
+        QCOMPARE(categories->model()->rowCount(), 1);
+        QVERIFY(texts->isHidden());
+        QVERIFY(results->isHidden());
+
+        clickRow(categories, 0, 2);  // any cell of the row: the category's name counts
+        QVERIFY(!texts->isHidden());
+        QCOMPARE(texts->model()->index(0, 0).data().toString(), QString("o'hara.txt"));
+        clickRow(texts, 0);
+        QCOMPARE(session().textId, 7);
+        QVERIFY(!results->isHidden());
+        QCOMPARE(results->model()->rowCount(), 2);
+
+        auto* grid = find<QTableView>("DBGrid1");
+        auto* lines = find<QPlainTextEdit>("RichEdit5");
+        clickRow(results, 1);  // sentences_7
+        QVERIFY(grid->isHidden());
+        QVERIFY(!lines->isHidden());
+        QCOMPARE(lines->toPlainText(), QString("1  Скарлетт О'Хара."));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+        for (const char* name : {"Button16", "Button23", "Button25"})
+            QVERIFY(!find<QPushButton>(name)->isHidden());
+        QVERIFY(!find<QPushButton>("Button23")->isEnabled());  // no save path yet
+
+        clickRow(results, 0);  // words_all_7
+        QVERIFY(!grid->isHidden());
+        QVERIFY(lines->isHidden());
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("о'хара"));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
+        QCOMPARE(session().openResult.typeId, 0);
+        QCOMPARE(messages_.errors, QStringList());
+
+        // "Операции" opens the operations dialog for the open result, wired
+        // as the program wires it.
+        TForm11 operations(bench_->workbench, form_.get());
+        connect(panel_, &ResultsPanel::operationsRequested, &operations,
+                &TForm11::showForOpenResult);
+        find<QPushButton>("Button16")->click();
+        QVERIFY(operations.isVisible());
+        QCOMPARE(control<QLabel>(operations, "textName")->text(), QString("words_all_7"));
+        QCOMPARE(operations.height(), 400);
+    }
+
+    void createFileWritesRowLines() {
+        openResult(1);  // sentences_7
+        auto* create = find<QPushButton>("Button23");
+        QVERIFY(!create->isEnabled());
+        chooseSavePath(dir_.filePath("out.frq"));
+        QVERIFY(create->isEnabled());
+        create->click();
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
+        QCOMPARE(read(dir_.filePath("out.sen")), toCp1251("1  Скарлетт О'Хара.  \r\n"));
+
+        // A file that cannot be created: the error names it, no success.
+        messages_.clear();
+        session().exportFile[2] = dir_.filePath("absent/out.sen");
+        create->click();
+        QCOMPARE(messages_.shown, QStringList());
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY2(messages_.errors[0].contains(dir_.filePath("absent/out.sen")),
+                 qPrintable(messages_.errors[0]));
+    }
+
+    void printWithoutSavePathGoesThroughTheTemporaryFolder() {
+        openResult(0);  // words_all_7
+        const QString pdf = dir_.filePath("printed.pdf");
+        bench_->dialogs->pdfPath = pdf;
+        find<QPushButton>("Button25")->click();
+        const QString file = QDir(QDir::tempPath()).filePath("quillon_words_all_7.txt");
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(messages_.shown, QStringList({file, "2"}));
+        QCOMPARE(
+            read(file),
+            toCp1251(QStringLiteral("1  о'хара  2  4  %1  \r\n2  кот  1  1  %2  \r\n")
+                         .arg(QLocale::system().toString(0.5), QLocale::system().toString(0.25))));
+        QVERIFY(read(pdf).startsWith("%PDF"));
+        QFile::remove(file);
+    }
+
+    void aMissingTableIsReportedNotShown() {
+        openResult(0);
+        db().exec("DROP TABLE sentences_7");
+        clickRow(find<QTableView>("ListOfResults"), 1);
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
+        QCOMPARE(session().openResult.name, QString("words_all_7"));
+        QVERIFY(!find<QTableView>("DBGrid1")->isHidden());
+
+        // The shown table itself goes away: the buttons say so, nothing is written.
+        chooseSavePath(dir_.filePath("gone.frq"));
+        db().exec("DROP TABLE words_all_7");
+        messages_.clear();
+        find<QPushButton>("Button23")->click();
+        find<QPushButton>("Button25")->click();
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!", "Таблица недоступна!"}));
+        QCOMPARE(messages_.shown, QStringList());
+        QVERIFY(!QFile::exists(dir_.filePath("gone_all.wrd")));
+    }
+
+    void ctrlDeleteRemovesTheRowAfterAsking() {
+        openResult(0);
+        auto* grid = find<QTableView>("DBGrid1");
+        grid->selectRow(0);
+        messages_.answer = false;
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages_.asked, QStringList({"Удалить запись?"}));
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 2);
+
+        messages_.answer = true;
+        grid->selectRow(0);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("кот"));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+        QTest::keyClick(grid, Qt::Key_Delete);  // without Ctrl nothing happens
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+    }
+
+  private:
+    template <typename T>
+    T* find(const char* name) {
+        return control<T>(*form_, name);
+    }
+    Session& session() { return bench_->workbench.session(); }
+    store::Store& db() { return bench_->workbench.requireStore(); }
+    void clickRow(QTableView* view, int row, int column = 0) {
+        const QModelIndex index = view->model()->index(row, column);
+        view->setCurrentIndex(index);
+        emit view->clicked(index);
+    }
+    // "Выбрать путь для сохранения" with the path answered.
+    void chooseSavePath(const QString& path) {
+        bench_->dialogs->saveAnswers.push_back(path);
+        control<QAction>(*form_, "N9")->trigger();
+    }
+    void openResult(int row) {
+        clickRow(find<QTableView>("ListOfCategories"), 0);
+        clickRow(find<QTableView>("ListOfTexts"), 0);
+        clickRow(find<QTableView>("ListOfResults"), row);
+        messages_.clear();
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<testing::TestWorkbench> bench_;
+    testing::RecordingMessages messages_;
+    std::unique_ptr<TForm2> form_;
+    ResultsPanel* panel_ = nullptr;  // owned by the window
+};
+
+QTEST_MAIN(ResultsPanelTest)
+#include "ResultsPanelTest.moc"
