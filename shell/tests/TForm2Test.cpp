@@ -128,7 +128,10 @@ class TForm2Test : public QObject {
         QCOMPARE(control<QLineEdit>(*form, "loginTb")->placeholderText(), QString("Логин"));
         QCOMPARE(control<QLineEdit>(*form, "passTb")->placeholderText(), QString("Пароль"));
         const QRect canvas = form->centralWidget()->rect();
-        for (const char* name : {"loginLbl", "loginTb", "passTb", "passRepeatTb", "loginBtn"}) {
+        // The repeated password belongs to the first-account form, which only an
+        // embedded database without accounts offers.
+        QCOMPARE(control<QWidget>(*form, "passRepeatTb")->isVisible(), form->offersFirstAccount());
+        for (const char* name : {"loginLbl", "loginTb", "passTb", "loginBtn"}) {
             auto* widget = control<QWidget>(*form, name);
             QVERIFY2(widget->isVisible(), name);
             const QRect placed(widget->mapTo(form->centralWidget(), QPoint()), widget->size());
