@@ -1,9 +1,12 @@
-// quillon-batch: Quillon's commands without the window. It links the cores
-// only, never Widgets. "letters" and "combination" write the letters files
-// and touch no database; "analyse" stores its results in the program's
-// database (the same setting as the program: QUILLON_DATABASE, the settings
-// file, the embedded default) and, with --user, files the texts for that
-// account (no password: whoever may open the database may file texts).
+// quillon-batch: Quillon's commands without the window. It links the cores,
+// and the plots library for "plot" only: that command alone starts a
+// QApplication (on the offscreen platform when there is no display); every
+// other command runs on a QCoreApplication. "letters" and "combination"
+// write the letters files and touch no database; "analyse" stores its results
+// in the program's database (the same setting as the program:
+// QUILLON_DATABASE, the settings file, the embedded default) and, with
+// --user, files the texts for that account (no password: whoever may open
+// the database may file texts).
 //
 //   quillon-batch COMMAND [ARGUMENTS]
 //   quillon-batch --help | COMMAND --help
@@ -11,8 +14,11 @@
 // Exit codes: 0 done, 1 a command failed (unreadable text, unwritable file,
 // missing library, database error), 2 bad arguments.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 #include "BatchCommand.h"
 #include "core/QtTranslations.h"
@@ -33,6 +39,7 @@ const BatchCommand* const kCommands[] = {
     &migrateCommand,
     &resultsCommand,
     &exportCommand,
+    &plotCommand,
 };
 
 QString usageOf(const BatchCommand& c) {
@@ -52,12 +59,24 @@ void printHelp() {
         "\nКоды завершения: 0 - готово, 1 - ошибка выполнения, 2 - неверные аргументы."));
 }
 
+// Charts need a QApplication; without a display it draws offscreen.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "plot") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+            qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillon-batch"));
-    installQtTranslations(app);  // Qt's error texts (database drivers) in Russian
+    installQtTranslations(*app);  // Qt's error texts (database drivers) in Russian
     QStringList args = QCoreApplication::arguments().mid(1);
     const auto isHelp = [](const QString& a) {
         return a == QLatin1String("--help") || a == QLatin1String("-h");

@@ -30,20 +30,24 @@ void LettersCommands::showAndSave(AreaLines lines, const QString& file) {
 
 void LettersCommands::letterFrequency() {
     sink_.status(QStringLiteral("Идет расчет частот букв..."));
+    lastFrequencies_.reset();
     LetterCounter counter;
     if (!readTextMode(session_.textPath, [&](const char* d, qsizetype n) { counter.add(d, n); }))
         view_.notify(kOpenFailed + QLatin1Char('!'));
-    showAndSave(frequencyLines(counter.table(), session_.textPath, locale_),
+    lastFrequencies_ = counter.table();
+    showAndSave(frequencyLines(*lastFrequencies_, session_.textPath, locale_),
                 session_.lettersFile[0]);
     sink_.status(QStringLiteral("Расчет частот букв завершен"));
 }
 
 void LettersCommands::positionalFrequency() {
     sink_.status(QStringLiteral("Идет расчет частот букв по позициям..."));
+    lastPositions_.reset();
     PositionalCounter counter(api_);
     if (!readTextMode(session_.textPath, [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(kOpenFailed);
-    showAndSave(positionalLines(counter.finish(), session_.textPath, locale_),
+    lastPositions_ = counter.finish();
+    showAndSave(positionalLines(*lastPositions_, session_.textPath, locale_),
                 session_.lettersFile[1]);
     sink_.status(QStringLiteral("Расчет частот букв по позициям завершен"));
 }

@@ -14,7 +14,10 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 
+#include "LetterFrequency.h"
+#include "PositionalFrequency.h"
 #include "StatisticsView.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
@@ -42,6 +45,13 @@ class LettersCommands {
     // contain (the error line is added, nothing is counted or written).
     bool searchCombination(const QString& combination);
 
+    // The table the last letter frequencies / positional statistics command
+    // showed (plots are drawn from it). Each command first drops its table,
+    // so one that fails before showing leaves nothing; one that fails only
+    // in writing its letters file keeps the table it showed.
+    const std::optional<FrequencyTable>& lastFrequencies() const { return lastFrequencies_; }
+    const std::optional<PositionalTable>& lastPositions() const { return lastPositions_; }
+
   private:
     // Shows the lines in both areas, adds the saved-to line and writes the
     // letters file (throws Error naming the file when it cannot be written).
@@ -52,6 +62,8 @@ class LettersCommands {
     StatisticsView& view_;
     CommandSink& sink_;
     QLocale locale_;
+    std::optional<FrequencyTable> lastFrequencies_;
+    std::optional<PositionalTable> lastPositions_;
 };
 
 }  // namespace quillon::letters

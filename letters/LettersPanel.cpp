@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -12,6 +14,8 @@
 #include "core/Error.h"
 #include "letters/LettersCommands.h"
 #include "letters/StatisticsView.h"
+#include "plots/Charts.h"
+#include "plots/PlotData.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/Guarded.h"
@@ -60,9 +64,18 @@ LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     setObjectName(QStringLiteral("Statistics"));
     RichEdit1 = textArea(this, "RichEdit1", true);
     RichEdit2 = textArea(this, "RichEdit2", true);
+    RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    plots_ = new plots::PlotPanel(workbench_);
+    plots_->hide();
+    auto* top = new QSplitter(Qt::Horizontal);
+    top->setChildrenCollapsible(false);
+    top->addWidget(RichEdit1);
+    top->addWidget(plots_);
+    top->setStretchFactor(0, 2);
+    top->setStretchFactor(1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RichEdit1, 3);
+    layout->addWidget(top, 3);
     layout->addWidget(RichEdit2, 1);
     Edit3 = named(new QLineEdit, "Edit3");
     Edit3->setPlaceholderText(QStringLiteral("например: ов"));
@@ -90,6 +103,7 @@ LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbenc
 LettersPanel::~LettersPanel() = default;
 
 void LettersPanel::showText(const QString& text) {
+    plots_->hide();
     RichEdit1->clear();
     RichEdit1->setVisible(true);
     RichEdit1->setPlainText(text);
@@ -107,9 +121,34 @@ void LettersPanel::offerPrinting(int file) {
     form_.action("N13")->setEnabled(QFileInfo(path).isFile());
 }
 
+void LettersPanel::showFrequencyPlots() {
+    const auto& table = commands_->lastFrequencies();
+    plots_->setVisible(table.has_value());
+    if (table)
+        plots_->setPlots({plots::letterChart(plots::letterBars(*table))},
+                         {QStringLiteral("Частоты букв")});
+}
+
+void LettersPanel::showPositionPlots() {
+    const auto& table = commands_->lastPositions();
+    plots_->setVisible(table.has_value());
+    if (table)
+        plots_->setPlots({plots::heatMapView(plots::positionHeatMap(*table)),
+                          plots::lengthChart(plots::lengthDistribution(*table))},
+                         {QStringLiteral("Буквы по позициям"), QStringLiteral("Длины слов")});
+}
+
 void LettersPanel::N37Click() {
     hideCombinationField();
-    commands_->letterFrequency();
+    // The plots follow what the areas show, also when the letters file
+    // then cannot be written.
+    try {
+        commands_->letterFrequency();
+    } catch (...) {
+        showFrequencyPlots();
+        throw;
+    }
+    showFrequencyPlots();
     offerPrinting(1);
 }
 
@@ -117,12 +156,19 @@ void LettersPanel::N37Click() {
 void LettersPanel::N38Click() {
     hideCombinationField();
     workbench_.requireLexavar();
-    commands_->positionalFrequency();
+    try {
+        commands_->positionalFrequency();
+    } catch (...) {
+        showPositionPlots();
+        throw;
+    }
+    showPositionPlots();
     offerPrinting(1);
 }
 
 // "Печать" prints what the searches write, letters file 3, once it exists.
 void LettersPanel::N39Click() {
+    plots_->hide();
     Edit3Label->show();
     Edit3->show();
     Button12->show();

@@ -9,6 +9,10 @@
 // RichEdit1. Enter in Edit3 runs "Найти". "Печать" (N13) is enabled only while
 // the letters file it prints exists: file 1 after the counts, file 3 after
 // the combination search.
+// Beside RichEdit1 the plots of the last command appear ("PlotPanel"): the
+// letter frequencies after N37, the heat map of letters by position and the
+// word lengths after N38; other commands hide them. RichEdit1 uses a
+// monospaced font so that the tables' columns line up.
 //
 // Create it with new: the window owns it (and its column controls) and it
 // lives as long as the window.
@@ -24,6 +28,9 @@ class QTextEdit;
 namespace quillon {
 class TForm2;
 class Workbench;
+namespace plots {
+class PlotPanel;
+}
 namespace letters {
 class LettersCommands;
 class StatisticsView;
@@ -48,6 +55,8 @@ class LettersPanel : public QWidget {
     // 3), enabled only while that file exists.
     void offerPrinting(int file);
     void showText(const QString& text);
+    void showFrequencyPlots();
+    void showPositionPlots();
 
     TForm2& form_;
     Workbench& workbench_;
@@ -56,6 +65,7 @@ class LettersPanel : public QWidget {
     QLabel* Edit3Label = nullptr;     // "Комбинация букв:"
     QLineEdit* Edit3 = nullptr;       // letter combination
     QPushButton* Button12 = nullptr;  // Найти (combination)
+    plots::PlotPanel* plots_ = nullptr;
     std::unique_ptr<letters::StatisticsView> view_;
     std::unique_ptr<letters::LettersCommands> commands_;
 };

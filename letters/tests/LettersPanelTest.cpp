@@ -2,8 +2,13 @@
 // menu item or button on a small text, the written letters file compared with
 // the expected bytes (written with a point as decimal separator).
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +19,10 @@
 #include <memory>
 
 #include "core/OutputNames.h"
+#include "letters/LetterFrequency.h"
 #include "letters/LettersPanel.h"
+#include "letters/TextInput.h"
+#include "plots/Charts.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
@@ -214,6 +222,51 @@ class LettersPanelTest : public QObject {
         form_->N2Click();  // "Посмотреть"
         QCOMPARE(output->toPlainText(), control<QTextEdit>(*form_, "RichEdit3")->toPlainText());
         QVERIFY(!output->toPlainText().isEmpty());
+    }
+
+    // Each statistics command puts its plots beside the output area, drawn
+    // from the table it showed; the combination search hides them, and the
+    // current plot saves to the file chosen.
+    void plotsAppearAfterTheirCommand() {
+        auto* plots = control<plots::PlotPanel>(*form_, "PlotPanel");
+        QVERIFY(QFontInfo(control<QTextEdit>(*form_, "RichEdit1")->font()).fixedPitch());
+
+        control<QAction>(*form_, "N37")->trigger();
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(plots->isVisible());
+        QCOMPARE(plots->count(), 1);
+        auto* view = qobject_cast<QChartView*>(plots->plot(0));
+        QVERIFY(view && view->objectName() == QLatin1String("LetterChart"));
+        const letters::FrequencyTable table =
+            letters::letterFrequencies(letters::toTextMode(readAll(dir_.filePath("text.txt"))));
+        const QStringList rows = control<QTextEdit>(*form_, "RichEdit1")->toPlainText().split('\n');
+        auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        QVERIFY(series && series->barSets().size() == 1);
+        QBarSet* bars = series->barSets()[0];
+        QCOMPARE(bars->count(), 32);
+        for (int i = 0; i < 32; ++i) {
+            QCOMPARE(bars->at(i), double(table.percent[table.order[i]]));
+            // the bar's letter starts the table row of the same rank
+            const QString letter =
+                qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).value(0))
+                    ->at(i);
+            QVERIFY2(rows.value(i + 1).startsWith(letter), qPrintable(rows.value(i + 1)));
+        }
+
+        const QString png = dir_.filePath("letters.png");
+        bench_->dialogs->saveAnswers = {png};
+        control<QPushButton>(*form_, "PlotSave")->click();
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(QImage(png).width() > 100);
+
+        control<QAction>(*form_, "N38")->trigger();
+        QCOMPARE(plots->count(), 2);
+        QCOMPARE(plots->plot(0)->objectName(), QStringLiteral("HeatMap"));
+        QCOMPARE(plots->plot(1)->objectName(), QStringLiteral("LengthChart"));
+        QVERIFY(plots->isVisible());
+
+        control<QAction>(*form_, "N39")->trigger();
+        QVERIFY(!plots->isVisible());
     }
 
     void cleanupTestCase() { form_.reset(); }
