@@ -93,6 +93,7 @@ QChartView* barChart(const char* name, const QString& title, const QStringList& 
     auto* y = valueAxis(yTitle);
     const double top = values.empty() ? 1.0 : *std::max_element(values.begin(), values.end());
     y->setRange(0, top > 0 ? top * 1.05 : 1.0);
+    y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     QObject::connect(set, &QBarSet::hovered, chart,
@@ -127,7 +128,8 @@ class HeatMapWidget : public QWidget {
         p.setFont(title);
         p.setPen(Qt::black);
         p.drawText(QRectF(0, 0, width(), kTop * 0.5), Qt::AlignCenter,
-                   QStringLiteral("Доля буквы на позиции в слове, %"));
+                   QStringLiteral("Доля буквы на позиции в слове, % (белый: 0, самый темный: ") +
+                       number(max_, 2) + QStringLiteral(")"));
         p.setFont(font());
         p.drawText(QRectF(grid.left(), kTop * 0.5, grid.width(), kTop * 0.5), Qt::AlignCenter,
                    QStringLiteral("Позиция в слове"));
@@ -410,9 +412,12 @@ void PlotPanel::saveCurrent() {
     QWidget* current = tabs_->currentWidget();
     if (!current)
         return;
-    const QString path = workbench_.fileDialogs().saveFile(this, QStringLiteral("график.png"));
-    if (!path.isEmpty())
-        savePlot(current, path);
+    QString path = workbench_.fileDialogs().saveFile(this, QStringLiteral("график.png"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    savePlot(current, path);
 }
 
 }  // namespace quillon::plots

@@ -45,7 +45,8 @@ void layOutOffscreen(QWidget* plot, QSize size = QSize(1000, 650));
 
 // Tabs of plots ("PlotTabs") and a "Сохранить как…" button ("PlotSave")
 // that saves the current tab through the workbench's file dialogs (PNG or
-// SVG by the name chosen; an error is shown as a message). The workbench
+// SVG by the name chosen, PNG for a name without extension; an error is
+// shown as a message). The workbench
 // must outlive the panel.
 class PlotPanel : public QWidget {
     Q_OBJECT

@@ -1,0 +1,82 @@
+// The plots of a stored result in their window: the right plots for each
+// kind, saving the current one, and the refusals (a kind without plots, a
+// file name of another format).
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/Error.h"
+#include "plots/Charts.h"
+#include "plots/ResultPlotsDialog.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
+
+using namespace quillon;
+using quillon::testing::control;
+
+class ResultPlotsDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        store::Store& store = bench_.workbench.requireStore();
+        store.ensureRegistry();
+        store.ensureTable("words_network_2", store::schema::kWordsColumns);
+        for (int id = 1; id <= 20; ++id)
+            store.exec(
+                "INSERT INTO words_network_2 (id, word, friquency, type, norm_friq) VALUES "
+                "(?, ?, ?, ?, ?);",
+                {id, QStringLiteral("w%1").arg(id), 100 / id, id % 2 ? 1 : 5, 0.0});
+        vocabulary_ = store.registerResult("words_network_2", 2, store::KindWordsNetwork);
+        store.ensureTable("words_friquency_2", store::schema::kWordsFriquencyColumns);
+        store.exec("INSERT INTO words_friquency_2 (id, friquency, wordsnumber) VALUES (1, 4, 2);");
+        store.exec("INSERT INTO words_friquency_2 (id, friquency, wordsnumber) VALUES (2, 1, 9);");
+        distribution_ = store.registerResult("words_friquency_2", 2, store::KindFrequency);
+        store.ensureTable("sentences_2", store::schema::kSentencesColumns);
+        sentences_ = store.registerResult("sentences_2", 2, store::KindSentences);
+    }
+
+    void plotsOfEachKind() {
+        for (const auto& [id, second] : {std::pair{vocabulary_, "PartOfSpeechChart"},
+                                         std::pair{distribution_, "SpectrumChart"}}) {
+            ResultPlotsDialog dialog(bench_.workbench, id);
+            dialog.show();
+            QCOMPARE(dialog.panel().count(), 2);
+            QCOMPARE(dialog.panel().plot(0)->objectName(), QStringLiteral("ZipfChart"));
+            QCOMPARE(dialog.panel().plot(1)->objectName(), QString::fromLatin1(second));
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, ResultPlotsDialog(bench_.workbench, sentences_));
+        QVERIFY_THROWS_EXCEPTION(Error, ResultPlotsDialog(bench_.workbench, 12345));
+    }
+
+    void saveAsOfTheCurrentPlot() {
+        ResultPlotsDialog dialog(bench_.workbench, distribution_);
+        dialog.show();
+        control<QTabWidget>(dialog, "PlotTabs")->setCurrentIndex(1);
+        const QString svg = dir_.filePath("spectrum.svg");
+        bench_.dialogs->saveAnswers = {svg, dir_.filePath("spectrum.jpg")};
+        control<QPushButton>(dialog, "PlotSave")->click();
+        QFile f(svg);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Частотный спектр")));
+        QCOMPARE(messages_.errors, QStringList());
+
+        control<QPushButton>(dialog, "PlotSave")->click();
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY(messages_.errors[0].contains(QStringLiteral(".png")));
+        QVERIFY(!QFile::exists(dir_.filePath("spectrum.jpg")));
+    }
+
+  private:
+    testing::TestWorkbench bench_;
+    testing::RecordingMessages messages_;
+    QTemporaryDir dir_;
+    int vocabulary_ = 0, distribution_ = 0, sentences_ = 0;
+};
+
+QTEST_MAIN(ResultPlotsDialogTest)
+#include "ResultPlotsDialogTest.moc"
