@@ -16,6 +16,7 @@
 #include "browse/ResultsBrowser.h"
 #include "core/CommandSink.h"
 #include "core/Session.h"
+#include "plots/ResultPlotsDialog.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
@@ -80,6 +81,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     Button16 = boldButton(QStringLiteral("Button16"), QStringLiteral("Операции"), this);
     Button23 = boldButton(QStringLiteral("Button23"), QStringLiteral("Создать файл"), this);
     Button25 = boldButton(QStringLiteral("Button25"), QStringLiteral("Печать"), this);
+    PlotsButton = boldButton(QStringLiteral("PlotsButton"), QStringLiteral("Графики"), this);
 
     categories_ = new QSqlQueryModel(this);
     texts_ = new QSqlQueryModel(this);
@@ -106,6 +108,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     buttons->addWidget(Button23);
     buttons->addWidget(Button25);
     buttons->addWidget(Button16);
+    buttons->addWidget(PlotsButton);
     buttons->addStretch();
     auto* shown = new QVBoxLayout;
     shown->addWidget(Label10);
@@ -122,6 +125,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(Button23, &QPushButton::clicked, this, &ResultsPanel::Button23Click);
     connect(Button25, &QPushButton::clicked, this, &ResultsPanel::Button25Click);
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
+    connect(PlotsButton, &QPushButton::clicked, this, &ResultsPanel::PlotsButtonClick);
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -189,6 +193,8 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         Button23->setEnabled(workbench_.session().savePathChosen);
 
         const browse::ShownResult shown = browser().chooseResult(index.data().toString());
+        const int kind = workbench_.session().openResult.typeId;
+        PlotsButton->setVisible(kind == 0 || kind == 1 || kind == 7);
         if (shown.sentences) {
             RichEdit5->setPlainText(shown.lines.join(QLatin1Char('\n')));
             DBGrid1->hide();
@@ -228,6 +234,14 @@ void ResultsPanel::Button25Click() {
 
 void ResultsPanel::Button16Click() {
     emit operationsRequested();
+}
+
+void ResultsPanel::PlotsButtonClick() {
+    guarded([this] {
+        auto* plots = new ResultPlotsDialog(workbench_, workbench_.session().openResult.id, this);
+        plots->setAttribute(Qt::WA_DeleteOnClose);
+        plots->show();
+    });
 }
 
 bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {

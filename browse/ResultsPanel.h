@@ -3,7 +3,9 @@
 // to its registered results, shows one result (a sentence list as lines in
 // RichEdit5, any other kind in the grid DBGrid1, with "Всего записей: N" in
 // Label10) and writes it to its export file ("Создать файл"), prints it
-// ("Печать") or asks for the operations dialog ("Операции").
+// ("Печать") or asks for the operations dialog ("Операции"). "Графики"
+// (PlotsButton, shown with a vocabulary or a frequency distribution) opens
+// the plots of the result in a window of their own.
 //
 // The panel only wires its controls to ResultsBrowser and exportTable; the
 // grids are lazily fetching Qt SQL models, so a table of millions of rows
@@ -60,9 +62,10 @@ class ResultsPanel : public QWidget {
     void ListOfCategoriesCellClick(const QModelIndex& index);
     void ListOfTextsCellClick(const QModelIndex& index);
     void ListOfResultsCellClick(const QModelIndex& index);
-    void Button23Click();  // Создать файл
-    void Button25Click();  // Печать
-    void Button16Click();  // Операции
+    void Button23Click();     // Создать файл
+    void Button25Click();     // Печать
+    void Button16Click();     // Операции
+    void PlotsButtonClick();  // Графики
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +93,7 @@ class ResultsPanel : public QWidget {
     QPushButton* Button16 = nullptr;
     QPushButton* Button23 = nullptr;
     QPushButton* Button25 = nullptr;
+    QPushButton* PlotsButton = nullptr;
 
     QSqlQueryModel* categories_ = nullptr;
     QSqlQueryModel* texts_ = nullptr;

@@ -20,6 +20,8 @@
 #include "core/Cp1251.h"
 #include "core/OutputNames.h"
 #include "core/Session.h"
+#include "plots/Charts.h"
+#include "plots/ResultPlotsDialog.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/TestDoubles.h"
@@ -104,6 +106,25 @@ class ResultsPanelTest : public QObject {
         QVERIFY(operations.isVisible());
         QCOMPARE(control<QLabel>(operations, "textName")->text(), QString("words_all_7"));
         QCOMPARE(operations.height(), 400);
+    }
+
+    // "Графики" is offered for a vocabulary, not for a sentence list, and
+    // opens the plots of the result chosen.
+    void plotsOfTheChosenVocabulary() {
+        clickRow(find<QTableView>("ListOfCategories"), 0);
+        clickRow(find<QTableView>("ListOfTexts"), 0);
+        auto* results = find<QTableView>("ListOfResults");
+        auto* plots = find<QPushButton>("PlotsButton");
+        clickRow(results, 1);  // sentences_7
+        QVERIFY(plots->isHidden());
+        clickRow(results, 0);  // words_all_7
+        QVERIFY(!plots->isHidden());
+        plots->click();
+        QCOMPARE(messages_.errors, QStringList());
+        auto* window = panel_->findChild<ResultPlotsDialog*>("ResultPlots");
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->panel().plot(0)->objectName(), QString("ZipfChart"));
+        QCOMPARE(window->panel().plot(1)->objectName(), QString("PartOfSpeechChart"));
     }
 
     void createFileWritesRowLines() {
