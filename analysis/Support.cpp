@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "core/TextFile.h"
+
 namespace quillon::analysis {
 
 QString formatElapsed(qint64 milliseconds) {
@@ -14,6 +16,14 @@ QString formatElapsed(qint64 milliseconds) {
 
 QByteArray libraryPath(const QString& path) {
     return QFile::encodeName(path);
+}
+
+int segmentText(const LexavarApi& api, const QString& path, TextEncoding encoding) {
+    TextReader reader(path, encoding);
+    if (reader.status() == TextReader::Status::CannotOpen)
+        return api.GrafAnalysFile(libraryPath(path).constData());
+    const QByteArray text = reader.readAll();
+    return api.GrafAnalys(text.constData());
 }
 
 }  // namespace quillon::analysis

@@ -49,9 +49,10 @@ bool startsWithCapital(const char* unit) {
     return first >= 0xC0 && first <= 0xDF;
 }
 
-VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink) {
+VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
+                                  TextEncoding encoding) {
     VocabularyLists lists;
-    lists.units = api.GrafAnalysFile(libraryPath(path).constData());
+    lists.units = segmentText(api, path, encoding);
     if (lists.units < 0) {
         lists.units = 0;
     }
@@ -158,7 +159,7 @@ void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& sessio
 
     session.fullVocabulary.clear();
     session.networkVocabulary.clear();
-    VocabularyLists lists = collectVocabulary(api, path, sink);
+    VocabularyLists lists = collectVocabulary(api, path, sink, session.textEncoding);
     session.fullVocabulary = std::move(lists.full);
     session.networkVocabulary = std::move(lists.network);
 

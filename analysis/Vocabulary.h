@@ -32,8 +32,10 @@ struct VocabularyLists {
 
 // Segments the file at path with the library and builds both lists, sorted
 // by descending friquency, with ids and norm_friq set. Reports progress over
-// the units. An unreadable file gives 0 units and two empty lists.
-VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink);
+// the units. An unreadable file gives 0 units and two empty lists; a file that
+// is not text throws Error (segmentText, Support.h).
+VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
+                                  TextEncoding encoding = TextEncoding::Detect);
 
 // Builds the vocabulary of the text at path, keeps both lists in the session
 // (replacing the earlier ones), stores them in words_all_<id> and

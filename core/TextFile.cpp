@@ -1,21 +1,573 @@
 #include "core/TextFile.h"
 
-#include <QFile>
+#include <uchardet/uchardet.h>
+
+#include <QFileInfo>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/Cp1251.h"
+#include "core/Error.h"
 
 namespace quillon {
 
-std::optional<QString> readTextHead(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+QString encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case TextEncoding::Windows1251:
+            return QStringLiteral("Windows-1251");
+        case TextEncoding::Koi8R:
+            return QStringLiteral("KOI8-R");
+        case TextEncoding::Cp866:
+            return QStringLiteral("CP866");
+        case TextEncoding::Detect:
+            break;
+    }
+    return QStringLiteral("автоопределение");
+}
+
+std::optional<TextEncoding> encodingFromName(const QString& name) {
+    const QString key = name.trimmed().toLower().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    if (key == QLatin1String("utf8"))
+        return TextEncoding::Utf8;
+    if (key == QLatin1String("windows1251") || key == QLatin1String("cp1251"))
+        return TextEncoding::Windows1251;
+    if (key == QLatin1String("koi8r") || key == QLatin1String("koi8"))
+        return TextEncoding::Koi8R;
+    if (key == QLatin1String("cp866") || key == QLatin1String("ibm866"))
+        return TextEncoding::Cp866;
+    if (key == QLatin1String("auto"))
+        return TextEncoding::Detect;
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr qsizetype kChunk = 1 << 20;
+constexpr qsizetype kDetectorSample = 256 * 1024;
+
+// Windows-1251 bytes of the upper halves of KOI8-R and CP866; 0: none.
+constexpr std::array<unsigned char, 128> kKoi8r = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x00, 0xB0, 0x00, 0xB7, 0x00,
+    0x00, 0x00, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0xA8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA9,
+    0xFE, 0xE0, 0xE1, 0xF6, 0xE4, 0xE5, 0xF4, 0xE3, 0xF5, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE,
+    0xEF, 0xFF, 0xF0, 0xF1, 0xF2, 0xF3, 0xE6, 0xE2, 0xFC, 0xFB, 0xE7, 0xF8, 0xFD, 0xF9, 0xF7, 0xFA,
+    0xDE, 0xC0, 0xC1, 0xD6, 0xC4, 0xC5, 0xD4, 0xC3, 0xD5, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE,
+    0xCF, 0xDF, 0xD0, 0xD1, 0xD2, 0xD3, 0xC6, 0xC2, 0xDC, 0xDB, 0xC7, 0xD8, 0xDD, 0xD9, 0xD7, 0xDA,
+};
+constexpr std::array<unsigned char, 128> kCp866 = {
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF,
+    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF,
+    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
+    0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0x00, 0xB7, 0x00, 0xB9, 0xA4, 0x00, 0xA0,
+};
+
+// Windows-1251 byte of a code point, for the two ranges where Windows-1251 has
+// characters above ASCII: U+0080..U+04FF and U+2000..U+21FF. 0: none.
+struct Encoder {
+    std::array<unsigned char, 0x500> low{};
+    std::array<unsigned char, 0x200> punctuation{};
+    Encoder() {
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = static_cast<char>(b);
+            const char16_t c = fromCp1251(std::string_view(&byte, 1)).at(0).unicode();
+            if (c < 0x500)
+                low[c] = static_cast<unsigned char>(b);
+            else if (c >= 0x2000 && c < 0x2200)
+                punctuation[c - 0x2000] = static_cast<unsigned char>(b);
+        }
+    }
+};
+const Encoder& encoder() {
+    static const Encoder table;
+    return table;
+}
+
+// Russian letter frequencies in per mille, а..я (ё apart).
+constexpr std::array<int, 32> kLetterFrequency = {
+    80, 16, 45, 17, 30, 85, 9, 17, 74, 12, 35, 44, 32, 67, 110, 28,
+    47, 55, 63, 26, 3,  10, 5, 14, 7,  4,  1,  19, 17, 3,  6,   20,
+};
+
+// How likely a text read in some encoding is Russian, from its Windows-1251
+// bytes: the log-likelihood of its letters under the Russian letter
+// frequencies (either case), a high penalty for upper-half bytes that are no
+// letters, and a penalty for a capital right after a small letter, which
+// running text hardly has but a text read in the wrong encoding often has.
+class RussianScore {
+  public:
+    RussianScore() {
+        for (int b = 0; b < 256; ++b) {
+            weight_[b] = 0;
+            kind_[b] = 0;
+        }
+        for (int i = 0; i < 32; ++i) {
+            const double w = std::log(kLetterFrequency[i] / 1000.0);
+            weight_[0xE0 + i] = weight_[0xC0 + i] = w;
+            kind_[0xE0 + i] = kSmall;
+            kind_[0xC0 + i] = kCapital;
+        }
+        for (int b = 0x80; b < 0xC0; ++b)
+            weight_[b] = -9.0;
+        weight_[0xB8] = weight_[0xA8] = std::log(0.002);
+        kind_[0xB8] = kSmall;
+        kind_[0xA8] = kCapital;
+    }
+
+    // bytes in the candidate encoding; high: its upper half as Windows-1251
+    // bytes (0: none), or null when the candidate is Windows-1251 itself.
+    double operator()(const QByteArray& bytes, const unsigned char* high) const {
+        double sum = 0;
+        int previous = 0;
+        for (const char c : bytes) {
+            unsigned char b = static_cast<unsigned char>(c);
+            if (b >= 0x80 && high)
+                b = high[b - 0x80];
+            if (b == 0 && c != 0) {
+                sum -= 9.0;
+                previous = 0;
+                continue;
+            }
+            sum += weight_[b];
+            if (kind_[b] == kCapital && previous == kSmall)
+                sum -= 3.0;
+            previous = kind_[b];
+        }
+        return sum;
+    }
+
+  private:
+    static constexpr int kSmall = 1, kCapital = 2;
+    std::array<double, 256> weight_;
+    std::array<int, 256> kind_;
+};
+
+// Checks UTF-8 validity across chunk boundaries.
+struct Utf8Check {
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    bool valid = true;
+
+    void feed(const unsigned char* p, qsizetype n) {
+        for (qsizetype i = 0; i < n && valid; ++i) {
+            const unsigned char b = p[i];
+            if (need > 0) {
+                if (b < lo || b > hi) {
+                    valid = false;
+                    return;
+                }
+                lo = 0x80;
+                hi = 0xBF;
+                --need;
+            } else if (b >= 0x80) {
+                if (b >= 0xC2 && b <= 0xDF) {
+                    need = 1;
+                } else if (b == 0xE0) {
+                    need = 2;
+                    lo = 0xA0;
+                } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+                    need = 2;
+                } else if (b == 0xED) {
+                    need = 2;
+                    hi = 0x9F;
+                } else if (b == 0xF0) {
+                    need = 3;
+                    lo = 0x90;
+                } else if (b >= 0xF1 && b <= 0xF3) {
+                    need = 3;
+                } else if (b == 0xF4) {
+                    need = 3;
+                    hi = 0x8F;
+                } else {
+                    valid = false;
+                }
+            }
+        }
+    }
+    bool complete() const { return valid && need == 0; }
+};
+
+bool startsWith(const QByteArray& head, const char* magic, qsizetype length) {
+    return head.size() >= length && std::memcmp(head.constData(), magic, length) == 0;
+}
+
+// Names a binary signature at the start of the file; empty when none.
+QString binarySignature(const QByteArray& head) {
+    if (startsWith(head, "%PDF-", 5))
+        return QStringLiteral("это документ PDF");
+    if (startsWith(head, "PK\x03\x04", 4))
+        return QStringLiteral("это архив ZIP или документ Office");
+    if (startsWith(head, "\xD0\xCF\x11\xE0", 4))
+        return QStringLiteral("это документ Office");
+    if (startsWith(head,
+                   "\x7F"
+                   "ELF",
+                   4))
+        return QStringLiteral("это программа");
+    if (startsWith(head, "\x89PNG", 4) || startsWith(head, "GIF8", 4) ||
+        startsWith(head, "\xFF\xD8\xFF", 3))
+        return QStringLiteral("это изображение");
+    return {};
+}
+
+TextEncoding encodingFromDetector(const char* charset) {
+    const QByteArray name = QByteArray(charset ? charset : "").toUpper();
+    if (name.contains("1251"))
+        return TextEncoding::Windows1251;
+    if (name.contains("KOI8"))
+        return TextEncoding::Koi8R;
+    if (name.contains("866"))
+        return TextEncoding::Cp866;
+    return TextEncoding::Detect;
+}
+
+// Converts chunks of one encoding to Windows-1251; a UTF-8 sequence cut by
+// the chunk end is carried to the next chunk.
+class Converter {
+  public:
+    explicit Converter(TextEncoding encoding) : encoding_(encoding) {}
+
+    // Converts in[0..n) into out (room for n bytes); returns the bytes written.
+    // Unless last, an incomplete UTF-8 sequence at the end is left unread and
+    // its length stored in carried().
+    qsizetype convert(const unsigned char* in, qsizetype n, char* out, bool last) {
+        carried_ = 0;
+        switch (encoding_) {
+            case TextEncoding::Koi8R:
+                return table(in, n, out, kKoi8r);
+            case TextEncoding::Cp866:
+                return table(in, n, out, kCp866);
+            case TextEncoding::Utf8:
+                return utf8(in, n, out, last);
+            default:
+                std::memcpy(out, in, static_cast<size_t>(n));
+                return n;
+        }
+    }
+    qsizetype carried() const { return carried_; }
+    qint64 unmapped() const { return unmapped_; }
+
+  private:
+    qsizetype table(const unsigned char* in, qsizetype n, char* out,
+                    const std::array<unsigned char, 128>& high) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char b = in[i];
+            if (b < 0x80) {
+                out[i] = static_cast<char>(b);
+            } else if (const unsigned char c = high[b - 0x80]) {
+                out[i] = static_cast<char>(c);
+            } else {
+                out[i] = ' ';
+                ++unmapped_;
+            }
+        }
+        return n;
+    }
+
+    qsizetype utf8(const unsigned char* in, qsizetype n, char* out, bool last) {
+        const Encoder& enc = encoder();
+        qsizetype i = 0, o = 0;
+        if (first_) {
+            first_ = false;
+            if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+                i = 3;
+        }
+        while (i < n) {
+            // Runs of ASCII, eight bytes at a time.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                std::memcpy(out + o, &word, 8);
+                i += 8;
+                o += 8;
+            }
+            if (i >= n)
+                break;
+            const unsigned char b = in[i];
+            if (b < 0x80) {
+                out[o++] = static_cast<char>(b);
+                ++i;
+                continue;
+            }
+            int length = 0;
+            char32_t c = 0;
+            unsigned char lo = 0x80, hi = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                length = 2;
+                c = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                length = 3;
+                c = b & 0x0F;
+                if (b == 0xE0)
+                    lo = 0xA0;
+                else if (b == 0xED)
+                    hi = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                length = 4;
+                c = b & 0x07;
+                if (b == 0xF0)
+                    lo = 0x90;
+                else if (b == 0xF4)
+                    hi = 0x8F;
+            }
+            if (length == 0) {
+                out[o++] = ' ';
+                ++unmapped_;
+                ++i;
+                continue;
+            }
+            if (i + length > n && !last) {
+                // Is what is there a valid beginning? Then carry it.
+                bool prefix = true;
+                for (qsizetype k = 1; i + k < n; ++k) {
+                    const unsigned char t = in[i + k];
+                    if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF))
+                        prefix = false;
+                }
+                if (prefix) {
+                    carried_ = n - i;
+                    break;
+                }
+            }
+            bool valid = i + length <= n;
+            for (int k = 1; valid && k < length; ++k) {
+                const unsigned char t = in[i + k];
+                if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF))
+                    valid = false;
+                else
+                    c = (c << 6) | (t & 0x3F);
+            }
+            if (!valid) {
+                out[o++] = ' ';
+                ++unmapped_;
+                ++i;
+                continue;
+            }
+            i += length;
+            if (c >= 0x300 && c <= 0x36F)
+                continue;  // a combining accent: dropped
+            unsigned char mapped = 0;
+            if (c < 0x500)
+                mapped = enc.low[c];
+            else if (c >= 0x2000 && c < 0x2200)
+                mapped = enc.punctuation[c - 0x2000];
+            if (mapped) {
+                out[o++] = static_cast<char>(mapped);
+            } else {
+                out[o++] = ' ';
+                ++unmapped_;
+            }
+        }
+        return o;
+    }
+
+    TextEncoding encoding_;
+    bool first_ = true;
+    qsizetype carried_ = 0;
+    qint64 unmapped_ = 0;
+};
+
+}  // namespace
+
+TextReader::TextReader(const QString& path, TextEncoding encoding)
+    : path_(path), file_(path), encoding_(encoding) {
+    if (!open())
+        return;
+    scan();
+}
+
+// Every check on the file itself, before a byte of it is read.
+bool TextReader::open() {
+    if (path_.isEmpty() || QFileInfo(path_).isDir() || !file_.open(QIODevice::ReadOnly)) {
+        status_ = Status::CannotOpen;
+        problem_ = QStringLiteral("Не удается открыть файл %1").arg(path_);
+        if (!path_.isEmpty() && !QFileInfo(path_).isDir() && !file_.errorString().isEmpty())
+            problem_ += QStringLiteral(" (%1)").arg(file_.errorString());
+        return false;
+    }
+    return true;
+}
+
+void TextReader::scan() {
+    std::array<qint64, 256> histogram{};
+    Utf8Check utf8;
+    QByteArray head;
+    QByteArray sample;  // the text's beginning, for deciding the encoding
+    uchardet_t detector = encoding_ == TextEncoding::Detect ? uchardet_new() : nullptr;
+    qint64 total = 0;
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        const qint64 got = file_.read(buffer.data(), kChunk);
+        if (got < 0) {
+            if (detector)
+                uchardet_delete(detector);
+            throw Error(
+                QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, file_.errorString()));
+        }
+        if (got == 0)
+            break;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+        if (head.isEmpty())
+            head = QByteArray(buffer.data(), qMin<qint64>(got, 16));
+        for (qint64 i = 0; i < got; ++i)
+            ++histogram[bytes[i]];
+        if (utf8.valid)
+            utf8.feed(bytes, got);
+        if (detector && total < kDetectorSample) {
+            const qint64 part = qMin<qint64>(got, kDetectorSample - total);
+            uchardet_handle_data(detector, buffer.data(), static_cast<size_t>(part));
+            sample.append(buffer.data(), part);
+        }
+        total += got;
+    }
+
+    qint64 controls = 0;
+    for (int b = 1; b < 0x20; ++b)
+        if (b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A)
+            controls += histogram[b];
+    QString reason;
+    if (startsWith(head, "\xFF\xFE", 2) || startsWith(head, "\xFE\xFF", 2))
+        reason = QStringLiteral("это текст в UTF-16; сохраните его в UTF-8");
+    else if (histogram[0] > 0)
+        reason = QStringLiteral("в нем есть нулевые байты");
+    else if (const QString signature = binarySignature(head); !signature.isEmpty())
+        reason = signature;
+    else if (controls * 50 > total)
+        reason = QStringLiteral("в нем много управляющих байтов");
+    if (!reason.isEmpty()) {
+        if (detector)
+            uchardet_delete(detector);
+        status_ = Status::NotText;
+        problem_ = QStringLiteral("Файл %1 не является текстом: %2. Выберите текстовый файл.")
+                       .arg(QFileInfo(path_).fileName(), reason);
+        return;
+    }
+    status_ = Status::Ok;
+    if (!detector)
+        return;
+
+    uchardet_data_end(detector);
+    const TextEncoding suggested = encodingFromDetector(uchardet_get_charset(detector));
+    uchardet_delete(detector);
+
+    qint64 high = 0;
+    for (int b = 0x80; b < 0x100; ++b)
+        high += histogram[b];
+    const bool bom = startsWith(head, "\xEF\xBB\xBF", 3);
+    if (bom || (high > 0 && utf8.complete())) {
+        encoding_ = TextEncoding::Utf8;
+        return;
+    }
+    if (high == 0) {
+        encoding_ = TextEncoding::Windows1251;
+        return;
+    }
+    // Letter-frequency score of each single-byte candidate.
+    static const RussianScore russian;
+    const auto score = [&sample](TextEncoding e) {
+        return russian(sample, e == TextEncoding::Koi8R   ? kKoi8r.data()
+                               : e == TextEncoding::Cp866 ? kCp866.data()
+                                                          : nullptr);
+    };
+    // Windows-1251 is what texts have always been read as: another encoding
+    // qualifies only when it reads clearly more Russian (a few letters prove
+    // nothing). Among the qualified the best by letter frequencies wins,
+    // unless the detector names another one that reads about as well.
+    const double windows = score(TextEncoding::Windows1251);
+    const double margin = 3.0 + 0.05 * std::abs(windows);
+    const auto qualified = [&](TextEncoding e, double s) {
+        return e == TextEncoding::Windows1251 || s >= windows + margin;
+    };
+    TextEncoding best = TextEncoding::Windows1251;
+    double bestScore = windows;
+    for (TextEncoding e : {TextEncoding::Koi8R, TextEncoding::Cp866}) {
+        const double s = score(e);
+        if (qualified(e, s) && s > bestScore) {
+            best = e;
+            bestScore = s;
+        }
+    }
+    encoding_ = best;
+    if (suggested != TextEncoding::Detect && suggested != best) {
+        const double s = score(suggested);
+        if (qualified(suggested, s) && s >= bestScore - 0.05 * std::abs(bestScore))
+            encoding_ = suggested;
+    }
+}
+
+void TextReader::requireText() const {
+    if (!ok())
+        throw Error(problem_);
+}
+
+void TextReader::read(const std::function<void(const char*, qsizetype)>& consume) {
+    requireText();
+    if (!file_.seek(0))
+        throw Error(QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, file_.errorString()));
+    Converter converter(encoding_);
+    std::vector<char> in(kChunk + 4), out(kChunk + 4);
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 got = file_.read(in.data() + carried, kChunk);
+        if (got < 0)
+            throw Error(
+                QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, file_.errorString()));
+        const qsizetype n = carried + got;
+        const bool last = got == 0;
+        if (n == 0)
+            break;
+        const qsizetype written = converter.convert(
+            reinterpret_cast<const unsigned char*>(in.data()), n, out.data(), last);
+        if (written > 0)
+            consume(out.data(), written);
+        carried = converter.carried();
+        if (carried > 0)
+            std::memmove(in.data(), in.data() + n - carried, static_cast<size_t>(carried));
+        if (last)
+            break;
+    }
+    unmapped_ = converter.unmapped();
+}
+
+QByteArray TextReader::readAll() {
+    QByteArray text;
+    text.reserve(file_.size());
+    read([&text](const char* data, qsizetype n) { text.append(data, n); });
+    return text;
+}
+
+QString describeText(const TextSummary& summary) {
+    QString text = QStringLiteral("Кодировка текста: ") + encodingName(summary.encoding);
+    if (summary.unmapped > 0)
+        text += QStringLiteral("; символов без формы в Windows-1251: %1 (заменены пробелами)")
+                    .arg(summary.unmapped);
+    return text;
+}
+
+std::optional<QString> readTextHead(const QString& path, TextEncoding encoding, qint64 limit) {
+    try {
+        TextReader reader(path, encoding);
+        if (!reader.ok())
+            return std::nullopt;
+        QByteArray text = reader.readAll();
+        if (text.size() > limit)
+            text.truncate(limit);
+        return fromCp1251(text);
+    } catch (const Error&) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(limit);
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return fromCp1251(bytes);
 }
 
 }  // namespace quillon

@@ -11,8 +11,9 @@
 
 namespace quillon {
 
-void printTextFile(QWidget* parent, FileDialogs& dialogs, const QString& path) {
-    const std::optional<QString> text = readTextHead(path);
+void printTextFile(QWidget* parent, FileDialogs& dialogs, const QString& path,
+                   TextEncoding encoding) {
+    const std::optional<QString> text = readTextHead(path, encoding);
     if (!text) {
         throw Error(QStringLiteral("Не удалось открыть файл %1 для печати.").arg(path));
     }

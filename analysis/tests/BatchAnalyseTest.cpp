@@ -33,7 +33,7 @@ BatchRun batch(const QString& database, const QString& folder, const QStringList
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLON_DATABASE", database);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUILLON_BATCH), QStringList{"analyse"} + args);
+    process.start(QStringLiteral(QUILLON_BATCH), args);
     process.waitForFinished(120000);
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
@@ -56,8 +56,8 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     store::accounts::ensureTable(store);
     store::accounts::create(store, "anna", "secret");
     const BatchRun run = batch(database, db.folder(),
-                               {"--save", db.folder() + "/out", "--user", "anna", "--category",
-                                u8("Проза"), text, db.folder() + "/missing.txt"});
+                               {"analyse", "--save", db.folder() + "/out", "--user", "anna",
+                                "--category", u8("Проза"), text, db.folder() + "/missing.txt"});
     // The second text cannot be read: a clear message, the first one stays stored.
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("missing.txt")) << run.err.toStdString();
@@ -80,4 +80,17 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     EXPECT_EQ(rows(store, "ProccessedTexts", "name").first().trimmed(), "mama.txt");
     EXPECT_EQ(rows(store, "Categories", "name").first().trimmed(), u8("Проза"));
     EXPECT_EQ(store.queryInt("SELECT count(*) FROM [Connect] WHERE categoryId=1 AND textId=1"), 1);
+
+    // A file that is not text is refused and not registered.
+    const QString pdf = db.folder() + "/paper.txt";
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    }
+    const BatchRun refused =
+        batch(database, db.folder(), {"analyse", "--save", db.folder() + "/out", pdf});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("PDF")) << refused.err.toStdString();
+    EXPECT_EQ(store.queryInt("SELECT count(*) FROM ProccessedTexts"), 1);
 }
