@@ -69,5 +69,6 @@ class TerminalSink : public CommandSink {
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;
 extern const BatchCommand analyseCommand;
+extern const BatchCommand exportCommand;
 
 }  // namespace quillon::batch

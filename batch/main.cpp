@@ -26,6 +26,7 @@ const BatchCommand* const kCommands[] = {
     &lettersCommand,
     &combinationCommand,
     &analyseCommand,
+    &exportCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

@@ -93,4 +93,23 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("PDF")) << refused.err.toStdString();
     EXPECT_EQ(store.queryInt("SELECT count(*) FROM ProccessedTexts"), 1);
+
+    // A result as CSV, named by its Results id or by its table.
+    const QString csv = db.folder() + "/sentences.csv";
+    const BatchRun exported =
+        batch(database, db.folder(), {"export", "--format", "csv", "--result", "3", "--save", csv});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              u8("id,sentence\r\n1,Мама мыла раму. \r\n2,\" Папа читал газету, а мама мыла "
+                 "окно.  \"\r\n3,  Кот спал на окне. \r\n4, Мама любила кота.   \r\n"));
+    EXPECT_EQ(batch(database, db.folder(),
+                    {"export", "--format", "csv", "--table", "network_1", "--save", csv})
+                  .exitCode,
+              0);
+    EXPECT_EQ(
+        batch(database, db.folder(), {"export", "--format", "csv", "--result", "99", "--save", csv})
+            .exitCode,
+        1);
 }
