@@ -48,7 +48,15 @@ std::optional<TextEncoding> encodingFromName(const QString& name) {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
-constexpr qsizetype kDetectorSample = 256 * 1024;
+// The beginning of the file that decides: uchardet sees 4 KiB from the first
+// line with non-ASCII bytes (it is slow and needs no more), the letter frequencies and the share of
+// control bytes are taken over the first 256 KiB. NUL bytes and UTF-8
+// validity are checked over the whole file.
+constexpr qsizetype kDetectorSample = 4 * 1024;
+constexpr qsizetype kSample = 256 * 1024;
+// Files up to this size are kept in memory by the scan and converted from
+// there; larger ones are read a second time.
+constexpr qsizetype kKeepLimit = 32 << 20;
 
 // Windows-1251 bytes of the upper halves of KOI8-R and CP866; 0: none.
 constexpr std::array<unsigned char, 128> kKoi8r = {
@@ -77,6 +85,10 @@ constexpr std::array<unsigned char, 128> kCp866 = {
 struct Encoder {
     std::array<unsigned char, 0x500> low{};
     std::array<unsigned char, 0x200> punctuation{};
+    // By the two bytes of a sequence C2..D3 80..BF (U+0080..U+04FF): the
+    // Windows-1251 byte, kDrop for a combining accent, 0 for none.
+    static constexpr unsigned char kDrop = 1;
+    std::array<unsigned char, 18 * 64> two{};
     Encoder() {
         for (int b = 0x80; b < 0x100; ++b) {
             const char byte = static_cast<char>(b);
@@ -86,6 +98,8 @@ struct Encoder {
             else if (c >= 0x2000 && c < 0x2200)
                 punctuation[c - 0x2000] = static_cast<unsigned char>(b);
         }
+        for (int c = 0x80; c < 0x500; ++c)
+            two[static_cast<size_t>(c - 0x80)] = (c >= 0x300 && c <= 0x36F) ? kDrop : low[c];
     }
 };
 const Encoder& encoder() {
@@ -154,48 +168,88 @@ class RussianScore {
 
 // Checks UTF-8 validity across chunk boundaries.
 struct Utf8Check {
-    int need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
+    int need = 0;                        // continuation bytes still expected
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the next one
     bool valid = true;
+    bool nonAscii = false;  // a byte above 0x7F was seen
 
     void feed(const unsigned char* p, qsizetype n) {
-        for (qsizetype i = 0; i < n && valid; ++i) {
-            const unsigned char b = p[i];
+        qsizetype i = 0;
+        bool high = false;
+        while (i < n) {
             if (need > 0) {
-                if (b < lo || b > hi) {
+                const unsigned char t = p[i++];
+                if (t < lo || t > hi) {
                     valid = false;
                     return;
                 }
                 lo = 0x80;
                 hi = 0xBF;
                 --need;
-            } else if (b >= 0x80) {
-                if (b >= 0xC2 && b <= 0xDF) {
-                    need = 1;
-                } else if (b == 0xE0) {
-                    need = 2;
-                    lo = 0xA0;
-                } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
-                    need = 2;
-                } else if (b == 0xED) {
-                    need = 2;
-                    hi = 0x9F;
-                } else if (b == 0xF0) {
-                    need = 3;
-                    lo = 0x90;
-                } else if (b >= 0xF1 && b <= 0xF3) {
-                    need = 3;
-                } else if (b == 0xF4) {
-                    need = 3;
-                    hi = 0x8F;
+                continue;
+            }
+            // The common cases in a tight loop: ASCII, whole two-byte sequences.
+            while (i < n) {
+                const unsigned char b = p[i];
+                if (b < 0x80) {
+                    ++i;
+                } else if (static_cast<unsigned char>(b - 0xC2) <= 0xDF - 0xC2 && i + 1 < n &&
+                           (p[i + 1] & 0xC0) == 0x80) {
+                    i += 2;
+                    high = true;
                 } else {
-                    valid = false;
+                    break;
                 }
             }
+            if (i >= n)
+                break;
+            const unsigned char b = p[i++];
+            high = true;
+            if (b >= 0xC2 && b <= 0xDF) {
+                need = 1;
+            } else if (b == 0xE0) {
+                need = 2;
+                lo = 0xA0;
+            } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+                need = 2;
+            } else if (b == 0xED) {
+                need = 2;
+                hi = 0x9F;
+            } else if (b == 0xF0) {
+                need = 3;
+                lo = 0x90;
+            } else if (b >= 0xF1 && b <= 0xF3) {
+                need = 3;
+            } else if (b == 0xF4) {
+                need = 3;
+                hi = 0x8F;
+            } else {
+                valid = false;
+                nonAscii = true;
+                return;
+            }
         }
+        nonAscii = nonAscii || high;
     }
     bool complete() const { return valid && need == 0; }
 };
+
+// Adds the byte counts of p[0..n) to histogram, in four tables so that
+// repeated bytes do not wait on each other.
+void countBytes(const unsigned char* p, qint64 n, std::array<qint64, 256>& histogram) {
+    std::array<std::array<std::uint32_t, 256>, 4> part{};
+    qint64 i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++part[0][p[i]];
+        ++part[1][p[i + 1]];
+        ++part[2][p[i + 2]];
+        ++part[3][p[i + 3]];
+    }
+    for (; i < n; ++i)
+        ++part[0][p[i]];
+    for (int b = 0; b < 256; ++b)
+        histogram[b] += part[0][b] + part[1][b] + part[2][b] + part[3][b];
+}
 
 bool startsWith(const QByteArray& head, const char* magic, qsizetype length) {
     return head.size() >= length && std::memcmp(head.constData(), magic, length) == 0;
@@ -229,6 +283,22 @@ TextEncoding encodingFromDetector(const char* charset) {
     if (name.contains("866"))
         return TextEncoding::Cp866;
     return TextEncoding::Detect;
+}
+
+// uchardet's answer for the sample, from the line where its first non-ASCII
+// byte stands (uchardet is slow: it sees kDetectorSample bytes at most).
+TextEncoding detectorAnswer(const QByteArray& sample) {
+    qsizetype first = 0;
+    while (first < sample.size() && static_cast<unsigned char>(sample[first]) < 0x80)
+        ++first;
+    const qsizetype line = first < sample.size() ? sample.lastIndexOf('\n', first) + 1 : 0;
+    uchardet_t detector = uchardet_new();
+    uchardet_handle_data(detector, sample.constData() + line,
+                         static_cast<size_t>(qMin(kDetectorSample, sample.size() - line)));
+    uchardet_data_end(detector);
+    const TextEncoding answer = encodingFromDetector(uchardet_get_charset(detector));
+    uchardet_delete(detector);
+    return answer;
 }
 
 // Converts chunks of one encoding to Windows-1251; a UTF-8 sequence cut by
@@ -275,7 +345,10 @@ class Converter {
     }
 
     qsizetype utf8(const unsigned char* in, qsizetype n, char* out, bool last) {
+        // Locals, not members: stores through out may alias anything.
         const Encoder& enc = encoder();
+        const unsigned char* const two = enc.two.data();
+        qint64 unmapped = 0;
         qsizetype i = 0, o = 0;
         if (first_) {
             first_ = false;
@@ -283,22 +356,23 @@ class Converter {
                 i = 3;
         }
         while (i < n) {
-            // Runs of ASCII, eight bytes at a time.
-            while (i + 8 <= n) {
-                std::uint64_t word;
-                std::memcpy(&word, in + i, 8);
-                if (word & 0x8080808080808080ULL)
-                    break;
-                std::memcpy(out + o, &word, 8);
-                i += 8;
-                o += 8;
-            }
-            if (i >= n)
-                break;
             const unsigned char b = in[i];
             if (b < 0x80) {
                 out[o++] = static_cast<char>(b);
                 ++i;
+                continue;
+            }
+            // Two-byte sequences (Cyrillic and most of Windows-1251's upper
+            // half) straight through the table.
+            if (b >= 0xC2 && b <= 0xD3 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+                const unsigned char mapped = two[(b - 0xC2) * 64 + (in[i + 1] & 0x3F)];
+                i += 2;
+                if (mapped > Encoder::kDrop) {
+                    out[o++] = static_cast<char>(mapped);
+                } else if (mapped == 0) {
+                    out[o++] = ' ';
+                    ++unmapped;
+                }
                 continue;
             }
             int length = 0;
@@ -324,7 +398,7 @@ class Converter {
             }
             if (length == 0) {
                 out[o++] = ' ';
-                ++unmapped_;
+                ++unmapped;
                 ++i;
                 continue;
             }
@@ -351,7 +425,7 @@ class Converter {
             }
             if (!valid) {
                 out[o++] = ' ';
-                ++unmapped_;
+                ++unmapped;
                 ++i;
                 continue;
             }
@@ -367,9 +441,10 @@ class Converter {
                 out[o++] = static_cast<char>(mapped);
             } else {
                 out[o++] = ' ';
-                ++unmapped_;
+                ++unmapped;
             }
         }
+        unmapped_ += unmapped;
         return o;
     }
 
@@ -401,18 +476,19 @@ bool TextReader::open() {
 }
 
 void TextReader::scan() {
-    std::array<qint64, 256> histogram{};
+    std::array<qint64, 256> histogram{};  // of the sample
+    bool nul = false;
+    bool keep = true;
+    kept_.clear();
     Utf8Check utf8;
     QByteArray head;
     QByteArray sample;  // the text's beginning, for deciding the encoding
-    uchardet_t detector = encoding_ == TextEncoding::Detect ? uchardet_new() : nullptr;
+    const bool detect = encoding_ == TextEncoding::Detect;
     qint64 total = 0;
     std::vector<char> buffer(kChunk);
     for (;;) {
         const qint64 got = file_.read(buffer.data(), kChunk);
         if (got < 0) {
-            if (detector)
-                uchardet_delete(detector);
             throw Error(
                 QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, file_.errorString()));
         }
@@ -421,18 +497,24 @@ void TextReader::scan() {
         const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
         if (head.isEmpty())
             head = QByteArray(buffer.data(), qMin<qint64>(got, 16));
-        for (qint64 i = 0; i < got; ++i)
-            ++histogram[bytes[i]];
-        if (utf8.valid)
+        nul = nul || std::memchr(bytes, 0, static_cast<size_t>(got)) != nullptr;
+        if (keep && kept_.size() + got <= kKeepLimit) {
+            kept_.append(buffer.data(), got);
+        } else if (keep) {
+            keep = false;
+            kept_ = QByteArray();
+        }
+        if (detect && utf8.valid)
             utf8.feed(bytes, got);
-        if (detector && total < kDetectorSample) {
-            const qint64 part = qMin<qint64>(got, kDetectorSample - total);
-            uchardet_handle_data(detector, buffer.data(), static_cast<size_t>(part));
+        if (total < kSample) {
+            const qint64 part = qMin<qint64>(got, kSample - total);
+            countBytes(bytes, part, histogram);
             sample.append(buffer.data(), part);
         }
         total += got;
     }
 
+    keptWhole_ = keep;
     qint64 controls = 0;
     for (int b = 1; b < 0x20; ++b)
         if (b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A)
@@ -440,40 +522,34 @@ void TextReader::scan() {
     QString reason;
     if (startsWith(head, "\xFF\xFE", 2) || startsWith(head, "\xFE\xFF", 2))
         reason = QStringLiteral("это текст в UTF-16; сохраните его в UTF-8");
-    else if (histogram[0] > 0)
+    else if (nul)
         reason = QStringLiteral("в нем есть нулевые байты");
     else if (const QString signature = binarySignature(head); !signature.isEmpty())
         reason = signature;
-    else if (controls * 50 > total)
+    else if (controls * 50 > sample.size())
         reason = QStringLiteral("в нем много управляющих байтов");
     if (!reason.isEmpty()) {
-        if (detector)
-            uchardet_delete(detector);
         status_ = Status::NotText;
         problem_ = QStringLiteral("Файл %1 не является текстом: %2. Выберите текстовый файл.")
                        .arg(QFileInfo(path_).fileName(), reason);
         return;
     }
     status_ = Status::Ok;
-    if (!detector)
+    if (!detect)
         return;
 
-    uchardet_data_end(detector);
-    const TextEncoding suggested = encodingFromDetector(uchardet_get_charset(detector));
-    uchardet_delete(detector);
-
-    qint64 high = 0;
-    for (int b = 0x80; b < 0x100; ++b)
-        high += histogram[b];
+    // Invalid UTF-8 needs bytes above 0x7F.
+    const bool high = utf8.nonAscii || !utf8.valid;
     const bool bom = startsWith(head, "\xEF\xBB\xBF", 3);
-    if (bom || (high > 0 && utf8.complete())) {
+    if (bom || (high && utf8.complete())) {
         encoding_ = TextEncoding::Utf8;
         return;
     }
-    if (high == 0) {
+    if (!high) {
         encoding_ = TextEncoding::Windows1251;
         return;
     }
+    const TextEncoding suggested = detectorAnswer(sample);
     // Letter-frequency score of each single-byte candidate.
     static const RussianScore russian;
     const auto score = [&sample](TextEncoding e) {
@@ -514,6 +590,23 @@ void TextReader::requireText() const {
 
 void TextReader::read(const std::function<void(const char*, qsizetype)>& consume) {
     requireText();
+    if (keptWhole_) {
+        if (encoding_ == TextEncoding::Windows1251) {
+            unmapped_ = 0;
+            if (!kept_.isEmpty())
+                consume(kept_.constData(), kept_.size());
+            return;
+        }
+        Converter converter(encoding_);
+        std::vector<char> out(static_cast<size_t>(kept_.size()) + 1);
+        const qsizetype written =
+            converter.convert(reinterpret_cast<const unsigned char*>(kept_.constData()),
+                              kept_.size(), out.data(), true);
+        if (written > 0)
+            consume(out.data(), written);
+        unmapped_ = converter.unmapped();
+        return;
+    }
     if (!file_.seek(0))
         throw Error(QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, file_.errorString()));
     Converter converter(encoding_);

@@ -27,7 +27,8 @@
 // in words for the user. The file is scanned whole, also when the encoding is
 // given, so that the refusal does not depend on the choice.
 //
-// Memory is bounded: the file is read in chunks, twice (scan, then convert).
+// Memory is bounded: the file is read in chunks; one of up to 32 MiB is kept
+// in memory by the scan and converted from there, a larger one is read twice.
 // Not thread-safe; one reader per thread.
 
 #include <QByteArray>
@@ -85,6 +86,8 @@ class TextReader {
     QString problem_;
     TextEncoding encoding_ = TextEncoding::Detect;
     qint64 unmapped_ = 0;
+    QByteArray kept_;         // the file's bytes, when small enough to keep
+    bool keptWhole_ = false;  // kept_ holds the whole file
 };
 
 // Everything about a text as the window reports it when the text is chosen.

@@ -108,11 +108,13 @@ TEST_F(TextReaderTest, Utf8CharactersMapToWindows1251OrCountAsSpaces) {
     }
 }
 
-// A sequence cut by the reader's 1 MiB chunks is still one character.
+// A sequence cut by the reader's 1 MiB chunks is still one character, in a
+// file small enough to be kept in memory and in one read twice (over 32 MiB).
 TEST_F(TextReaderTest, SequencesAcrossChunkBoundaries) {
-    for (const int before : {1, 2, 3}) {
-        SCOPED_TRACE(before);
-        const QByteArray ascii((1 << 20) - before, 'x');
+    for (const qsizetype size :
+         {(1 << 20) - 1, (1 << 20) - 2, (1 << 20) - 3, (33 << 20) - 1, (33 << 20) - 3}) {
+        SCOPED_TRACE(size);
+        const QByteArray ascii(size, 'x');
         TextReader reader(write(ascii + "я\U0001F600ё"));
         ASSERT_EQ(reader.encoding(), TextEncoding::Utf8);
         EXPECT_EQ(reader.readAll(), ascii + toCp1251(QStringLiteral("я ё")));
