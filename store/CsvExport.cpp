@@ -1,5 +1,7 @@
 #include "store/CsvExport.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/RowWriter.h"
 #include "store/Schema.h"
 
 namespace quillon::store {
@@ -114,6 +117,79 @@ void write(QIODevice& out, QByteArray& buffer) {
     buffer.clear();
 }
 
+// The rows of an SQLite table straight from SQLite's statement interface:
+// its text is UTF-8 already, and Qt's per-value cost would dominate a table
+// of millions of rows. Returns the number of rows.
+qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevice& out,
+                       const QStringList& fixedNames, std::optional<ProgressRule>& progress) {
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + store.quoted(table)).toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement,
+                           nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        throw Error(QStringLiteral("Не удается прочитать таблицу %1: %2").arg(table, message));
+    }
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{statement};
+
+    const int columns = sqlite3_column_count(statement);
+    std::vector<bool> fixed(static_cast<size_t>(columns));
+    QByteArray buffer;
+    buffer.reserve(kFlushAt + 4096);
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+        fixed[static_cast<size_t>(c)] = fixedNames.contains(name, Qt::CaseInsensitive);
+        if (c > 0)
+            buffer += ',';
+        appendField(buffer, name.toUtf8());
+    }
+    buffer += "\r\n";
+
+    qint64 rows = 0;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (progress)
+            progress->advance(static_cast<int>(rows));
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                buffer += ',';
+            switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    buffer += QByteArray::number(sqlite3_column_int64(statement, c));
+                    break;
+                case SQLITE_FLOAT:
+                    buffer += QByteArray::number(sqlite3_column_double(statement, c), 'g',
+                                                 QLocale::FloatingPointShortest);
+                    break;
+                default: {
+                    const char* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    qsizetype size = sqlite3_column_bytes(statement, c);
+                    if (fixed[static_cast<size_t>(c)])
+                        while (size > 0 && text[size - 1] == ' ')
+                            --size;
+                    appendField(buffer, QByteArray::fromRawData(text, size));
+                    break;
+                }
+            }
+        }
+        buffer += "\r\n";
+        ++rows;
+        if (buffer.size() >= kFlushAt)
+            write(out, buffer);
+    }
+    if (step != SQLITE_DONE)
+        throw Error(QStringLiteral("Не удается прочитать таблицу %1: %2")
+                        .arg(table, QString::fromUtf8(sqlite3_errmsg(db))));
+    write(out, buffer);
+    return rows;
+}
+
 }  // namespace
 
 QStringList fixedTextColumns(const QString& table) {
@@ -130,6 +206,13 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
     Store::requireIdentifier(table);
     const int total =
         sink ? store.queryInt(QStringLiteral("SELECT COUNT(*) FROM ") + store.quoted(table)) : 0;
+    const QStringList fixedNames = fixedTextColumns(table);
+    std::optional<ProgressRule> progress;
+    if (sink)
+        progress.emplace(*sink, total);
+    if (sqlite3* db = sqliteHandle(store))
+        return writeSqliteRows(db, store, table, out, fixedNames, progress);
+
     QSqlQuery query(store.database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT * FROM ") + store.quoted(table)))
@@ -138,7 +221,6 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
 
     const QSqlRecord record = query.record();
     const int columns = record.count();
-    const QStringList fixedNames = fixedTextColumns(table);
     std::vector<bool> fixed(static_cast<size_t>(columns));
     QByteArray buffer;
     buffer.reserve(kFlushAt + 4096);
@@ -151,9 +233,6 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
     }
     buffer += "\r\n";
 
-    std::optional<ProgressRule> progress;
-    if (sink)
-        progress.emplace(*sink, total);
     qint64 rows = 0;
     while (query.next()) {
         if (progress)

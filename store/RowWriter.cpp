@@ -6,7 +6,6 @@
 #include <QVariant>
 
 namespace quillon::store {
-namespace {
 
 sqlite3* sqliteHandle(Store& store) {
     if (store.settings().kind != Settings::Kind::Sqlite) {
@@ -18,8 +17,6 @@ sqlite3* sqliteHandle(Store& store) {
     }
     return *static_cast<sqlite3* const*>(handle.constData());
 }
-
-}  // namespace
 
 RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns) {
     Store::requireIdentifier(table);

@@ -20,6 +20,7 @@
 
 #include "store/Store.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quillon::store {
@@ -31,6 +32,10 @@ struct BoundText {
     QString text;
     QByteArray utf8;
 };
+
+// The SQLite connection under the store's Qt connection, for the few bulk
+// paths that go around Qt's per-value cost; null for any other database.
+sqlite3* sqliteHandle(Store& store);
 
 class RowWriter {
   public:
