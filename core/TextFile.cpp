@@ -560,7 +560,8 @@ void TextReader::scan() {
     // Windows-1251 is what texts have always been read as: another encoding
     // qualifies only when it reads clearly more Russian (a few letters prove
     // nothing). Among the qualified the best by letter frequencies wins,
-    // unless the detector names another one that reads about as well.
+    // unless the detector names another one that reads about as well and,
+    // when it is not Windows-1251, somewhat better than Windows-1251.
     const double windows = score(TextEncoding::Windows1251);
     const double margin = 3.0 + 0.05 * std::abs(windows);
     const auto qualified = [&](TextEncoding e, double s) {
@@ -577,8 +578,11 @@ void TextReader::scan() {
     }
     encoding_ = best;
     if (suggested != TextEncoding::Detect && suggested != best) {
+        // The detector's own answer needs a smaller lead over Windows-1251.
         const double s = score(suggested);
-        if (qualified(suggested, s) && s >= bestScore - 0.05 * std::abs(bestScore))
+        const bool ahead =
+            suggested == TextEncoding::Windows1251 || s >= windows + 1.0 + 0.02 * std::abs(windows);
+        if (ahead && s >= bestScore - 0.05 * std::abs(bestScore))
             encoding_ = suggested;
     }
 }

@@ -86,6 +86,30 @@ TEST_F(TextReaderTest, Windows1251BytesComeOutUnchanged) {
     }
 }
 
+// One sentence is enough for KOI8-R and CP866, an unusual one included.
+TEST_F(TextReaderTest, ShortTextsInOtherEncodings) {
+    const QByteArray windows =
+        toCp1251(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю."));
+    const struct {
+        QByteArray bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"\xF3\xDF\xC5\xDB\xD8 \xD6\xC5 \xC5\xDD\xA3 \xDC\xD4\xC9\xC8 \xCD\xD1\xC7\xCB\xC9\xC8 "
+         "\xC6\xD2\xC1\xCE\xC3\xD5\xDA\xD3\xCB\xC9\xC8 \xC2\xD5\xCC\xCF\xCB, \xC4\xC1 "
+         "\xD7\xD9\xD0\xC5\xCA \xDE\xC1\xC0.",
+         TextEncoding::Koi8R},
+        {"\x91\xEA\xA5\xE8\xEC \xA6\xA5 \xA5\xE9\xF1 \xED\xE2\xA8\xE5 \xAC\xEF\xA3\xAA\xA8\xE5 "
+         "\xE4\xE0\xA0\xAD\xE6\xE3\xA7\xE1\xAA\xA8\xE5 \xA1\xE3\xAB\xAE\xAA, \xA4\xA0 "
+         "\xA2\xEB\xAF\xA5\xA9 \xE7\xA0\xEE.",
+         TextEncoding::Cp866},
+    };
+    for (const auto& c : cases) {
+        TextReader reader(write(c.bytes));
+        EXPECT_EQ(reader.encoding(), c.encoding);
+        EXPECT_EQ(reader.readAll(), windows);
+    }
+}
+
 TEST_F(TextReaderTest, Utf8CharactersMapToWindows1251OrCountAsSpaces) {
     const struct {
         const char* utf8;
