@@ -51,8 +51,8 @@ def check(db, table, path, fixed_columns):
 def main(argv):
     db = sqlite3.connect(argv[1])
     problems = []
-    for spec in argv[2:]:
-        table, path, fixed = spec.split(":", 2)
+    for item in argv[2:]:
+        table, path, fixed = item.split(":", 2)
         problems += check(db, table, path, set(filter(None, fixed.split(","))))
     for p in problems:
         print(p)
