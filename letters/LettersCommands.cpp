@@ -31,7 +31,8 @@ void LettersCommands::showAndSave(AreaLines lines, const QString& file) {
 void LettersCommands::letterFrequency() {
     sink_.status(QStringLiteral("Идет расчет частот букв..."));
     LetterCounter counter;
-    if (!readTextMode(session_.textPath, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!readTextMode(session_.textPath, session_.textEncoding,
+                      [&](const char* d, qsizetype n) { counter.add(d, n); }))
         view_.notify(kOpenFailed + QLatin1Char('!'));
     showAndSave(frequencyLines(counter.table(), session_.textPath, locale_),
                 session_.lettersFile[0]);
@@ -41,7 +42,8 @@ void LettersCommands::letterFrequency() {
 void LettersCommands::positionalFrequency() {
     sink_.status(QStringLiteral("Идет расчет частот букв по позициям..."));
     PositionalCounter counter(api_);
-    if (!readTextMode(session_.textPath, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!readTextMode(session_.textPath, session_.textEncoding,
+                      [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(kOpenFailed);
     showAndSave(positionalLines(counter.finish(), session_.textPath, locale_),
                 session_.lettersFile[1]);
@@ -62,7 +64,8 @@ bool LettersCommands::searchCombination(const QString& combination) {
         return false;
     }
     CombinationCounter counter(toCp1251String(combination));
-    if (!readTextMode(session_.textPath, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!readTextMode(session_.textPath, session_.textEncoding,
+                      [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(kOpenFailed);
     view_.addOutputLine(combination + QStringLiteral("  ") + QString::number(counter.count()));
     writeFileBytes(session_.lettersFile[2], areaTextBytes(view_.outputLines()));
