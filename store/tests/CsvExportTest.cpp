@@ -108,7 +108,7 @@ TEST_F(CsvExportTest, PythonReadsBackEveryKindOfResult) {
         while (query.next()) {
             QJsonArray row;
             for (int i = 0; i < columns.size(); ++i)
-                row << QJsonValue::fromVariant(query.value(i));
+                row << (query.isNull(i) ? QJsonValue() : QJsonValue::fromVariant(query.value(i)));
             rows << row;
         }
         stored[t.table] = QJsonObject{{"columns", columns}, {"rows", rows}};

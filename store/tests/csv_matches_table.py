@@ -44,7 +44,7 @@ def check(tables, table, path, fixed_columns):
     if len(records) - 1 != len(rows):
         problems.append("%s: %d records, expected %d" % (table, len(records) - 1, len(rows)))
     for n, (record, row) in enumerate(zip(records[1:], rows), start=1):
-        want = [expected_field(v, names[i] in fixed_columns) for i, v in enumerate(row)]
+        want = [expected_field(v, names[i].lower() in fixed_columns) for i, v in enumerate(row)]
         if len(record) != len(want) or not all(map(matches, record, want)):
             problems.append("%s row %d: %r, expected %r" % (table, n, record, want))
     return problems
@@ -56,7 +56,7 @@ def main(argv):
     problems = []
     for item in argv[2:]:
         table, path, fixed = item.split(":", 2)
-        problems += check(db, table, path, set(filter(None, fixed.split(","))))
+        problems += check(db, table, path, set(filter(None, fixed.lower().split(","))))
     for p in problems:
         print(p)
     return 1 if problems else 0
