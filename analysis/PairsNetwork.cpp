@@ -142,7 +142,7 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     const bool haveDiagnostics = diagnostics.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream diagnosticsOut(&diagnostics);
 
-    api.GrafAnalysFile(libraryPath(path).constData());
+    segmentText(api, path, session.textEncoding);
     const int sentences = api.GetColSents() > 0 ? api.GetColSents() : 0;
     {
         ProgressRule progress(sink, sentences);

@@ -14,7 +14,7 @@ std::vector<std::string> BuildSentenceList(const LexavarApi& api, store::Store& 
     const Stopwatch watch;
 
     std::vector<std::string> sentences;
-    api.GrafAnalysFile(libraryPath(path).constData());
+    segmentText(api, path, session.textEncoding);
     const int count = api.GetColSents() > 0 ? api.GetColSents() : 0;
     sentences.reserve(static_cast<std::size_t>(count));
     {

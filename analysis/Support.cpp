@@ -1,6 +1,9 @@
 #include "analysis/Support.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include "core/TextFile.h"
 
 namespace quillon::analysis {
 
@@ -14,6 +17,20 @@ QString formatElapsed(qint64 milliseconds) {
 
 QByteArray libraryPath(const QString& path) {
     return QFile::encodeName(path);
+}
+
+int segmentText(const LexavarApi& api, const QString& path, TextEncoding encoding) {
+    TextReader reader(path, encoding);
+    if (reader.status() == TextReader::Status::CannotOpen) {
+        // A FIFO, a device or a folder must never reach the library's own
+        // open (it would wait or read garbage): it segments an empty text.
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            return api.GrafAnalys("");
+        return api.GrafAnalysFile(libraryPath(path).constData());
+    }
+    const QByteArray text = reader.readAll();
+    return api.GrafAnalys(text.constData());
 }
 
 }  // namespace quillon::analysis

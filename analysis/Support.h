@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include "core/LexavarApi.h"
+#include "core/TextEncoding.h"
+
 namespace quillon::analysis {
 
 // An elapsed time in milliseconds as hours, minutes and whole seconds
@@ -25,5 +28,14 @@ class Stopwatch {
 
 // The text path in the file system's encoding, as GrafAnalysFile opens it.
 QByteArray libraryPath(const QString& path);
+
+// Segments the text at path with the library and returns its number of units:
+// the text's Windows-1251 bytes as the text reader gives them (core/TextFile.h)
+// go to GrafAnalys, so every encoding segments as its Windows-1251 copy does
+// through GrafAnalysFile. A file that cannot be opened goes to GrafAnalysFile
+// and segments as an empty text; a folder, FIFO or device segments as an
+// empty text without the library ever opening it. Throws Error when the file is not text or
+// reading fails.
+int segmentText(const LexavarApi& api, const QString& path, TextEncoding encoding);
 
 }  // namespace quillon::analysis

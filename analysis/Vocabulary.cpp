@@ -50,10 +50,10 @@ bool startsWithCapital(const char* unit) {
 }
 
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
-                                  bool countPredicted) {
+                                  bool countPredicted, TextEncoding encoding) {
     countPredicted = countPredicted && api.IsPredicted != nullptr;
     VocabularyLists lists;
-    lists.units = api.GrafAnalysFile(libraryPath(path).constData());
+    lists.units = segmentText(api, path, encoding);
     if (lists.units < 0) {
         lists.units = 0;
     }
@@ -163,7 +163,7 @@ void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& sessio
 
     session.fullVocabulary.clear();
     session.networkVocabulary.clear();
-    VocabularyLists lists = collectVocabulary(api, path, sink, predicted);
+    VocabularyLists lists = collectVocabulary(api, path, sink, predicted, session.textEncoding);
     session.fullVocabulary = std::move(lists.full);
     session.networkVocabulary = std::move(lists.network);
 

@@ -27,17 +27,19 @@ bool startsWithCapital(const char* unit);
 struct VocabularyLists {
     WordList full;
     WordList network;
-    int units = 0;  // text units the library segmented
+    int units = 0;      // text units the library segmented
     int predicted = 0;  // entries of the full list made by a predicted reading
 };
 
 // Segments the file at path with the library and builds both lists, sorted
 // by descending friquency, with ids and norm_friq set. Reports progress over
-// the units. An unreadable file gives 0 units and two empty lists. With
+// the units. An unreadable file gives 0 units and two empty lists; a file that
+// is not text throws Error (segmentText, Support.h). With
 // countPredicted (the library predicts), predicted counts the entries of the
 // full list whose first reading was predicted (IsPredicted).
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
-                                  bool countPredicted = false);
+                                  bool countPredicted = false,
+                                  TextEncoding encoding = TextEncoding::Detect);
 
 // Builds the vocabulary of the text at path, keeps both lists in the session
 // (replacing the earlier ones), stores them in words_all_<id> and

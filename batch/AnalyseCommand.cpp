@@ -87,9 +87,11 @@ int userIdOf(store::Store& store, const QString& login) {
 }
 
 int runAnalyse(const QStringList& args) {
-    const ParsedArgs parsed = parseArgs(
-        args, {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category")},
-        {QStringLiteral("--predict")});
+    const ParsedArgs parsed =
+        parseArgs(args,
+                  {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
+                   QStringLiteral("--encoding")},
+                  {QStringLiteral("--predict")});
     const auto save = parsed.value(QStringLiteral("--save"));
     if (!save) {
         throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
@@ -97,6 +99,7 @@ int runAnalyse(const QStringList& args) {
     if (parsed.operands.isEmpty()) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
     }
+    const TextEncoding encoding = encodingOption(parsed);
     const auto user = parsed.value(QStringLiteral("--user"));
     const auto category = parsed.value(QStringLiteral("--category"));
     if (category && !user) {
@@ -123,7 +126,7 @@ int runAnalyse(const QStringList& args) {
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
     for (const QString& text : parsed.operands) {
-        Session session = sessionFor(text, *save);
+        Session session = sessionFor(text, *save, encoding);
         session.textId = store::registerText(store, session.textFileName);
         if (category) {
             categories::ensureTables(store);
@@ -142,8 +145,9 @@ int runAnalyse(const QStringList& args) {
 }  // namespace
 
 const BatchCommand analyseCommand = {
-    "analyse", "--save PATH [--user LOGIN] [--category NAME] [--predict] TEXT...",
-    "\"Полный анализ\" со всеми построителями для каждого текста TEXT (Windows-1251): "
+    "analyse", "--save PATH [--user LOGIN] [--category NAME] [--predict] [--encoding ENC] TEXT...",
+    "\"Полный анализ\" со всеми построителями для каждого текста TEXT (кодировка определяется сама "
+    "или задается --encoding): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
     "--category подшивается к разделу NAME (он создается, если его нет) от имени "
     "учетной записи LOGIN, затем словники, список предложений, пары слов, сеть и "

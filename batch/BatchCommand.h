@@ -15,6 +15,7 @@
 #include "core/CommandSink.h"
 #include "core/Error.h"
 #include "core/Session.h"
+#include "core/TextEncoding.h"
 
 namespace quillon::batch {
 
@@ -45,9 +46,15 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions,
                      const QStringList& knownFlags = {});
 
 // The session as the window has it after choosing the text file and the save
-// path: absolute paths, the output names derived from the save path. Throws
-// Error when the text file cannot be read.
-Session sessionFor(const QString& textFile, const QString& savePath);
+// path: absolute paths, the output names derived from the save path, the
+// text's encoding (given, or decided by the text reader). Throws Error when
+// the text file cannot be read or is not text. A text that is not in
+// Windows-1251 is announced on stderr.
+Session sessionFor(const QString& textFile, const QString& savePath,
+                   TextEncoding encoding = TextEncoding::Detect);
+
+// The value of --encoding (Detect when absent); UsageError for an unknown name.
+TextEncoding encodingOption(const ParsedArgs& parsed);
 
 // Writes to stdout and stderr in the terminal's encoding.
 void printLine(const QString& line);

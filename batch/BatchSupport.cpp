@@ -57,7 +57,7 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions,
     return parsed;
 }
 
-Session sessionFor(const QString& textFile, const QString& savePath) {
+Session sessionFor(const QString& textFile, const QString& savePath, TextEncoding encoding) {
     Session session;
     const QFileInfo text(textFile);
     if (const QString problem = textFileProblem(textFile); !problem.isEmpty())
@@ -65,12 +65,30 @@ Session sessionFor(const QString& textFile, const QString& savePath) {
     QFile probe(textFile);
     if (!probe.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("не удается открыть текст ") + textFile +
-                    (text.isDir() ? QStringLiteral(" (это папка)")
-                                  : QStringLiteral(" (") + fileErrorText(probe) + QLatin1Char(')')));
+                    (text.isDir()
+                         ? QStringLiteral(" (это папка)")
+                         : QStringLiteral(" (") + fileErrorText(probe) + QLatin1Char(')')));
+    const TextReader reader(textFile, encoding);
+    reader.requireText();
+    session.textEncoding = reader.encoding();
+    if (reader.encoding() != TextEncoding::Windows1251)
+        printError(QStringLiteral("Кодировка текста ") + text.fileName() + QStringLiteral(": ") +
+                   encodingName(reader.encoding()));
     session.textPath = text.absoluteFilePath();
     session.textFileName = text.fileName();
     applyOutputNames(session, deriveOutputNames(QFileInfo(savePath).absoluteFilePath()));
     return session;
+}
+
+TextEncoding encodingOption(const ParsedArgs& parsed) {
+    const auto name = parsed.value(QStringLiteral("--encoding"));
+    if (!name)
+        return TextEncoding::Detect;
+    const auto encoding = encodingFromName(*name);
+    if (!encoding)
+        throw UsageError(QStringLiteral("неизвестная кодировка ") + *name +
+                         QStringLiteral(" (допустимы utf-8, windows-1251, koi8-r, cp866, auto)"));
+    return *encoding;
 }
 
 void printLine(const QString& line) {

@@ -12,7 +12,8 @@ namespace quillon::batch {
 namespace {
 
 int runCombination(const QStringList& args) {
-    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--save")});
+    const ParsedArgs parsed =
+        parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--encoding")});
     const auto save = parsed.value(QStringLiteral("--save"));
     if (!save)
         throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
@@ -24,7 +25,7 @@ int runCombination(const QStringList& args) {
             throw UsageError(QStringLiteral("некорректная строка для поиска «") + s +
                              QStringLiteral("»: допустимы русские буквы (кроме ё), пробел и "
                                             "знаки , . ; : ! ?"));
-    Session session = sessionFor(parsed.operands[0], *save);
+    Session session = sessionFor(parsed.operands[0], *save, encodingOption(parsed));
 
     letters::TextAreas areas;
     TerminalSink sink;
@@ -41,8 +42,9 @@ int runCombination(const QStringList& args) {
 }  // namespace
 
 const BatchCommand combinationCommand = {
-    "combination", "--save PATH TEXT STRING...",
-    "Число вхождений каждой строки STRING в текст TEXT (Windows-1251), без учета "
+    "combination", "--save PATH [--encoding ENC] TEXT STRING...",
+    "Число вхождений каждой строки STRING в текст TEXT (кодировка определяется сама или задается "
+    "--encoding), без учета "
     "регистра, по очереди. Файл PATH без расширения + \"_3.frq\" записывается так же, "
     "как после поиска каждой строки кнопкой \"Найти\" в режиме \"Статистика\".",
     &runCombination};

@@ -1,5 +1,6 @@
 // quillon-batch export: "Создать файл" of the Results mode for one result or
-// for every result of a text.
+// for every result of a text, as row lines (the default) or as CSV
+// (store/CsvExport.h) for spreadsheets and R.
 
 #include <QFileInfo>
 
@@ -7,6 +8,7 @@
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/OutputNames.h"
+#include "store/CsvExport.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 
@@ -15,11 +17,19 @@ namespace quillon::batch {
 namespace {
 
 int runExport(const QStringList& args) {
-    const ParsedArgs parsed = parseArgs(
-        args, {QStringLiteral("--save"), QStringLiteral("--result"), QStringLiteral("--text")});
+    const ParsedArgs parsed =
+        parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--result"),
+                         QStringLiteral("--text"), QStringLiteral("--format")});
     const auto save = parsed.value(QStringLiteral("--save"));
     if (!save) {
         throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
+    }
+    const QString format =
+        parsed.value(QStringLiteral("--format")).value_or(QStringLiteral("rows"));
+    const bool csv = format == QLatin1String("csv");
+    if (!csv && format != QLatin1String("rows")) {
+        throw UsageError(QStringLiteral("неизвестный формат: ") + format +
+                         QStringLiteral(" (нужен rows или csv)"));
     }
     const auto resultId = parsed.value(QStringLiteral("--result"));
     const auto text = parsed.value(QStringLiteral("--text"));
@@ -54,7 +64,21 @@ int runExport(const QStringList& args) {
     }
     NullSink sink;
     for (const Result& r : results) {
-        printLine(browse::exportResult(store, session, r, sink));
+        if (!csv) {
+            printLine(browse::exportResult(store, session, r, sink));
+            continue;
+        }
+        // One result goes to PATH itself; every result of a text to PATH
+        // without its extension + "_" + the table name + ".csv".
+        const QString table = r.name.trimmed();
+        const QString file =
+            resultId ? QFileInfo(*save).absoluteFilePath()
+                     : session.outputBase + QLatin1Char('_') + table + QStringLiteral(".csv");
+        if (!store.tableExists(table)) {
+            throw Error(QStringLiteral("Таблица недоступна! (") + table + QLatin1Char(')'));
+        }
+        store::exportCsv(store, table, file);
+        printLine(file);
     }
     return 0;
 }
@@ -62,11 +86,15 @@ int runExport(const QStringList& args) {
 }  // namespace
 
 const BatchCommand exportCommand = {
-    "export", "--save PATH (--result ID | --text NAME)",
+    "export", "[--format rows|csv] --save PATH (--result ID | --text NAME)",
     "\"Создать файл\" режима \"Результаты\": записывает результат с номером ID или каждый "
     "результат обработанного текста NAME в файл его вида, названный по пути сохранения PATH "
     "так же, как в программе (например, PATH без расширения + \"_all.wrd\" для словника), "
-    "байт в байт как кнопка. Имена записанных файлов выводятся на стандартный вывод.",
+    "байт в байт как кнопка. С --format csv таблица результата пишется в формате CSV "
+    "(RFC 4180): строка имен столбцов, затем строки таблицы; UTF-8, десятичная точка, "
+    "кавычки удваиваются, хвостовые пробелы слов не пишутся; результат ID - в файл PATH, "
+    "результаты текста - в файлы PATH без расширения + \"_\" + имя таблицы + \".csv\". "
+    "Имена записанных файлов выводятся на стандартный вывод.",
     &runExport};
 
 }  // namespace quillon::batch

@@ -12,13 +12,14 @@ namespace quillon::batch {
 namespace {
 
 int runLetters(const QStringList& args) {
-    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--save")});
+    const ParsedArgs parsed =
+        parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--encoding")});
     const auto save = parsed.value(QStringLiteral("--save"));
     if (!save)
         throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
     if (parsed.operands.size() != 1)
         throw UsageError(QStringLiteral("нужен ровно один файл текста"));
-    Session session = sessionFor(parsed.operands[0], *save);
+    Session session = sessionFor(parsed.operands[0], *save, encodingOption(parsed));
 
     const LibraryBinding& library = LibraryBinding::process();
     if (!library.usable())
@@ -48,8 +49,9 @@ int runLetters(const QStringList& args) {
 }  // namespace
 
 const BatchCommand lettersCommand = {
-    "letters", "--save PATH TEXT",
-    "Частоты букв и частоты букв по позициям текста TEXT (Windows-1251). Файлы имен "
+    "letters", "--save PATH [--encoding ENC] TEXT",
+    "Частоты букв и частоты букв по позициям текста TEXT (UTF-8, Windows-1251, KOI8-R или CP866: "
+    "кодировка определяется сама, --encoding задает ее). Файлы имен "
     "PATH без расширения + \"_1.frq\" и \"_2.frq\" записываются так же, как их "
     "записывают пункты меню \"Статистика\" программы.",
     &runLetters};

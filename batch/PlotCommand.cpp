@@ -21,7 +21,7 @@ namespace {
 
 letters::FrequencyTable letterTable(const QString& path) {
     letters::LetterCounter counter;
-    if (!letters::readTextMode(path, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!letters::readTextMode(path, TextEncoding::Detect, [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(QStringLiteral("Ошибка открытия файла ") + path);
     return counter.table();
 }
@@ -32,7 +32,7 @@ letters::PositionalTable positionTable(const QString& path) {
         throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
                     library.problems().join(QLatin1Char(' ')));
     letters::PositionalCounter counter(library.api());
-    if (!letters::readTextMode(path, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!letters::readTextMode(path, TextEncoding::Detect, [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(QStringLiteral("Ошибка открытия файла ") + path);
     try {
         return counter.finish();

@@ -1,7 +1,9 @@
 // Letter statistics on a real text: the letter frequency (byte histogram, and
 // for comparison the 32 comparisons per byte it replaces), the positional
 // statistics with the real dictionary, one combination search, and the three
-// commands end to end with reading the file and writing the letters files.
+// commands end to end with reading the file and writing the letters files;
+// the text reader on the Windows-1251 file and on a UTF-8 copy made at run
+// time, whose letter frequencies must equal those of the Windows-1251 file.
 //
 //   LEXAVAR_CORPUS  the text (default ../shared/corpus/anna_karenina.cp1251.txt
 //                   beside the repository)
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdlib>
@@ -17,11 +20,13 @@
 
 #include "core/Cp1251.h"
 #include "core/LexavarApi.h"
+#include "core/TextFile.h"
 #include "letters/CombinationSearch.h"
 #include "letters/LetterFrequency.h"
 #include "letters/LetterTable.h"
 #include "letters/LettersCommands.h"
 #include "letters/PositionalFrequency.h"
+#include "letters/TextInput.h"
 
 using namespace quillon;
 using namespace quillon::letters;
@@ -159,6 +164,59 @@ void BM_Commands(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * corpus().size());
 }
 BENCHMARK(BM_Commands)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A UTF-8 copy of the text, written once into a temporary folder.
+const QString& utf8Copy() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath("utf8.txt");
+        QFile f(p);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(fromCp1251(corpus()).toUtf8());
+        return p;
+    }();
+    return path;
+}
+
+FrequencyTable frequenciesOf(const QString& path) {
+    LetterCounter counter;
+    readTextMode(path, TextEncoding::Detect,
+                 [&](const char* d, qsizetype n) { counter.add(d, n); });
+    return counter.table();
+}
+
+// The reader end to end (deciding the encoding, then converting) on the
+// Windows-1251 file (0), the UTF-8 copy (1) and the UTF-8 copy with the
+// encoding given (2). Bytes processed: the file's size.
+void BM_ReadText(benchmark::State& state) {
+    if (!haveCorpus(state))
+        return;
+    const bool utf8 = state.range(0) > 0;
+    const QString path = utf8 ? utf8Copy() : QString::fromStdString(corpusPath());
+    const TextEncoding given = state.range(0) == 2 ? TextEncoding::Utf8 : TextEncoding::Detect;
+    if (utf8) {
+        const FrequencyTable a = frequenciesOf(QString::fromStdString(corpusPath()));
+        const FrequencyTable b = frequenciesOf(path);
+        if (a.counts != b.counts || a.order != b.order) {
+            state.SkipWithError("letter frequencies of the UTF-8 copy differ");
+            return;
+        }
+    }
+    qint64 size = 0;
+    for (auto _ : state) {
+        TextReader reader(path, given);
+        const QByteArray text = reader.readAll();
+        benchmark::DoNotOptimize(text.constData());
+        if (text != corpus())
+            state.SkipWithError("the text read differs from the Windows-1251 file");
+        size = QFileInfo(path).size();
+    }
+    state.SetLabel(state.range(0) == 0   ? "Windows-1251, detected"
+                   : state.range(0) == 1 ? "UTF-8 copy, detected; letter frequencies equal"
+                                         : "UTF-8 copy, encoding given");
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_ReadText)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "browse/CsvExportAction.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/CommandSink.h"
@@ -82,6 +83,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     Button23 = boldButton(QStringLiteral("Button23"), QStringLiteral("Создать файл"), this);
     Button25 = boldButton(QStringLiteral("Button25"), QStringLiteral("Печать"), this);
     PlotsButton = boldButton(QStringLiteral("PlotsButton"), QStringLiteral("Графики"), this);
+    ButtonCsv = boldButton(QStringLiteral("ButtonCsv"), QStringLiteral("Экспорт в CSV…"), this);
+    ButtonCsv->setEnabled(false);
 
     categories_ = new QSqlQueryModel(this);
     texts_ = new QSqlQueryModel(this);
@@ -106,6 +109,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button23);
+    buttons->addWidget(ButtonCsv);
     buttons->addWidget(Button25);
     buttons->addWidget(Button16);
     buttons->addWidget(PlotsButton);
@@ -126,6 +130,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(Button25, &QPushButton::clicked, this, &ResultsPanel::Button25Click);
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
     connect(PlotsButton, &QPushButton::clicked, this, &ResultsPanel::PlotsButtonClick);
+    connect(ButtonCsv, &QPushButton::clicked, this, &ResultsPanel::ButtonCsvClick);
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -191,6 +196,9 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         Button23->show();
         Button25->show();
         Button23->setEnabled(workbench_.session().savePathChosen);
+        ButtonCsv->show();
+        // Usable once the chosen result is on show.
+        ButtonCsv->setEnabled(false);
 
         const browse::ShownResult shown = browser().chooseResult(index.data().toString());
         const int kind = workbench_.session().openResult.typeId;
@@ -206,6 +214,7 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         }
         shownRows_ = shown.rows;
         Label10->setText(browse::recordCountText(shown.rows));
+        ButtonCsv->setEnabled(true);
     });
 }
 
@@ -217,6 +226,12 @@ void ResultsPanel::Button23Click() {
         const QString path = session.OutputFileForType(session.openResult.typeId);
         browse::exportTable(store, table, path, form_.sink());
         messages().information(this, QStringLiteral("Файл успешно создан!"));
+    });
+}
+
+void ResultsPanel::ButtonCsvClick() {
+    guarded([this] {
+        exportResultCsv(this, workbench_, workbench_.session().openResult, form_.sink());
     });
 }
 

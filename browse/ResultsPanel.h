@@ -14,7 +14,9 @@
 //
 // Controls are private; object names are those of the form (ListOfCategories,
 // ListOfTexts, ListOfResults, DBGrid1, RichEdit5, Label1, Label3, Label4,
-// Label10, Button16, Button23, Button25) for tests to find them.
+// Label10, Button16, Button23, Button25; ButtonCsv for "Экспорт в CSV…") for
+// tests to find them. "Экспорт в CSV…" (browse/CsvExportAction.h) is usable
+// while a result is shown.
 //
 // The panel puts itself into the main window as its Results panel and lists
 // the categories whenever the window enters the Results mode. The window owns
@@ -63,6 +65,7 @@ class ResultsPanel : public QWidget {
     void ListOfTextsCellClick(const QModelIndex& index);
     void ListOfResultsCellClick(const QModelIndex& index);
     void Button23Click();     // Создать файл
+    void ButtonCsvClick();    // Экспорт в CSV…
     void Button25Click();     // Печать
     void Button16Click();     // Операции
     void PlotsButtonClick();  // Графики
@@ -94,6 +97,7 @@ class ResultsPanel : public QWidget {
     QPushButton* Button23 = nullptr;
     QPushButton* Button25 = nullptr;
     QPushButton* PlotsButton = nullptr;
+    QPushButton* ButtonCsv = nullptr;
 
     QSqlQueryModel* categories_ = nullptr;
     QSqlQueryModel* texts_ = nullptr;

@@ -22,6 +22,7 @@ namespace quillon {
 struct LexavarApi {
     using StartFn = int (*)(const char*, const char*, const char*);
     using GrafAnalysFileFn = int (*)(const char*);
+    using GrafAnalysFn = int (*)(const char*);
     using GetColSentsFn = int (*)();
     using GetSentFn = int (*)(int, int*);
     using GetSentTextFn = const char* (*)(int);
@@ -35,6 +36,7 @@ struct LexavarApi {
 
     StartFn Start = nullptr;
     GrafAnalysFileFn GrafAnalysFile = nullptr;
+    GrafAnalysFn GrafAnalys = nullptr;  // segments text given as bytes
     GetColSentsFn GetColSents = nullptr;
     GetSentFn GetSent = nullptr;
     GetSentTextFn GetSentText = nullptr;
@@ -50,8 +52,8 @@ struct LexavarApi {
 
     // True when every entry above but the optional two is bound.
     bool complete() const {
-        return Start && GrafAnalysFile && GetColSents && GetSent && GetSentText && GetWord &&
-               NormolWordByNom && NormolWord && GetMainForm && GetType;
+        return Start && GrafAnalysFile && GrafAnalys && GetColSents && GetSent && GetSentText &&
+               GetWord && NormolWordByNom && NormolWord && GetMainForm && GetType;
     }
 
     // The table filled from a library linked into this program (tests and
@@ -60,6 +62,7 @@ struct LexavarApi {
         LexavarApi api;
         api.Start = &::Start;
         api.GrafAnalysFile = &::GrafAnalysFile;
+        api.GrafAnalys = &::GrafAnalys;
         api.GetColSents = &::GetColSents;
         api.GetSent = &::GetSent;
         api.GetSentText = &::GetSentText;

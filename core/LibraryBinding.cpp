@@ -48,6 +48,7 @@ LibraryBinding LibraryBinding::bind(const QString& libraryFile, const QString& d
     QStringList missing;
     resolve(*library, "Start", api.Start, missing);
     resolve(*library, "GrafAnalysFile", api.GrafAnalysFile, missing);
+    resolve(*library, "GrafAnalys", api.GrafAnalys, missing);
     resolve(*library, "GetColSents", api.GetColSents, missing);
     resolve(*library, "GetSent", api.GetSent, missing);
     resolve(*library, "GetSentText", api.GetSentText, missing);

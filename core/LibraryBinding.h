@@ -1,6 +1,6 @@
 #pragma once
 // Binding of the morphology library: loads the Lexavar library file by path,
-// looks up the ten entries the program calls by their export names (and the
+// looks up the eleven entries the program calls by their export names (and the
 // two optional ones of prediction, SetPrediction and IsPredicted) and calls
 // Start once with the full paths of the dictionary files main.dic, end.mdl
 // and types.chn of the data folder.
@@ -23,7 +23,7 @@ namespace quillon {
 
 class LibraryBinding {
   public:
-    // Loads libraryFile, binds the entries and, when all ten are bound, calls
+    // Loads libraryFile, binds the entries and, when all eleven are bound, calls
     // Start with the dictionary files of dataDir (Start's result is kept but
     // does not decide anything).
     static LibraryBinding bind(const QString& libraryFile, const QString& dataDir);

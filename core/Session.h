@@ -8,6 +8,7 @@
 #include <QVector>
 #include <array>
 
+#include "core/TextEncoding.h"
 #include "core/Words.h"
 
 namespace quillon {
@@ -29,8 +30,11 @@ struct Session {
     QString textPath;       // full path of the chosen text file
     QString textFileName;   // the text path's file name, without its folder
     int textId = 0;         // ProccessedTexts.id of the current text
-    QString savePath;       // after choosing: the same text as letters file 3
-    QString outputBase;     // after choosing: the chosen path without its extension
+    // The encoding the text is read in: the one decided or chosen when the
+    // text was chosen; Detect lets every reader decide again.
+    TextEncoding textEncoding = TextEncoding::Detect;
+    QString savePath;    // after choosing: the same text as letters file 3
+    QString outputBase;  // after choosing: the chosen path without its extension
     bool savePathChosen = false;
     std::array<QString, 3> lettersFile;  // letters files 1, 2, 3 at indexes 0, 1, 2
     std::array<QString, 10> exportFile;  // export names by result kind 0..9

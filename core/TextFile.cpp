@@ -2,22 +2,679 @@
 
 #include <sys/stat.h>
 
+#include <uchardet/uchardet.h>
 #include <QFile>
 
+#include <QFileInfo>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "core/Cp1251.h"
+#include "core/Error.h"
+#include "core/SystemErrors.h"
 
 namespace quillon {
 
-std::optional<QString> readTextHead(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (!textFileProblem(path).isEmpty() || !file.open(QIODevice::ReadOnly)) {
+QString encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case TextEncoding::Windows1251:
+            return QStringLiteral("Windows-1251");
+        case TextEncoding::Koi8R:
+            return QStringLiteral("KOI8-R");
+        case TextEncoding::Cp866:
+            return QStringLiteral("CP866");
+        case TextEncoding::Detect:
+            break;
+    }
+    return QStringLiteral("автоопределение");
+}
+
+std::optional<TextEncoding> encodingFromName(const QString& name) {
+    const QString key = name.trimmed().toLower().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    if (key == QLatin1String("utf8"))
+        return TextEncoding::Utf8;
+    if (key == QLatin1String("windows1251") || key == QLatin1String("cp1251"))
+        return TextEncoding::Windows1251;
+    if (key == QLatin1String("koi8r") || key == QLatin1String("koi8"))
+        return TextEncoding::Koi8R;
+    if (key == QLatin1String("cp866") || key == QLatin1String("ibm866"))
+        return TextEncoding::Cp866;
+    if (key == QLatin1String("auto"))
+        return TextEncoding::Detect;
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr qsizetype kChunk = 1 << 20;
+// The beginning of the file that decides: uchardet sees 4 KiB from the first
+// line with non-ASCII bytes (it is slow and needs no more), the letter frequencies and the share of
+// control bytes are taken over the first 256 KiB. NUL bytes and UTF-8
+// validity are checked over the whole file.
+constexpr qsizetype kDetectorSample = 4 * 1024;
+constexpr qsizetype kSample = 256 * 1024;
+// Files up to this size are kept in memory by the scan and converted from
+// there; larger ones are read a second time.
+constexpr qsizetype kKeepLimit = 32 << 20;
+
+// Windows-1251 bytes of the upper halves of KOI8-R and CP866; 0: none.
+constexpr std::array<unsigned char, 128> kKoi8r = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x00, 0xB0, 0x00, 0xB7, 0x00,
+    0x00, 0x00, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0xA8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA9,
+    0xFE, 0xE0, 0xE1, 0xF6, 0xE4, 0xE5, 0xF4, 0xE3, 0xF5, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE,
+    0xEF, 0xFF, 0xF0, 0xF1, 0xF2, 0xF3, 0xE6, 0xE2, 0xFC, 0xFB, 0xE7, 0xF8, 0xFD, 0xF9, 0xF7, 0xFA,
+    0xDE, 0xC0, 0xC1, 0xD6, 0xC4, 0xC5, 0xD4, 0xC3, 0xD5, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE,
+    0xCF, 0xDF, 0xD0, 0xD1, 0xD2, 0xD3, 0xC6, 0xC2, 0xDC, 0xDB, 0xC7, 0xD8, 0xDD, 0xD9, 0xD7, 0xDA,
+};
+constexpr std::array<unsigned char, 128> kCp866 = {
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF,
+    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF,
+    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
+    0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0x00, 0xB7, 0x00, 0xB9, 0xA4, 0x00, 0xA0,
+};
+
+// Windows-1251 byte of a code point, for the two ranges where Windows-1251 has
+// characters above ASCII: U+0080..U+04FF and U+2000..U+21FF. 0: none.
+struct Encoder {
+    std::array<unsigned char, 0x500> low{};
+    std::array<unsigned char, 0x200> punctuation{};
+    // By the two bytes of a sequence C2..D3 80..BF (U+0080..U+04FF): the
+    // Windows-1251 byte, kDrop for a combining accent, 0 for none.
+    static constexpr unsigned char kDrop = 1;
+    std::array<unsigned char, 18 * 64> two{};
+    Encoder() {
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = static_cast<char>(b);
+            const char16_t c = fromCp1251(std::string_view(&byte, 1)).at(0).unicode();
+            if (c < 0x500)
+                low[c] = static_cast<unsigned char>(b);
+            else if (c >= 0x2000 && c < 0x2200)
+                punctuation[c - 0x2000] = static_cast<unsigned char>(b);
+        }
+        for (int c = 0x80; c < 0x500; ++c)
+            two[static_cast<size_t>(c - 0x80)] = (c >= 0x300 && c <= 0x36F) ? kDrop : low[c];
+    }
+};
+const Encoder& encoder() {
+    static const Encoder table;
+    return table;
+}
+
+// Russian letter frequencies in per mille, а..я (ё apart).
+constexpr std::array<int, 32> kLetterFrequency = {
+    80, 16, 45, 17, 30, 85, 9, 17, 74, 12, 35, 44, 32, 67, 110, 28,
+    47, 55, 63, 26, 3,  10, 5, 14, 7,  4,  1,  19, 17, 3,  6,   20,
+};
+
+// How likely a text read in some encoding is Russian, from its Windows-1251
+// bytes: the log-likelihood of its letters under the Russian letter
+// frequencies (either case), a high penalty for upper-half bytes that are no
+// letters, and a penalty for a capital right after a small letter, which
+// running text hardly has but a text read in the wrong encoding often has.
+class RussianScore {
+  public:
+    RussianScore() {
+        for (int b = 0; b < 256; ++b) {
+            weight_[b] = 0;
+            kind_[b] = 0;
+        }
+        for (int i = 0; i < 32; ++i) {
+            const double w = std::log(kLetterFrequency[i] / 1000.0);
+            weight_[0xE0 + i] = weight_[0xC0 + i] = w;
+            kind_[0xE0 + i] = kSmall;
+            kind_[0xC0 + i] = kCapital;
+        }
+        for (int b = 0x80; b < 0xC0; ++b)
+            weight_[b] = -9.0;
+        weight_[0xB8] = weight_[0xA8] = std::log(0.002);
+        kind_[0xB8] = kSmall;
+        kind_[0xA8] = kCapital;
+    }
+
+    // bytes in the candidate encoding; high: its upper half as Windows-1251
+    // bytes (0: none), or null when the candidate is Windows-1251 itself.
+    double operator()(const QByteArray& bytes, const unsigned char* high) const {
+        double sum = 0;
+        int previous = 0;
+        for (const char c : bytes) {
+            unsigned char b = static_cast<unsigned char>(c);
+            if (b >= 0x80 && high)
+                b = high[b - 0x80];
+            if (b == 0 && c != 0) {
+                sum -= 9.0;
+                previous = 0;
+                continue;
+            }
+            sum += weight_[b];
+            if (kind_[b] == kCapital && previous == kSmall)
+                sum -= 3.0;
+            previous = kind_[b];
+        }
+        return sum;
+    }
+
+  private:
+    static constexpr int kSmall = 1, kCapital = 2;
+    std::array<double, 256> weight_;
+    std::array<int, 256> kind_;
+};
+
+// Checks UTF-8 validity across chunk boundaries.
+struct Utf8Check {
+    int need = 0;                        // continuation bytes still expected
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the next one
+    bool valid = true;
+    bool nonAscii = false;  // a byte above 0x7F was seen
+
+    void feed(const unsigned char* p, qsizetype n) {
+        qsizetype i = 0;
+        bool high = false;
+        while (i < n) {
+            if (need > 0) {
+                const unsigned char t = p[i++];
+                if (t < lo || t > hi) {
+                    valid = false;
+                    return;
+                }
+                lo = 0x80;
+                hi = 0xBF;
+                --need;
+                continue;
+            }
+            // The common cases in a tight loop: ASCII, whole two-byte sequences.
+            while (i < n) {
+                const unsigned char b = p[i];
+                if (b < 0x80) {
+                    ++i;
+                } else if (static_cast<unsigned char>(b - 0xC2) <= 0xDF - 0xC2 && i + 1 < n &&
+                           (p[i + 1] & 0xC0) == 0x80) {
+                    i += 2;
+                    high = true;
+                } else {
+                    break;
+                }
+            }
+            if (i >= n)
+                break;
+            const unsigned char b = p[i++];
+            high = true;
+            if (b >= 0xC2 && b <= 0xDF) {
+                need = 1;
+            } else if (b == 0xE0) {
+                need = 2;
+                lo = 0xA0;
+            } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+                need = 2;
+            } else if (b == 0xED) {
+                need = 2;
+                hi = 0x9F;
+            } else if (b == 0xF0) {
+                need = 3;
+                lo = 0x90;
+            } else if (b >= 0xF1 && b <= 0xF3) {
+                need = 3;
+            } else if (b == 0xF4) {
+                need = 3;
+                hi = 0x8F;
+            } else {
+                valid = false;
+                nonAscii = true;
+                return;
+            }
+        }
+        nonAscii = nonAscii || high;
+    }
+    bool complete() const { return valid && need == 0; }
+};
+
+// Adds the byte counts of p[0..n) to histogram, in four tables so that
+// repeated bytes do not wait on each other.
+void countBytes(const unsigned char* p, qint64 n, std::array<qint64, 256>& histogram) {
+    std::array<std::array<std::uint32_t, 256>, 4> part{};
+    qint64 i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++part[0][p[i]];
+        ++part[1][p[i + 1]];
+        ++part[2][p[i + 2]];
+        ++part[3][p[i + 3]];
+    }
+    for (; i < n; ++i)
+        ++part[0][p[i]];
+    for (int b = 0; b < 256; ++b)
+        histogram[b] += part[0][b] + part[1][b] + part[2][b] + part[3][b];
+}
+
+bool startsWith(const QByteArray& head, const char* magic, qsizetype length) {
+    return head.size() >= length && std::memcmp(head.constData(), magic, length) == 0;
+}
+
+// Names a binary signature at the start of the file; empty when none.
+QString binarySignature(const QByteArray& head) {
+    if (startsWith(head, "%PDF-", 5))
+        return QStringLiteral("это документ PDF");
+    if (startsWith(head, "PK\x03\x04", 4))
+        return QStringLiteral("это архив ZIP или документ Office");
+    if (startsWith(head, "\xD0\xCF\x11\xE0", 4))
+        return QStringLiteral("это документ Office");
+    if (startsWith(head,
+                   "\x7F"
+                   "ELF",
+                   4))
+        return QStringLiteral("это программа");
+    if (startsWith(head, "\x89PNG", 4) || startsWith(head, "GIF8", 4) ||
+        startsWith(head, "\xFF\xD8\xFF", 3))
+        return QStringLiteral("это изображение");
+    return {};
+}
+
+TextEncoding encodingFromDetector(const char* charset) {
+    const QByteArray name = QByteArray(charset ? charset : "").toUpper();
+    if (name.contains("1251"))
+        return TextEncoding::Windows1251;
+    if (name.contains("KOI8"))
+        return TextEncoding::Koi8R;
+    if (name.contains("866"))
+        return TextEncoding::Cp866;
+    return TextEncoding::Detect;
+}
+
+// uchardet's answer for the sample, from the line where its first non-ASCII
+// byte stands (uchardet is slow: it sees kDetectorSample bytes at most).
+TextEncoding detectorAnswer(const QByteArray& sample) {
+    qsizetype first = 0;
+    while (first < sample.size() && static_cast<unsigned char>(sample[first]) < 0x80)
+        ++first;
+    const qsizetype line = first < sample.size() ? sample.lastIndexOf('\n', first) + 1 : 0;
+    uchardet_t detector = uchardet_new();
+    uchardet_handle_data(detector, sample.constData() + line,
+                         static_cast<size_t>(qMin(kDetectorSample, sample.size() - line)));
+    uchardet_data_end(detector);
+    const TextEncoding answer = encodingFromDetector(uchardet_get_charset(detector));
+    uchardet_delete(detector);
+    return answer;
+}
+
+// Converts chunks of one encoding to Windows-1251; a UTF-8 sequence cut by
+// the chunk end is carried to the next chunk.
+class Converter {
+  public:
+    explicit Converter(TextEncoding encoding) : encoding_(encoding) {}
+
+    // Converts in[0..n) into out (room for n bytes); returns the bytes written.
+    // Unless last, an incomplete UTF-8 sequence at the end is left unread and
+    // its length stored in carried().
+    qsizetype convert(const unsigned char* in, qsizetype n, char* out, bool last) {
+        carried_ = 0;
+        switch (encoding_) {
+            case TextEncoding::Koi8R:
+                return table(in, n, out, kKoi8r);
+            case TextEncoding::Cp866:
+                return table(in, n, out, kCp866);
+            case TextEncoding::Utf8:
+                return utf8(in, n, out, last);
+            default:
+                std::memcpy(out, in, static_cast<size_t>(n));
+                return n;
+        }
+    }
+    qsizetype carried() const { return carried_; }
+    qint64 unmapped() const { return unmapped_; }
+
+  private:
+    qsizetype table(const unsigned char* in, qsizetype n, char* out,
+                    const std::array<unsigned char, 128>& high) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char b = in[i];
+            if (b < 0x80) {
+                out[i] = static_cast<char>(b);
+            } else if (const unsigned char c = high[b - 0x80]) {
+                out[i] = static_cast<char>(c);
+            } else {
+                out[i] = ' ';
+                ++unmapped_;
+            }
+        }
+        return n;
+    }
+
+    qsizetype utf8(const unsigned char* in, qsizetype n, char* out, bool last) {
+        // Locals, not members: stores through out may alias anything.
+        const Encoder& enc = encoder();
+        const unsigned char* const two = enc.two.data();
+        qint64 unmapped = 0;
+        qsizetype i = 0, o = 0;
+        if (first_) {
+            first_ = false;
+            if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+                i = 3;
+        }
+        while (i < n) {
+            const unsigned char b = in[i];
+            if (b < 0x80) {
+                out[o++] = static_cast<char>(b);
+                ++i;
+                continue;
+            }
+            // Two-byte sequences (Cyrillic and most of Windows-1251's upper
+            // half) straight through the table.
+            if (b >= 0xC2 && b <= 0xD3 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+                const unsigned char mapped = two[(b - 0xC2) * 64 + (in[i + 1] & 0x3F)];
+                i += 2;
+                if (mapped > Encoder::kDrop) {
+                    out[o++] = static_cast<char>(mapped);
+                } else if (mapped == 0) {
+                    out[o++] = ' ';
+                    ++unmapped;
+                }
+                continue;
+            }
+            int length = 0;
+            char32_t c = 0;
+            unsigned char lo = 0x80, hi = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                length = 2;
+                c = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                length = 3;
+                c = b & 0x0F;
+                if (b == 0xE0)
+                    lo = 0xA0;
+                else if (b == 0xED)
+                    hi = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                length = 4;
+                c = b & 0x07;
+                if (b == 0xF0)
+                    lo = 0x90;
+                else if (b == 0xF4)
+                    hi = 0x8F;
+            }
+            if (length == 0) {
+                out[o++] = ' ';
+                ++unmapped;
+                ++i;
+                continue;
+            }
+            if (i + length > n && !last) {
+                // Is what is there a valid beginning? Then carry it.
+                bool prefix = true;
+                for (qsizetype k = 1; i + k < n; ++k) {
+                    const unsigned char t = in[i + k];
+                    if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF))
+                        prefix = false;
+                }
+                if (prefix) {
+                    carried_ = n - i;
+                    break;
+                }
+            }
+            bool valid = i + length <= n;
+            for (int k = 1; valid && k < length; ++k) {
+                const unsigned char t = in[i + k];
+                if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF))
+                    valid = false;
+                else
+                    c = (c << 6) | (t & 0x3F);
+            }
+            if (!valid) {
+                out[o++] = ' ';
+                ++unmapped;
+                ++i;
+                continue;
+            }
+            i += length;
+            if (c >= 0x300 && c <= 0x36F)
+                continue;  // a combining accent: dropped
+            unsigned char mapped = 0;
+            if (c < 0x500)
+                mapped = enc.low[c];
+            else if (c >= 0x2000 && c < 0x2200)
+                mapped = enc.punctuation[c - 0x2000];
+            if (mapped) {
+                out[o++] = static_cast<char>(mapped);
+            } else {
+                out[o++] = ' ';
+                ++unmapped;
+            }
+        }
+        unmapped_ += unmapped;
+        return o;
+    }
+
+    TextEncoding encoding_;
+    bool first_ = true;
+    qsizetype carried_ = 0;
+    qint64 unmapped_ = 0;
+};
+
+}  // namespace
+
+TextReader::TextReader(const QString& path, TextEncoding encoding)
+    : path_(path), file_(path), encoding_(encoding) {
+    if (!open())
+        return;
+    scan();
+}
+
+// Every check on the file itself, before a byte of it is read.
+bool TextReader::open() {
+    // The file's status first: a folder, a device, a FIFO or an oversized
+    // file is refused before anything opens it.
+    if (const QString problem = textFileProblem(path_); !problem.isEmpty()) {
+        status_ = Status::CannotOpen;
+        problem_ = QStringLiteral("Не удается открыть текст: ") + problem;
+        return false;
+    }
+    if (!file_.open(QIODevice::ReadOnly)) {
+        status_ = Status::CannotOpen;
+        problem_ =
+            QStringLiteral("Не удается открыть файл %1 (%2)").arg(path_, fileErrorText(file_));
+        return false;
+    }
+    return true;
+}
+
+void TextReader::scan() {
+    std::array<qint64, 256> histogram{};  // of the sample
+    bool nul = false;
+    bool keep = true;
+    kept_.clear();
+    Utf8Check utf8;
+    QByteArray head;
+    QByteArray sample;  // the text's beginning, for deciding the encoding
+    const bool detect = encoding_ == TextEncoding::Detect;
+    qint64 total = 0;
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        const qint64 got = file_.read(buffer.data(), kChunk);
+        if (got < 0) {
+            throw Error(
+                QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, fileErrorText(file_)));
+        }
+        if (got == 0)
+            break;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+        if (head.isEmpty())
+            head = QByteArray(buffer.data(), qMin<qint64>(got, 16));
+        nul = nul || std::memchr(bytes, 0, static_cast<size_t>(got)) != nullptr;
+        if (keep && kept_.size() + got <= kKeepLimit) {
+            kept_.append(buffer.data(), got);
+        } else if (keep) {
+            keep = false;
+            kept_ = QByteArray();
+        }
+        if (detect && utf8.valid)
+            utf8.feed(bytes, got);
+        if (total < kSample) {
+            const qint64 part = qMin<qint64>(got, kSample - total);
+            countBytes(bytes, part, histogram);
+            sample.append(buffer.data(), part);
+        }
+        total += got;
+    }
+
+    keptWhole_ = keep;
+    qint64 controls = 0;
+    for (int b = 1; b < 0x20; ++b)
+        if (b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A)
+            controls += histogram[b];
+    QString reason;
+    if (startsWith(head, "\xFF\xFE", 2) || startsWith(head, "\xFE\xFF", 2))
+        reason = QStringLiteral("это текст в UTF-16; сохраните его в UTF-8");
+    else if (nul)
+        reason = QStringLiteral("в нем есть нулевые байты");
+    else if (const QString signature = binarySignature(head); !signature.isEmpty())
+        reason = signature;
+    else if (controls * 50 > sample.size())
+        reason = QStringLiteral("в нем много управляющих байтов");
+    if (!reason.isEmpty()) {
+        status_ = Status::NotText;
+        problem_ = QStringLiteral("Файл %1 не является текстом: %2. Выберите текстовый файл.")
+                       .arg(QFileInfo(path_).fileName(), reason);
+        return;
+    }
+    status_ = Status::Ok;
+    if (!detect)
+        return;
+
+    // Invalid UTF-8 needs bytes above 0x7F.
+    const bool high = utf8.nonAscii || !utf8.valid;
+    const bool bom = startsWith(head, "\xEF\xBB\xBF", 3);
+    if (bom || (high && utf8.complete())) {
+        encoding_ = TextEncoding::Utf8;
+        return;
+    }
+    if (!high) {
+        encoding_ = TextEncoding::Windows1251;
+        return;
+    }
+    const TextEncoding suggested = detectorAnswer(sample);
+    // Letter-frequency score of each single-byte candidate.
+    static const RussianScore russian;
+    const auto score = [&sample](TextEncoding e) {
+        return russian(sample, e == TextEncoding::Koi8R   ? kKoi8r.data()
+                               : e == TextEncoding::Cp866 ? kCp866.data()
+                                                          : nullptr);
+    };
+    // Windows-1251 is what texts have always been read as: another encoding
+    // qualifies only when it reads clearly more Russian (a few letters prove
+    // nothing). Among the qualified the best by letter frequencies wins,
+    // unless the detector names another one that reads about as well and,
+    // when it is not Windows-1251, somewhat better than Windows-1251.
+    const double windows = score(TextEncoding::Windows1251);
+    const double margin = 3.0 + 0.05 * std::abs(windows);
+    const auto qualified = [&](TextEncoding e, double s) {
+        return e == TextEncoding::Windows1251 || s >= windows + margin;
+    };
+    TextEncoding best = TextEncoding::Windows1251;
+    double bestScore = windows;
+    for (TextEncoding e : {TextEncoding::Koi8R, TextEncoding::Cp866}) {
+        const double s = score(e);
+        if (qualified(e, s) && s > bestScore) {
+            best = e;
+            bestScore = s;
+        }
+    }
+    encoding_ = best;
+    if (suggested != TextEncoding::Detect && suggested != best) {
+        // The detector's own answer needs a smaller lead over Windows-1251.
+        const double s = score(suggested);
+        const bool ahead =
+            suggested == TextEncoding::Windows1251 || s >= windows + 1.0 + 0.02 * std::abs(windows);
+        if (ahead && s >= bestScore - 0.05 * std::abs(bestScore))
+            encoding_ = suggested;
+    }
+}
+
+void TextReader::requireText() const {
+    if (!ok())
+        throw Error(problem_);
+}
+
+void TextReader::read(const std::function<void(const char*, qsizetype)>& consume) {
+    requireText();
+    if (keptWhole_) {
+        if (encoding_ == TextEncoding::Windows1251) {
+            unmapped_ = 0;
+            if (!kept_.isEmpty())
+                consume(kept_.constData(), kept_.size());
+            return;
+        }
+        Converter converter(encoding_);
+        std::vector<char> out(static_cast<size_t>(kept_.size()) + 1);
+        const qsizetype written =
+            converter.convert(reinterpret_cast<const unsigned char*>(kept_.constData()),
+                              kept_.size(), out.data(), true);
+        if (written > 0)
+            consume(out.data(), written);
+        unmapped_ = converter.unmapped();
+        return;
+    }
+    if (!file_.seek(0))
+        throw Error(QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, fileErrorText(file_)));
+    Converter converter(encoding_);
+    std::vector<char> in(kChunk + 4), out(kChunk + 4);
+    qsizetype carried = 0;
+    for (;;) {
+        const qint64 got = file_.read(in.data() + carried, kChunk);
+        if (got < 0)
+            throw Error(
+                QStringLiteral("Ошибка чтения файла %1 (%2)").arg(path_, fileErrorText(file_)));
+        const qsizetype n = carried + got;
+        const bool last = got == 0;
+        if (n == 0)
+            break;
+        const qsizetype written = converter.convert(
+            reinterpret_cast<const unsigned char*>(in.data()), n, out.data(), last);
+        if (written > 0)
+            consume(out.data(), written);
+        carried = converter.carried();
+        if (carried > 0)
+            std::memmove(in.data(), in.data() + n - carried, static_cast<size_t>(carried));
+        if (last)
+            break;
+    }
+    unmapped_ = converter.unmapped();
+}
+
+QByteArray TextReader::readAll() {
+    QByteArray text;
+    text.reserve(file_.size());
+    read([&text](const char* data, qsizetype n) { text.append(data, n); });
+    return text;
+}
+
+QString describeText(const TextSummary& summary) {
+    QString text = QStringLiteral("Кодировка текста: ") + encodingName(summary.encoding);
+    if (summary.unmapped > 0)
+        text += QStringLiteral("; символов без формы в Windows-1251: %1 (заменены пробелами)")
+                    .arg(summary.unmapped);
+    return text;
+}
+
+std::optional<QString> readTextHead(const QString& path, TextEncoding encoding, qint64 limit) {
+    try {
+        TextReader reader(path, encoding);
+        if (!reader.ok())
+            return std::nullopt;
+        QByteArray text = reader.readAll();
+        if (text.size() > limit)
+            text.truncate(limit);
+        return fromCp1251(text);
+    } catch (const Error&) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(limit);
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return fromCp1251(bytes);
 }
 
 QString textFileProblem(const QString& path) {

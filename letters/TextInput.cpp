@@ -1,20 +1,19 @@
 #include "TextInput.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <vector>
 
 #include "core/Error.h"
-#include "core/SystemErrors.h"
 #include "core/TextFile.h"
 
 namespace quillon::letters {
 
 namespace {
 
+constexpr qsizetype kChunk = 1 << 20;
+
 // Folds CR LF pairs of one chunk in place. pendingCr carries a CR that ended
 // the previous chunk; returns the new length.
-qsizetype foldCrLf(char* data, qsizetype size, bool& pendingCr, char* out) {
+qsizetype foldCrLf(const char* data, qsizetype size, bool& pendingCr, char* out) {
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char c = data[i];
@@ -34,26 +33,22 @@ qsizetype foldCrLf(char* data, qsizetype size, bool& pendingCr, char* out) {
 
 }  // namespace
 
-bool readTextMode(const QString& path, const std::function<void(const char*, qsizetype)>& consume) {
-    if (!textFileProblem(path).isEmpty())
+bool readTextMode(const QString& path, TextEncoding encoding,
+                  const std::function<void(const char*, qsizetype)>& consume) {
+    TextReader reader(path, encoding);
+    if (reader.status() == TextReader::Status::CannotOpen)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qsizetype kChunk = 1 << 20;
-    std::vector<char> in(kChunk), out(kChunk + 1);
+    std::vector<char> out(kChunk + 1);
     bool pendingCr = false;
-    for (;;) {
-        const qint64 got = file.read(in.data(), kChunk);
-        if (got < 0)
-            throw Error(QStringLiteral("Ошибка чтения файла: ") + path + QStringLiteral(" (") +
-                        fileErrorText(file) + QStringLiteral(")"));
-        if (got == 0)
-            break;
-        const qsizetype n = foldCrLf(in.data(), got, pendingCr, out.data());
-        if (n > 0)
-            consume(out.data(), n);
-    }
+    reader.read([&](const char* data, qsizetype size) {
+        // The reader's chunks may be larger than ours: fold them piecewise.
+        for (qsizetype at = 0; at < size; at += kChunk) {
+            const qsizetype part = qMin(kChunk, size - at);
+            const qsizetype n = foldCrLf(data + at, part, pendingCr, out.data());
+            if (n > 0)
+                consume(out.data(), n);
+        }
+    });
     if (pendingCr)
         consume("\r", 1);
     return true;

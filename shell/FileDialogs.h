@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+#include "core/TextEncoding.h"
+
 class QPrinter;
 class QWidget;
 
@@ -17,6 +19,14 @@ class FileDialogs {
     // An existing file to read, offered from the current folder and filtered
     // by filter (e.g. "*.txt"); empty when the user cancels.
     virtual QString openFile(QWidget* parent, const QString& filter) = 0;
+    // A text file to read, filtered by filter, with the encoding the user
+    // chose for it in the dialog (Detect unless one was picked); an empty
+    // path when the user cancels.
+    struct TextChoice {
+        QString path;
+        TextEncoding encoding = TextEncoding::Detect;
+    };
+    virtual TextChoice openText(QWidget* parent, const QString& filter) = 0;
     // A file to write, with presetName offered; empty when the user cancels.
     virtual QString saveFile(QWidget* parent, const QString& presetName) = 0;
     // Lets the user choose and set up the printer; false when cancelled.

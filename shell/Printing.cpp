@@ -13,8 +13,9 @@
 
 namespace quillon {
 
-void printTextFile(QWidget* parent, FileDialogs& dialogs, const QString& path) {
-    const std::optional<QString> text = readTextHead(path);
+void printTextFile(QWidget* parent, FileDialogs& dialogs, const QString& path,
+                   TextEncoding encoding) {
+    const std::optional<QString> text = readTextHead(path, encoding);
     if (!text) {
         QFile file(path);
         const QString reason = QFileInfo(path).isDir() ? QStringLiteral("это папка, а не файл")

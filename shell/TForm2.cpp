@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/Cp1251.h"
 #include "core/Error.h"
 #include "core/OutputNames.h"
 #include "core/Paths.h"
@@ -521,13 +522,24 @@ void TForm2::N10Click() {
             this, QStringLiteral("Для загрузки текста необходимо авторизоваться в системе"));
         return;
     }
-    const QString path = workbench_.fileDialogs().openFile(this, QStringLiteral("*.txt"));
+    const FileDialogs::TextChoice choice =
+        workbench_.fileDialogs().openText(this, QStringLiteral("*.txt"));
+    const QString& path = choice.path;
     if (path.isEmpty()) {
         return;
     }
     if (const QString problem = textFileProblem(path); !problem.isEmpty()) {
         throw Error(QStringLiteral("Текст не выбран: ") + problem);
     }
+    // Read before anything else: a file that is not text is refused here and
+    // never registered. A regular file that cannot be opened is registered all
+    // the same and shows as empty.
+    TextReader reader(path, choice.encoding);
+    if (reader.status() == TextReader::Status::NotText) {
+        throw Error(reader.problem());
+    }
+    const QByteArray text = reader.ok() ? reader.readAll() : QByteArray();
+
     // Registered first: when the database refuses, the session keeps the
     // previous text whole (path, name and id stay together).
     const QString name = store::textFileName(path);
@@ -535,6 +547,7 @@ void TForm2::N10Click() {
     session.textPath = path;
     session.textFileName = name;
     session.textId = id;
+    session.textEncoding = reader.ok() ? reader.encoding() : choice.encoding;
     emit categoriesRequested(session.userId, id);
 
     if (session.savePathChosen) {
@@ -547,7 +560,10 @@ void TForm2::N10Click() {
     showTextAndPath();
 
     RichEdit3->clear();
-    RichEdit3->setPlainText(readTextHead(path).value_or(QString()));
+    RichEdit3->setPlainText(fromCp1251(text.left(kTextViewLimit)));
+    if (reader.ok()) {
+        sink().status(describeText({reader.encoding(), reader.unmapped()}));
+    }
 }
 
 void TForm2::showTextAndPath() {
@@ -605,20 +621,23 @@ void TForm2::N9Click() {
 
 void TForm2::N2Click() {
     Session& session = workbench_.session();
-    const QString text = readTextHead(session.textPath).value_or(QString());
+    const QString text = readTextHead(session.textPath, session.textEncoding).value_or(QString());
     emit textViewed(text);
     RichEdit3->setPlainText(text);
     session.searchStarted = false;
 }
 
 void TForm2::N3Click() {
-    printTextFile(this, workbench_.fileDialogs(), workbench_.session().textPath);
+    printTextFile(this, workbench_.fileDialogs(), workbench_.session().textPath,
+                  workbench_.session().textEncoding);
 }
 
 void TForm2::N13Click() {
-    printTextFile(this, workbench_.fileDialogs(),
-                  statisticsPrintFile_.isEmpty() ? workbench_.session().lettersFile[0]
-                                                 : statisticsPrintFile_);
+    // The letters files are written in Windows-1251.
+    printTextFile(
+        this, workbench_.fileDialogs(),
+        statisticsPrintFile_.isEmpty() ? workbench_.session().lettersFile[0] : statisticsPrintFile_,
+        TextEncoding::Windows1251);
 }
 
 void TForm2::N8Click() {

@@ -9,7 +9,6 @@
 #include <string>
 
 namespace quillon::store {
-namespace {
 
 sqlite3* sqliteHandle(Store& store) {
     if (store.settings().kind != Settings::Kind::Sqlite) {
@@ -21,6 +20,8 @@ sqlite3* sqliteHandle(Store& store) {
     }
     return *static_cast<sqlite3* const*>(handle.constData());
 }
+
+namespace {
 
 PGconn* postgresHandle(Store& store) {
     if (store.settings().kind != Settings::Kind::Postgres) {

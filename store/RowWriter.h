@@ -31,6 +31,7 @@
 
 #include "store/Store.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
 
@@ -49,6 +50,10 @@ struct BoundText {
     QString text;
     QByteArray utf8;
 };
+
+// The SQLite connection under the store's Qt connection, for the few bulk
+// paths that go around Qt's per-value cost; null for any other database.
+sqlite3* sqliteHandle(Store& store);
 
 class RowWriter {
   public:

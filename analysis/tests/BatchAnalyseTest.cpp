@@ -42,7 +42,7 @@ BatchRun batch(const QString& database, const QString& folder, const QStringList
         env.insert("QUILLON_FILL_KILL_AFTER", killAfterRows);
     }
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUILLON_BATCH), QStringList{"analyse"} + args);
+    process.start(QStringLiteral(QUILLON_BATCH), args);
     process.waitForFinished(120000);
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError()),
@@ -88,8 +88,8 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     store::accounts::ensureTable(store);
     store::accounts::create(store, "anna", "secret");
     const BatchRun run = batch(database, db.folder(),
-                               {"--save", db.folder() + "/out", "--user", "anna", "--category",
-                                u8("Проза"), text, db.folder() + "/missing.txt"});
+                               {"analyse", "--save", db.folder() + "/out", "--user", "anna",
+                                "--category", u8("Проза"), text, db.folder() + "/missing.txt"});
     // The second text cannot be read: a clear message, the first one stays stored.
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("missing.txt")) << run.err.toStdString();
@@ -115,6 +115,41 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     EXPECT_EQ(store.queryInt("SELECT count(*) FROM " + store.quoted("Connect") +
                              " WHERE categoryId=1 AND textId=1"),
               1);
+
+    // A file that is not text is refused and not registered.
+    const QString pdf = db.folder() + "/paper.txt";
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    }
+    const BatchRun refused =
+        batch(database, db.folder(), {"analyse", "--save", db.folder() + "/out", pdf});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("PDF")) << refused.err.toStdString();
+    EXPECT_EQ(store.queryInt("SELECT count(*) FROM ProccessedTexts"), 1);
+
+    // A result as CSV by its Results id, every result of the text by its name.
+    const QString csv = db.folder() + "/sentences.csv";
+    const BatchRun exported =
+        batch(database, db.folder(), {"export", "--format", "csv", "--result", "3", "--save", csv});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              u8("id,sentence\r\n1,Мама мыла раму. \r\n2,\" Папа читал газету, а мама мыла "
+                 "окно.  \"\r\n3,  Кот спал на окне. \r\n4, Мама любила кота.   \r\n"));
+    const BatchRun all = batch(
+        database, db.folder(),
+        {"export", "--format", "csv", "--text", "mama.txt", "--save", db.folder() + "/all.csv"});
+    EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+    for (const QString& table : kTables)
+        EXPECT_TRUE(QFileInfo::exists(db.folder() + "/all_" + table + ".csv"))
+            << table.toStdString();
+    EXPECT_EQ(
+        batch(database, db.folder(), {"export", "--format", "csv", "--result", "99", "--save", csv})
+            .exitCode,
+        1);
 }
 
 // A run killed part-way (at several rows of the whole run, so in different
@@ -124,7 +159,7 @@ TEST(BatchAnalyse, KilledRunsLeaveOnlyCompleteTables) {
     TempDatabase db;
     const QString text = db.folder() + "/mama.txt";
     writeText(text);
-    const QStringList args = {"--save", db.folder() + "/out", text};
+    const QStringList args = {"analyse", "--save", db.folder() + "/out", text};
 
     const BatchRun first = batch(db.value(), db.folder(), args, "40");
     ASSERT_TRUE(first.killed) << first.out.toStdString();
@@ -215,9 +250,11 @@ TEST(BatchAnalyse, SameNamedTextsNeverMix) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(toCp1251(u8("Кот спал. Пес лаял на кота, а кот спал дальше.\r\n")));
     }
-    ASSERT_EQ(batch(db.value(), db.folder(), {"--save", db.folder() + "/out", a}).exitCode, 0);
+    ASSERT_EQ(
+        batch(db.value(), db.folder(), {"analyse", "--save", db.folder() + "/out", a}).exitCode, 0);
     const QStringList onlyA = snapshot(db.store());
-    ASSERT_EQ(batch(db.value(), db.folder(), {"--save", db.folder() + "/out", b}).exitCode, 0);
+    ASSERT_EQ(
+        batch(db.value(), db.folder(), {"analyse", "--save", db.folder() + "/out", b}).exitCode, 0);
     const QStringList onlyB = snapshot(db.store());
     ASSERT_NE(onlyA, onlyB);
 
@@ -247,7 +284,8 @@ TEST(BatchAnalyse, SpecialFilesAreRefused) {
     const QString fifo = db.folder() + "/pipe.txt";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {QString("/dev/zero"), fifo, db.folder()}) {
-        const BatchRun run = batch(db.value(), db.folder(), {"--save", db.folder() + "/out", path});
+        const BatchRun run =
+            batch(db.value(), db.folder(), {"analyse", "--save", db.folder() + "/out", path});
         EXPECT_EQ(run.exitCode, 1) << path.toStdString();
         EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
     }
@@ -264,8 +302,8 @@ TEST(BatchAnalyse, PredictCountsUnknownWords) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(toCp1251(u8("Мама мыла раму. Пыхтеркин читал газету.\r\n")));
     }
-    const BatchRun run =
-        batch(db.value(), db.folder(), {"--predict", "--save", db.folder() + "/out", text});
+    const BatchRun run = batch(db.value(), db.folder(),
+                               {"analyse", "--predict", "--save", db.folder() + "/out", text});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const qsizetype at = run.out.indexOf(u8("Из них угадано: "));
     ASSERT_GE(at, 0) << run.out.toStdString();

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "analysis/Driver.h"
+#include "analysis/Support.h"
 #include "core/Cp1251.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,11 +25,8 @@ void writeCp1251(const QString& path, const char* utf8) {
     f.write(toCp1251(QString::fromUtf8(utf8)));
 }
 
-}  // namespace
-
-TEST(LexavarPipeline, FullAnalysisOfAFixtureText) {
-    TempDatabase db;
-    const QString dir = db.folder();
+// Starts the real library on a fixture dictionary in dir.
+void startFixtureDictionary(const LexavarApi& api, const QString& dir) {
     writeCp1251(dir + "/types.chn",
                 "аа сущ x010000000000000\nаб гл x070000000000000\n"
                 "ав имя x030000000000000\nаг союз x170000000000000\n");
@@ -38,14 +36,21 @@ TEST(LexavarPipeline, FullAnalysisOfAFixtureText) {
                 " аг 0 \n аа 0 а аа 1 у аа 1 \nо аа 0 а аа 1 \n");
     writeCp1251(dir + "/main.dic",
                 "дом 4 яя\nи 3 яя\nиван 2 яя\nмам 0 яя\nмы 1 яя\nмыл 5 яя\nрам 0 яя\n");
-    // "мыла" reads as мыть and as мыло; the small "иван" does not count.
-    writeCp1251(dir + "/text.txt", "Мама мыла раму. Иван и мама мыли дом. Дом и иван.");
-
-    const LexavarApi api = LexavarApi::linked();
     ASSERT_EQ(api.Start(QFile::encodeName(dir + "/main.dic").constData(),
                         QFile::encodeName(dir + "/end.mdl").constData(),
                         QFile::encodeName(dir + "/types.chn").constData()),
               1);
+}
+
+}  // namespace
+
+TEST(LexavarPipeline, FullAnalysisOfAFixtureText) {
+    TempDatabase db;
+    const QString dir = db.folder();
+    const LexavarApi api = LexavarApi::linked();
+    startFixtureDictionary(api, dir);
+    // "мыла" reads as мыть and as мыло; the small "иван" does not count.
+    writeCp1251(dir + "/text.txt", "Мама мыла раму. Иван и мама мыли дом. Дом и иван.");
     Session session;
     session.textId = 1;
     session.textPath = dir + "/text.txt";
@@ -119,5 +124,56 @@ TEST(LexavarPipeline, PredictionCountsANameTheDictionaryLacks) {
         EXPECT_EQ(sink.logs.filter(u8("угадано")).size(), predict ? 1 : 0);
         // The library's setting is put back after the run.
         EXPECT_EQ(NormolWord(toCp1251(u8("Степана")).constData()), 0);
+    }
+}
+
+// Every encoding of a text, and a text with stress marks, gives the library
+// the units of its Windows-1251 copy, and so the same results.
+TEST(LexavarPipeline, EveryEncodingGivesTheSameUnitsAndResults) {
+    TempDatabase db;
+    const QString dir = db.folder();
+    const LexavarApi api = LexavarApi::linked();
+    startFixtureDictionary(api, dir);
+    {
+        QFile stressed(dir + "/stressed.txt");
+        ASSERT_TRUE(stressed.open(QIODevice::WriteOnly));
+        stressed.write(
+            "\xEF\xBB\xBFМа\u0301ма мы\u0301ла ра\u0301му. Ива\u0301н и ма\u0301ма "
+            "мы\u0301ли до\u0301м.");
+        writeCp1251(dir + "/plain.txt", "Мама мыла раму. Иван и мама мыли дом.");
+    }
+    const QString fixtures = QStringLiteral(ENCODING_FIXTURES "/");
+    const struct {
+        QString text;
+        QString windows1251;
+    } cases[] = {
+        {fixtures + "text.utf8.txt", fixtures + "text.cp1251.txt"},
+        {fixtures + "text.utf8bom.txt", fixtures + "text.cp1251.txt"},
+        {fixtures + "text.koi8r.txt", fixtures + "text.cp1251.txt"},
+        {fixtures + "text.cp866.txt", fixtures + "text.cp1251.txt"},
+        {dir + "/stressed.txt", dir + "/plain.txt"},
+    };
+    const auto analyse = [&](const QString& path, int textId) {
+        Session session;
+        session.textId = textId;
+        session.textPath = path;
+        RecordingSink sink;
+        analysis::AnalysisDriver driver(api, db.store(), session, sink);
+        driver.pairsOptions.diagnosticsPath = dir + "/errors.txt";
+        driver.fullAnalysis({});
+        QStringList all;
+        for (const char* table : {"words_all_", "words_network_", "sentences_", "network_"})
+            all << rows(db.store(), table + QString::number(textId));
+        return all;
+    };
+    int textId = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int units = api.GrafAnalysFile(QFile::encodeName(c.windows1251).constData());
+        EXPECT_GT(units, 10);
+        EXPECT_EQ(analysis::segmentText(api, c.text, TextEncoding::Detect), units);
+        const QStringList expected = analyse(c.windows1251, ++textId);
+        EXPECT_GT(expected.size(), 10);
+        EXPECT_EQ(analyse(c.text, ++textId), expected);
     }
 }

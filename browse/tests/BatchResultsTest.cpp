@@ -110,6 +110,7 @@ TEST_F(BatchResultsTest, RefusesWithAMessage) {
         {{"export", "--save", save, "--result", "x"}, 2, "x"},
         {{"export", "--save", save, "--result", "99"}, 1, "99"},
         {{"export", "--save", save, "--text", "нет.txt"}, 1, "нет.txt"},
+        {{"export", "--format", "xml", "--save", save, "--result", "1"}, 2, "xml"},
     };
     for (const Case& c : cases) {
         const BatchRun run = batch(c.args);

@@ -1,7 +1,7 @@
 // The Results panel, headless: browsing from a category to a text to its
 // results, a sentence list in RichEdit5 and other kinds in DBGrid1, the files
-// of "Создать файл" and "Печать", a registered table that is gone, and row
-// deletion in the grid.
+// of "Создать файл", "Экспорт в CSV…" and "Печать", a registered table that
+// is gone, and row deletion in the grid.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -145,6 +145,36 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY2(messages_.errors[0].contains(dir_.filePath("absent/out.sen")),
                  qPrintable(messages_.errors[0]));
+    }
+
+    // "Экспорт в CSV…": usable once a result is shown, writes the shown table
+    // to the file chosen in the save dialog; cancelling writes nothing.
+    void csvExportWritesTheShownResult() {
+        auto* csv = find<QPushButton>("ButtonCsv");
+        QVERIFY(csv->isHidden() || !csv->isEnabled());
+        openResult(1);  // sentences_7
+        QVERIFY(!csv->isHidden());
+        QVERIFY(csv->isEnabled());
+
+        const QString path = dir_.filePath("sentences.csv");
+        csv->click();  // the dialog is cancelled
+        QCOMPARE(bench_->dialogs->lastPreset, QString("sentences_7.csv"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(messages_.shown, QStringList());
+
+        bench_->dialogs->saveAnswers.push_back(path);
+        csv->click();
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
+        QCOMPARE(QString::fromUtf8(read(path)), QString("id,sentence\r\n1,Скарлетт О'Хара.\r\n"));
+
+        // The shown table goes away: the error says so, nothing is written.
+        db().exec("DROP TABLE sentences_7");
+        messages_.clear();
+        bench_->dialogs->saveAnswers.push_back(dir_.filePath("gone.csv"));
+        csv->click();
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
+        QVERIFY(!QFile::exists(dir_.filePath("gone.csv")));
     }
 
     void printWithoutSavePathGoesThroughTheTemporaryFolder() {

@@ -90,7 +90,7 @@ TEST(Binding, MissingEntriesAreNamed) {
     EXPECT_FALSE(binding.usable());
     ASSERT_EQ(binding.problems().size(), 1);
     const QString problem = binding.problems()[0];
-    for (const char* name : {"GrafAnalysFile", "GetColSents", "GetSent", "GetSentText", "GetWord",
+    for (const char* name : {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
                              "NormolWordByNom", "NormolWord", "GetType"}) {
         EXPECT_TRUE(problem.contains(name)) << name;
     }

@@ -196,6 +196,37 @@ TEST_F(LettersCommandsTest, SearchInUnreadableTextIsAnError) {
     EXPECT_FALSE(QFile::exists(session.lettersFile[2]));
 }
 
+// The same text in any encoding gives the same three letters files; a given
+// encoding wins over the decision, and a binary is refused with its reason.
+TEST_F(LettersCommandsTest, EveryEncodingGivesTheSameLettersFiles) {
+    const auto run = [&](const QString& fixture, TextEncoding encoding) {
+        setText(readAll(QStringLiteral(ENCODING_FIXTURES "/") + fixture));
+        session.textEncoding = encoding;
+        session.searchStarted = false;
+        commands.letterFrequency();
+        commands.positionalFrequency();
+        commands.searchCombination(QStringLiteral("мама"));
+        return QList<QByteArray>{file(1), file(2), file(3)};
+    };
+    const QList<QByteArray> expected = run("text.cp1251.txt", TextEncoding::Detect);
+    EXPECT_TRUE(expected[2].startsWith(cp(u"мама  2")));
+    for (const char* fixture :
+         {"text.utf8.txt", "text.utf8bom.txt", "text.koi8r.txt", "text.cp866.txt"}) {
+        EXPECT_EQ(run(fixture, TextEncoding::Detect), expected) << fixture;
+    }
+    EXPECT_EQ(run("text.koi8r.txt", TextEncoding::Koi8R), expected);
+    EXPECT_NE(run("text.koi8r.txt", TextEncoding::Windows1251), expected);
+
+    setText(QByteArray("%PDF-1.7\n"));
+    session.textEncoding = TextEncoding::Detect;
+    try {
+        commands.letterFrequency();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("PDF")) << e.what();
+    }
+}
+
 // Run by ctest once under a comma locale and once under a point locale.
 TEST(LettersSystemLocale, PercentagesUseTheSystemDecimalSeparator) {
     const QByteArray lcAll = qgetenv("LC_ALL");

@@ -142,12 +142,14 @@ TEST(TextInput, CrLfReadAsOneLineBreak) {
     f.write(QByteArray((1 << 20) - 1, 'x') + "\r\n\r");
     f.close();
     QByteArray read;
-    ASSERT_TRUE(readTextMode(path, [&](const char* d, qsizetype n) { read.append(d, n); }));
+    ASSERT_TRUE(readTextMode(path, TextEncoding::Detect,
+                             [&](const char* d, qsizetype n) { read.append(d, n); }));
     EXPECT_EQ(read.size(), (1 << 20) + 1);
     EXPECT_EQ(read.right(2), QByteArray("\n\r"));
 
-    EXPECT_FALSE(readTextMode(dir.filePath("missing.txt"), [](const char*, qsizetype) {}));
-    EXPECT_FALSE(readTextMode(dir.path(), [](const char*, qsizetype) {}));
+    EXPECT_FALSE(readTextMode(dir.filePath("missing.txt"), TextEncoding::Detect,
+                              [](const char*, qsizetype) {}));
+    EXPECT_FALSE(readTextMode(dir.path(), TextEncoding::Detect, [](const char*, qsizetype) {}));
 }
 
 TEST(PositionalFrequency, MamaMylaRamu) {

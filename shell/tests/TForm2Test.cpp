@@ -380,6 +380,52 @@ class TForm2Test : public QObject {
         QCOMPARE(bench_->workbench.session().textId, 1);
     }
 
+    // The status line names the encoding read and the characters lost; the
+    // encoding chosen in the dialog wins; a binary is refused, not registered.
+    void choosingTextsInOtherEncodings() {
+        auto form = makeForm();
+        logIn(*form);
+        Session& session = bench_->workbench.session();
+        QStatusBar* status = control<QStatusBar>(*form, "StatusBar1");
+
+        const QString utf8 = dir_->filePath("utf8.txt");
+        QFile file(utf8);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString("Жили-были дед да ба\u0301ба\u2603.").toUtf8());
+        file.close();
+        dialogs_->openAnswers.push_back(utf8);
+        control<QAction>(*form, "N10")->trigger();
+        QCOMPARE(session.textEncoding, TextEncoding::Utf8);
+        QCOMPARE(control<QTextEdit>(*form, "RichEdit3")->toPlainText(),
+                 QString("Жили-были дед да баба ."));
+        QCOMPARE(status->currentMessage(),
+                 QString("Кодировка текста: UTF-8; символов без формы в Windows-1251: 1 "
+                         "(заменены пробелами)"));
+
+        const QString windows = writeText("cp1251.txt", "Жили-были дед да баба.");
+        dialogs_->openAnswers.push_back(windows);
+        dialogs_->openEncoding = TextEncoding::Koi8R;
+        control<QAction>(*form, "N10")->trigger();
+        QCOMPARE(session.textEncoding, TextEncoding::Koi8R);
+        QCOMPARE(status->currentMessage(), QString("Кодировка текста: KOI8-R"));
+        dialogs_->openEncoding = TextEncoding::Detect;
+
+        const QString pdf = dir_->filePath("paper.txt");
+        QFile binary(pdf);
+        QVERIFY(binary.open(QIODevice::WriteOnly));
+        binary.write(QByteArray("%PDF-1.5\n%\xE2\xE3\n\0\0", 16));
+        binary.close();
+        const int texts =
+            bench_->workbench.store()->queryInt("SELECT count(*) FROM ProccessedTexts");
+        dialogs_->openAnswers.push_back(pdf);
+        control<QAction>(*form, "N10")->trigger();
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY2(messages_.errors[0].contains("paper.txt"), qPrintable(messages_.errors[0]));
+        QCOMPARE(bench_->workbench.store()->queryInt("SELECT count(*) FROM ProccessedTexts"),
+                 texts);
+        QCOMPARE(session.textPath, windows);
+    }
+
     void savePathAndItsCancellation() {
         auto form = makeForm();
         QSignalSpy chosen(form.get(), &TForm2::savePathChosen);

@@ -57,6 +57,10 @@ class BatchTest : public QObject {
         text_ = QDir(dir_.path()).absoluteFilePath("text.txt");
         QVERIFY(QFile::copy(QStringLiteral(FIXTURES "/text.txt"), text_));
         save_ = QDir(dir_.path()).absoluteFilePath("out.frq");
+        binary_ = QDir(dir_.path()).absoluteFilePath("paper.txt");
+        QFile binary(binary_);
+        QVERIFY(binary.open(QIODevice::WriteOnly));
+        binary.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         form_ = std::make_unique<TForm2>(bench_->workbench);
         new LettersPanel(*form_);
         QVERIFY2(bench_->workbench.lexavarUsable(), qPrintable(bench_->workbench.lexavarProblem()));
@@ -99,6 +103,28 @@ class BatchTest : public QObject {
         QCOMPARE(takeFile(2), three);
     }
 
+    // The same text in another encoding writes the same letters files, found
+    // by itself or named with --encoding; a wrong name changes them.
+    void lettersReadsAnyEncoding() {
+        const QString text = QDir(dir_.path()).absoluteFilePath("encoded.txt");
+        const auto lettersOf = [&](const char* fixture, const QStringList& options) {
+            QFile::remove(text);
+            if (!QFile::copy(QStringLiteral(ENCODING_FIXTURES "/") + fixture, text))
+                return QList<QByteArray>{"<no copy>"};
+            const Run r =
+                batch(QStringList{"letters", "--save", save_} + options + QStringList{text});
+            if (r.exitCode != 0)
+                return QList<QByteArray>{r.err.toUtf8()};
+            return QList<QByteArray>{takeFile(0), takeFile(1)};
+        };
+        const QList<QByteArray> expected = lettersOf("text.cp1251.txt", {});
+        QCOMPARE(expected.size(), 2);
+        QCOMPARE(lettersOf("text.utf8.txt", {}), expected);
+        QCOMPARE(lettersOf("text.koi8r.txt", {"--encoding", "koi8-r"}), expected);
+        QCOMPARE(lettersOf("text.cp866.txt", {"--encoding=auto"}), expected);
+        QVERIFY(lettersOf("text.koi8r.txt", {"--encoding", "cp1251"}) != expected);
+    }
+
     void refusesBadArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
@@ -119,6 +145,11 @@ class BatchTest : public QObject {
             << QStringList{"letters", "--save", save_, missing} << 1 << missing;
         QTest::newRow("unreadable text, search")
             << QStringList{"combination", "--save", save_, missing, "ов"} << 1 << missing;
+        QTest::newRow("unknown encoding")
+            << QStringList{"letters", "--save", save_, "--encoding", "latin9", text_} << 2
+            << "latin9";
+        QTest::newRow("not a text")
+            << QStringList{"letters", "--save", save_, binary_} << 1 << "PDF";
         QTest::newRow("unwritable letters file")
             << QStringList{"combination", "--save", dir_.filePath("absent/out.frq"), text_, "ов"}
             << 1 << dir_.filePath("absent/out_3.frq");
@@ -137,8 +168,9 @@ class BatchTest : public QObject {
     void helpListsTheCommands() {
         const Run r = batch({"--help"});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.contains("quillon-batch letters --save PATH TEXT"));
-        QVERIFY(r.out.contains("quillon-batch combination --save PATH TEXT STRING..."));
+        QVERIFY(r.out.contains("quillon-batch letters --save PATH [--encoding ENC] TEXT"));
+        QVERIFY(r.out.contains(
+            "quillon-batch combination --save PATH [--encoding ENC] TEXT STRING..."));
         QCOMPARE(batch({"letters", "--help"}).exitCode, 0);
     }
 
@@ -155,7 +187,7 @@ class BatchTest : public QObject {
     }
 
     QTemporaryDir dir_;
-    QString text_, save_;
+    QString text_, save_, binary_;
     testing::RecordingMessages messages_;
     std::unique_ptr<testing::TestWorkbench> bench_;
     std::unique_ptr<TForm2> form_;

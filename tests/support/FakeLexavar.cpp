@@ -132,6 +132,7 @@ LexavarApi fakeLexavar() {
     LexavarApi api;
     api.Start = &start;
     api.GrafAnalysFile = &segment;
+    api.GrafAnalys = &segment;  // the served text, whatever the bytes
     api.GetColSents = &colSents;
     api.GetSent = &getSent;
     api.GetSentText = &getSentText;

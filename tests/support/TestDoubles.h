@@ -45,6 +45,11 @@ class ScriptedFileDialogs : public FileDialogs {
         lastFilter = filter;
         return take(openAnswers);
     }
+    // The next open answer, read in openEncoding.
+    TextChoice openText(QWidget*, const QString& filter) override {
+        lastFilter = filter;
+        return {take(openAnswers), openEncoding};
+    }
     QString saveFile(QWidget*, const QString& presetName) override {
         lastPreset = presetName;
         return take(saveAnswers);
@@ -61,6 +66,7 @@ class ScriptedFileDialogs : public FileDialogs {
 
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    TextEncoding openEncoding = TextEncoding::Detect;
     QString pdfPath;
     QString lastFilter;
     QString lastPreset;

@@ -1,0 +1,32 @@
+#include "browse/CsvExportAction.h"
+
+#include "core/Error.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/FileDialogs.h"
+#include "shell/Workbench.h"
+#include "store/CsvExport.h"
+#include "store/Store.h"
+
+namespace quillon {
+
+bool exportResultCsv(QWidget* parent, Workbench& workbench, const Result& result,
+                     CommandSink& sink) {
+    store::Store& store = workbench.requireStore();
+    const QString table = result.name.trimmed();
+    if (!store::Store::isPlainIdentifier(table) || !store.tableExists(table))
+        throw Error(QStringLiteral("Таблица недоступна!"));
+    const Session& session = workbench.session();
+    const QString preset =
+        (session.savePathChosen ? session.OutputFileForType(result.typeId) : table) +
+        QStringLiteral(".csv");
+    const QString path = workbench.fileDialogs().saveFile(parent, preset);
+    if (path.isEmpty())
+        return false;
+    sink.status(QStringLiteral("Экспорт в CSV..."));
+    store::exportCsv(store, table, path, &sink);
+    sink.status(QStringLiteral("Экспорт в CSV завершен"));
+    workbench.messages().information(parent, QStringLiteral("Файл успешно создан!"));
+    return true;
+}
+
+}  // namespace quillon
