@@ -26,6 +26,7 @@
 #include "analysis/PairsNetwork.h"
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
+#include "bench/BenchSupport.h"
 #include "store/Migration.h"
 #include "store/Store.h"
 
@@ -96,15 +97,8 @@ double runOnce(const LexavarApi& api, const QString& text, const QString& folder
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString source = QStringLiteral(QUILLON_SOURCE_DIR);
-    QString text = qEnvironmentVariable("LEXAVAR_CORPUS",
-                                        source + "/../shared/corpus/anna_karenina.cp1251.txt");
-    QString data = qEnvironmentVariable("LEXAVAR_DATA", source + QStringLiteral("/data"));
-    if (argc > 1) {
-        text = QString::fromLocal8Bit(argv[1]);
-    }
-    if (argc > 2) {
-        data = QString::fromLocal8Bit(argv[2]);
-    }
+    const QString text = bench::argumentOr(argc, argv, 1, bench::corpusText());
+    const QString data = bench::argumentOr(argc, argv, 2, bench::dataFolder());
     QFile in(text);
     if (!in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
@@ -115,11 +109,7 @@ int main(int argc, char** argv) {
     const LexavarApi api = LexavarApi::linked();
     QElapsedTimer t;
     t.start();
-    const auto dic = QFile::encodeName(data + "/main.dic");
-    const auto mdl = QFile::encodeName(data + "/end.mdl");
-    const auto chn = QFile::encodeName(data + "/types.chn");
-    if (api.Start(dic.constData(), mdl.constData(), chn.constData()) != 1) {
-        std::fprintf(stderr, "cannot start the dictionary in %s\n", qPrintable(data));
+    if (!bench::startDictionary(api, data)) {
         return 1;
     }
     std::printf("dictionary start: %.0f ms; text %s, %lld bytes\n", t.nsecsElapsed() / 1e6,

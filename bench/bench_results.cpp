@@ -26,6 +26,7 @@
 #include "analysis/PairsNetwork.h"
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
+#include "bench/BenchSupport.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/OutputNames.h"
@@ -84,22 +85,13 @@ void analyse(const LexavarApi& api, store::Store& store, int textId, const QStri
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString source = QStringLiteral(QUILLON_SOURCE_DIR);
-    const QString first = qEnvironmentVariable(
-        "LEXAVAR_CORPUS", source + QStringLiteral("/../shared/corpus/anna_karenina.cp1251.txt"));
-    QString texts[2] = {
-        first, QFileInfo(first).dir().filePath(QStringLiteral("fathers_and_sons.cp1251.txt"))};
-    QString data = qEnvironmentVariable("LEXAVAR_DATA", source + QStringLiteral("/data"));
-    for (int i = 1; i < argc && i <= 3; ++i) {
-        (i <= 2 ? texts[i - 1] : data) = QString::fromLocal8Bit(argv[i]);
-    }
+    const QString first = bench::argumentOr(argc, argv, 1, bench::corpusText());
+    const QString texts[2] = {
+        first, bench::argumentOr(argc, argv, 2, bench::secondText(bench::corpusText()))};
+    const QString data = bench::argumentOr(argc, argv, 3, bench::dataFolder());
 
     const LexavarApi api = LexavarApi::linked();
-    const auto dic = QFile::encodeName(data + "/main.dic");
-    const auto mdl = QFile::encodeName(data + "/end.mdl");
-    const auto chn = QFile::encodeName(data + "/types.chn");
-    if (api.Start(dic.constData(), mdl.constData(), chn.constData()) != 1) {
-        std::fprintf(stderr, "cannot start the dictionary in %s\n", qPrintable(data));
+    if (!bench::startDictionary(api, data)) {
         return 1;
     }
 

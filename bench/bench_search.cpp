@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "analysis/Driver.h"
+#include "bench/BenchSupport.h"
 #include "browse/WordSearch.h"
 #include "store/Store.h"
 
@@ -55,26 +56,14 @@ void searchOnce(const LexavarApi& api, store::Store& store, const QString& word,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString source = QStringLiteral(QUILLON_SOURCE_DIR);
-    QString text = qEnvironmentVariable("LEXAVAR_CORPUS",
-                                        source + "/../shared/corpus/anna_karenina.cp1251.txt");
-    QString data = qEnvironmentVariable("LEXAVAR_DATA", source + QStringLiteral("/data"));
-    if (argc > 1) {
-        text = QString::fromLocal8Bit(argv[1]);
-    }
-    if (argc > 2) {
-        data = QString::fromLocal8Bit(argv[2]);
-    }
+    const QString text = bench::argumentOr(argc, argv, 1, bench::corpusText());
+    const QString data = bench::argumentOr(argc, argv, 2, bench::dataFolder());
     if (!QFile::exists(text)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
         return 1;
     }
     const LexavarApi api = LexavarApi::linked();
-    const auto dic = QFile::encodeName(data + "/main.dic");
-    const auto mdl = QFile::encodeName(data + "/end.mdl");
-    const auto chn = QFile::encodeName(data + "/types.chn");
-    if (api.Start(dic.constData(), mdl.constData(), chn.constData()) != 1) {
-        std::fprintf(stderr, "cannot start the dictionary in %s\n", qPrintable(data));
+    if (!bench::startDictionary(api, data)) {
         return 1;
     }
 

@@ -23,6 +23,7 @@
 #include "analysis/PairsNetwork.h"
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
+#include "bench/BenchSupport.h"
 #include "browse/Unions.h"
 #include "store/Store.h"
 
@@ -91,20 +92,9 @@ void timeUnion(store::Store& store, const char* what, unions::Operation op, cons
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString source = QStringLiteral(QUILLON_SOURCE_DIR);
-    QString first = qEnvironmentVariable("LEXAVAR_CORPUS",
-                                         source + "/../shared/corpus/anna_karenina.cp1251.txt");
-    QString second = QFileInfo(first).dir().filePath(QStringLiteral("fathers_and_sons.cp1251.txt"));
-    QString data = qEnvironmentVariable("LEXAVAR_DATA", source + QStringLiteral("/data"));
-    if (argc > 1) {
-        first = QString::fromLocal8Bit(argv[1]);
-    }
-    if (argc > 2) {
-        second = QString::fromLocal8Bit(argv[2]);
-    }
-    if (argc > 3) {
-        data = QString::fromLocal8Bit(argv[3]);
-    }
+    const QString first = bench::argumentOr(argc, argv, 1, bench::corpusText());
+    const QString second = bench::argumentOr(argc, argv, 2, bench::secondText(bench::corpusText()));
+    const QString data = bench::argumentOr(argc, argv, 3, bench::dataFolder());
     for (const QString& text : {first, second}) {
         if (!QFileInfo(text).isReadable()) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
@@ -113,11 +103,7 @@ int main(int argc, char** argv) {
     }
 
     const LexavarApi api = LexavarApi::linked();
-    const auto dic = QFile::encodeName(data + "/main.dic");
-    const auto mdl = QFile::encodeName(data + "/end.mdl");
-    const auto chn = QFile::encodeName(data + "/types.chn");
-    if (api.Start(dic.constData(), mdl.constData(), chn.constData()) != 1) {
-        std::fprintf(stderr, "cannot start the dictionary in %s\n", qPrintable(data));
+    if (!bench::startDictionary(api, data)) {
         return 1;
     }
 

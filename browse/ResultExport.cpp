@@ -15,6 +15,7 @@
 #include "core/Error.h"
 #include "core/SystemErrors.h"
 #include "store/Store.h"
+#include "store/TextRegistry.h"
 
 namespace quillon::browse {
 
@@ -283,21 +284,8 @@ QString exportResult(store::Store& store, const Session& session, const Result& 
 }
 
 Result resultById(store::Store& store, int id) {
-    if (store.tableExists(QStringLiteral("Results"))) {
-        QSqlQuery q = store.exec(
-            QStringLiteral("SELECT id, name, textId, typeId, parent1Id, parent2Id FROM Results "
-                           "WHERE id=?;"),
-            {id});
-        if (q.next()) {
-            Result r;
-            r.id = q.value(0).toInt();
-            r.name = q.value(1).toString();
-            r.textId = q.value(2).toInt();
-            r.typeId = q.value(3).toInt();
-            r.parent1Id = q.value(4).toInt();
-            r.parent2Id = q.value(5).toInt();
-            return r;
-        }
+    if (const auto r = store::findResult(store, id)) {
+        return *r;
     }
     throw Error(QStringLiteral("Нет результата с номером ") + QString::number(id));
 }

@@ -25,27 +25,6 @@ QString checkedTable(store::Store& store, const QString& name) {
     return table;
 }
 
-namespace {
-
-// A scrollable query, as the grid models need to move back and forth.
-QSqlQuery gridQuery(store::Store& store, const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery query(store.database());
-    if (!query.prepare(sql)) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
-    }
-    for (const QVariant& v : values) {
-        query.addBindValue(v);
-    }
-    if (!query.exec()) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
-    }
-    return query;
-}
-
-}  // namespace
-
 void showTable(QSqlTableModel& model, const QString& table) {
     store::Store::requireIdentifier(table);
     model.setEditStrategy(QSqlTableModel::OnManualSubmit);
@@ -77,8 +56,8 @@ QSqlQuery ResultsBrowser::categoriesQuery() {
                                 store::schema::kProccessedTextsColumns);
     store_.ensureRegistry();
     categories::ensureTables(store_);
-    return gridQuery(
-        store_, QStringLiteral("SELECT id, name, sdate, description FROM Categories ORDER BY id;"));
+    return store_.scrollable(
+        QStringLiteral("SELECT id, name, sdate, description FROM Categories ORDER BY id;"));
 }
 
 int ResultsBrowser::categoryId(const QString& name) {
@@ -89,14 +68,13 @@ int ResultsBrowser::categoryId(const QString& name) {
 }
 
 QSqlQuery ResultsBrowser::textsQuery(int categoryId) {
-    return gridQuery(store_,
-                     QStringLiteral("SELECT ProccessedTexts.name FROM ") +
-                         store_.quoted(QStringLiteral("Connect")) +
-                         QStringLiteral(", ProccessedTexts WHERE ") +
-                         store_.quoted(QStringLiteral("Connect")) +
-                         QStringLiteral(".categoryId=? AND ProccessedTexts.id=") +
-                         store_.quoted(QStringLiteral("Connect")) + QStringLiteral(".textId;"),
-                     {categoryId});
+    return store_.scrollable(
+        QStringLiteral("SELECT ProccessedTexts.name FROM ") +
+            store_.quoted(QStringLiteral("Connect")) + QStringLiteral(", ProccessedTexts WHERE ") +
+            store_.quoted(QStringLiteral("Connect")) +
+            QStringLiteral(".categoryId=? AND ProccessedTexts.id=") +
+            store_.quoted(QStringLiteral("Connect")) + QStringLiteral(".textId;"),
+        {categoryId});
 }
 
 int ResultsBrowser::chooseText(const QString& name) {
@@ -127,8 +105,8 @@ int ResultsBrowser::chooseText(const QString& name) {
 
 QSqlQuery ResultsBrowser::resultNamesQuery(int textId) {
     store_.ensureRegistry();
-    return gridQuery(store_, QStringLiteral("SELECT name FROM Results WHERE textId=? ORDER BY id;"),
-                     {textId});
+    return store_.scrollable(QStringLiteral("SELECT name FROM Results WHERE textId=? ORDER BY id;"),
+                             {textId});
 }
 
 ShownResult ResultsBrowser::chooseResult(const QString& clickedName) {

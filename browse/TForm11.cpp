@@ -75,19 +75,7 @@ QPlainTextEdit* textView(QWidget* parent, const char* name) {
 // the view needs them). Throws Error with the database's message.
 void load(QSqlQueryModel* model, store::Store& store, const QString& sql,
           const QVariantList& values = {}) {
-    QSqlQuery query(store.database());
-    if (!query.prepare(sql)) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
-    }
-    for (const QVariant& v : values) {
-        query.addBindValue(v);
-    }
-    if (!query.exec()) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
-    }
-    model->setQuery(std::move(query));
+    model->setQuery(store.scrollable(sql, values));
     if (model->lastError().isValid()) {
         throw Error(
             QStringLiteral("Ошибка базы данных: %1\n%2").arg(model->lastError().text(), sql));

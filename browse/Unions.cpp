@@ -13,6 +13,7 @@
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/TextRegistry.h"
 
 namespace quillon::unions {
 namespace {
@@ -129,24 +130,7 @@ QString checkedTableName(const QString& registeredName) {
 }
 
 std::optional<Result> findResult(store::Store& store, int id) {
-    if (!store.tableExists(store::schema::kResults)) {
-        return std::nullopt;
-    }
-    QSqlQuery query = store.exec(
-        QStringLiteral(
-            "SELECT id, name, textId, typeId, parent1Id, parent2Id FROM Results WHERE id=?;"),
-        {id});
-    if (!query.next()) {
-        return std::nullopt;
-    }
-    Result r;
-    r.id = query.value(0).toInt();
-    r.name = query.value(1).toString();
-    r.textId = query.value(2).toInt();
-    r.typeId = query.value(3).toInt();
-    r.parent1Id = query.value(4).toInt();
-    r.parent2Id = query.value(5).toInt();
-    return r;
+    return store::findResult(store, id);
 }
 
 Statement candidateStatement(int firstType) {

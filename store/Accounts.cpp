@@ -138,27 +138,31 @@ std::optional<int> check(Store& store, const QString& login, const QString& pass
     return id;
 }
 
-int create(Store& store, const QString& login, const QString& password) {
-    const QString name = normalLogin(login);
-    requireCredentials(name, password);
-    store::Transaction transaction(store);
-    ensureTable(store);
-    const int id = insert(store, name, password);
-    transaction.commit();
-    return id;
-}
+namespace {
 
-int createFirst(Store& store, const QString& login, const QString& password) {
+// Checks the credentials and adds the account in one transaction, creating
+// Users when missing; with firstOnly, refuses while Users has any account.
+int add(Store& store, const QString& login, const QString& password, bool firstOnly) {
     const QString name = normalLogin(login);
     requireCredentials(name, password);
     store::Transaction transaction(store);
     ensureTable(store);
-    if (store.queryInt(QStringLiteral("SELECT count(*) FROM Users;")) != 0) {
+    if (firstOnly && store.queryInt(QStringLiteral("SELECT count(*) FROM Users;")) != 0) {
         throw Error(QStringLiteral("В базе данных уже есть учетные записи; войдите под своей."));
     }
     const int id = insert(store, name, password);
     transaction.commit();
     return id;
+}
+
+}  // namespace
+
+int create(Store& store, const QString& login, const QString& password) {
+    return add(store, login, password, false);
+}
+
+int createFirst(Store& store, const QString& login, const QString& password) {
+    return add(store, login, password, true);
 }
 
 std::vector<Account> list(Store& store) {

@@ -158,6 +158,20 @@ void Store::run(QSqlQuery& query) {
     }
 }
 
+QSqlQuery Store::scrollable(const QString& sql, const QVariantList& values) {
+    QSqlQuery query(database());
+    if (!query.prepare(sql)) {
+        throw statementError(query, sql);
+    }
+    for (const QVariant& v : values) {
+        query.addBindValue(v);
+    }
+    if (!query.exec()) {
+        throw statementError(query, sql);
+    }
+    return query;
+}
+
 int Store::queryInt(const QString& sql, const QVariantList& values) {
     QSqlQuery query = exec(sql, values);
     if (!query.next() || query.value(0).isNull()) {

@@ -53,6 +53,9 @@ class Store {
     QSqlQuery prepare(const QString& sql);
     // Executes a prepared statement; throws Error on failure.
     static void run(QSqlQuery& query);
+    // Like exec, but the statement is always prepared and the result can be
+    // walked back and forth, as the grid models need. Throws Error on failure.
+    QSqlQuery scrollable(const QString& sql, const QVariantList& values = {});
 
     // First column of the first row as an integer (a missing row or NULL: 0).
     int queryInt(const QString& sql, const QVariantList& values = {});

@@ -34,4 +34,25 @@ QString textFileName(const QString& path) {
     return path.mid(slash + 1);
 }
 
+std::optional<Result> findResult(Store& store, int id) {
+    if (!store.tableExists(schema::kResults)) {
+        return std::nullopt;
+    }
+    QSqlQuery query = store.exec(
+        QStringLiteral(
+            "SELECT id, name, textId, typeId, parent1Id, parent2Id FROM Results WHERE id=?;"),
+        {id});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    Result r;
+    r.id = query.value(0).toInt();
+    r.name = query.value(1).toString();
+    r.textId = query.value(2).toInt();
+    r.typeId = query.value(3).toInt();
+    r.parent1Id = query.value(4).toInt();
+    r.parent2Id = query.value(5).toInt();
+    return r;
+}
+
 }  // namespace quillon::store

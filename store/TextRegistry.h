@@ -5,8 +5,13 @@
 // The whole step runs in one write transaction, so two processes registering
 // texts at once never share an id. Throws quillon::Error on a database error
 // or an empty name; nothing is changed then.
+//
+// The registered results (Results rows) are read back here as well.
 
 #include <QString>
+#include <optional>
+
+#include "core/Session.h"
 
 namespace quillon::store {
 
@@ -17,5 +22,9 @@ int registerText(store::Store& store, const QString& fileName);
 
 // The part of a path after its last folder separator ('/' or '\').
 QString textFileName(const QString& path);
+
+// The Results row with this id; nullopt when there is none (or no Results
+// table). Throws quillon::Error on a database error.
+std::optional<Result> findResult(Store& store, int id);
 
 }  // namespace quillon::store

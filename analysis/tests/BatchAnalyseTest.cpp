@@ -14,6 +14,7 @@
 
 #include "core/Cp1251.h"
 #include "store/Accounts.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace quillon;
@@ -25,28 +26,13 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct BatchRun {
-    int exitCode;
-    QString out;
-    QString err;
-    bool killed;
-};
-
 BatchRun batch(const QString& database, const QString& folder, const QStringList& args,
                const QString& killAfterRows = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLON_DATABASE", database);
+    BatchCall call{database, folder};
     if (!killAfterRows.isEmpty()) {
-        env.insert("QUILLON_FILL_KILL_AFTER", killAfterRows);
+        call.environment.append({"QUILLON_FILL_KILL_AFTER", killAfterRows});
     }
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUILLON_BATCH), args);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError()),
-            process.exitStatus() == QProcess::CrashExit};
+    return runBatch(QStringLiteral(QUILLON_BATCH), QStringList{"analyse"} + args, call);
 }
 
 void writeText(const QString& path) {

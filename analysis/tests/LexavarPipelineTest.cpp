@@ -8,6 +8,7 @@
 #include "analysis/Driver.h"
 #include "analysis/Support.h"
 #include "core/Cp1251.h"
+#include "tests/support/LexavarFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace quillon;
@@ -19,38 +20,16 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void writeCp1251(const QString& path, const char* utf8) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(toCp1251(QString::fromUtf8(utf8)));
-}
-
-// Starts the real library on a fixture dictionary in dir.
-void startFixtureDictionary(const LexavarApi& api, const QString& dir) {
-    writeCp1251(dir + "/types.chn",
-                "аа сущ x010000000000000\nаб гл x070000000000000\n"
-                "ав имя x030000000000000\nаг союз x170000000000000\n");
-    // мам-а/рам-а, мы-ть, иван, и, дом, мыл-о
-    writeCp1251(dir + "/end.mdl",
-                "а аа 0 ы аа 1 у аа 1 \nть аб 0 л аб 1 ла аб 1 ли аб 1 \n ав 0 а ав 1 \n"
-                " аг 0 \n аа 0 а аа 1 у аа 1 \nо аа 0 а аа 1 \n");
-    writeCp1251(dir + "/main.dic",
-                "дом 4 яя\nи 3 яя\nиван 2 яя\nмам 0 яя\nмы 1 яя\nмыл 5 яя\nрам 0 яя\n");
-    ASSERT_EQ(api.Start(QFile::encodeName(dir + "/main.dic").constData(),
-                        QFile::encodeName(dir + "/end.mdl").constData(),
-                        QFile::encodeName(dir + "/types.chn").constData()),
-              1);
-}
-
 }  // namespace
 
 TEST(LexavarPipeline, FullAnalysisOfAFixtureText) {
     TempDatabase db;
     const QString dir = db.folder();
     const LexavarApi api = LexavarApi::linked();
-    startFixtureDictionary(api, dir);
+    ASSERT_EQ(startFixtureDictionary(api, dir), 1);
     // "мыла" reads as мыть and as мыло; the small "иван" does not count.
-    writeCp1251(dir + "/text.txt", "Мама мыла раму. Иван и мама мыли дом. Дом и иван.");
+    ASSERT_TRUE(
+        writeCp1251(dir + "/text.txt", "Мама мыла раму. Иван и мама мыли дом. Дом и иван."));
     Session session;
     session.textId = 1;
     session.textPath = dir + "/text.txt";
@@ -85,20 +64,10 @@ TEST(LexavarPipeline, FullAnalysisOfAFixtureText) {
 TEST(LexavarPipeline, PredictionCountsANameTheDictionaryLacks) {
     TempDatabase db;
     const QString dir = db.folder();
-    writeCp1251(dir + "/types.chn",
-                "аа сущ x010000000000000\nаб гл x070000000000000\n"
-                "ав имя x030000000000000\nаг союз x170000000000000\n");
-    writeCp1251(dir + "/end.mdl",
-                "а аа 0 ы аа 1 у аа 1 \nть аб 0 л аб 1 ла аб 1 ли аб 1 \n ав 0 а ав 1 \n"
-                " аг 0 \n аа 0 а аа 1 у аа 1 \nо аа 0 а аа 1 \n");
-    writeCp1251(dir + "/main.dic",
-                "дом 4 яя\nи 3 яя\nиван 2 яя\nмам 0 яя\nмы 1 яя\nмыл 5 яя\nрам 0 яя\n");
-    writeCp1251(dir + "/text.txt", "Мама мыла раму. Степан и мама мыли дом. Дом Степана.");
     const LexavarApi api = LexavarApi::linked();
-    ASSERT_EQ(api.Start(QFile::encodeName(dir + "/main.dic").constData(),
-                        QFile::encodeName(dir + "/end.mdl").constData(),
-                        QFile::encodeName(dir + "/types.chn").constData()),
-              1);
+    ASSERT_EQ(startFixtureDictionary(api, dir), 1);
+    ASSERT_TRUE(
+        writeCp1251(dir + "/text.txt", "Мама мыла раму. Степан и мама мыли дом. Дом Степана."));
 
     for (const bool predict : {false, true}) {
         SCOPED_TRACE(predict);

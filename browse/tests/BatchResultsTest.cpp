@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "browse/ResultExport.h"
@@ -15,17 +13,14 @@
 #include "core/OutputNames.h"
 #include "core/Session.h"
 #include "store/Store.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TempDatabase.h"
 
 using namespace quillon;
 
 namespace {
 
-struct BatchRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using quillon::testing::BatchRun;
 
 class BatchResultsTest : public ::testing::Test {
   protected:
@@ -40,21 +35,10 @@ class BatchResultsTest : public ::testing::Test {
                                     "Кот спал на окне. Мама любила кота.\r\n")));
     }
     BatchRun batch(const QStringList& args) {
-        QProcess process;
-        process.setWorkingDirectory(dir_.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUILLON_DATABASE", database_);
-        env.insert("LC_ALL", "C");
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QUILLON_BATCH), args);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        return quillon::testing::runBatch(QStringLiteral(QUILLON_BATCH), args,
+                                          {database_, dir_.path(), {{"LC_ALL", "C"}}});
     }
-    static QByteArray read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static QByteArray read(const QString& path) { return quillon::testing::fileBytes(path); }
 
     quillon::testing::TempDatabase db_;
     QTemporaryDir dir_;

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlQuery>
 
 #include "core/Cp1251.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TempDatabase.h"
 
 using namespace quillon;
@@ -22,22 +21,8 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct BatchRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 BatchRun batch(const QString& database, const QString& folder, const QStringList& args) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLON_DATABASE", database);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUILLON_BATCH), args);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return runBatch(QStringLiteral(QUILLON_BATCH), args, {database, folder});
 }
 
 QByteArray readAll(const QString& path) {

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "core/Cp1251.h"
 #include "store/Accounts.h"
 #include "store/Store.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TempDatabase.h"
 
 using namespace quillon;
@@ -21,11 +20,7 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-struct BatchRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using quillon::testing::BatchRun;
 
 class OperationsBatch : public ::testing::Test {
   protected:
@@ -37,15 +32,8 @@ class OperationsBatch : public ::testing::Test {
     QString file(const QString& name) const { return db_->folder() + "/" + name; }
 
     BatchRun batch(const QStringList& args) {
-        QProcess process;
-        process.setWorkingDirectory(db_->folder());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUILLON_DATABASE", db_->value());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QUILLON_BATCH), args);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        return quillon::testing::runBatch(QStringLiteral(QUILLON_BATCH), args,
+                                          {db_->value(), db_->folder()});
     }
 
     QString text(const QString& name, const char* utf8) {

@@ -21,6 +21,7 @@
 #include "shell/TForm2.h"
 #include "store/Store.h"
 #include "store/TextRegistry.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
 
@@ -30,8 +31,7 @@ using quillon::testing::control;
 namespace {
 
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testing::fileBytes(path);
 }
 
 }  // namespace

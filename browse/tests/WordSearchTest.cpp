@@ -10,6 +10,7 @@
 #include "analysis/Driver.h"
 #include "browse/WordSearch.h"
 #include "core/Cp1251.h"
+#include "tests/support/LexavarFixture.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,12 +24,6 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void writeCp1251(const QString& path, const char* utf8) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(toCp1251(u8(utf8)));
-}
-
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -38,22 +33,14 @@ class WordSearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const QString dir = db_.folder();
-        writeCp1251(dir + "/types.chn",
-                    "аа сущ x010000000000000\nаб гл x070000000000000\n"
-                    "ав имя x030000000000000\nаг союз x170000000000000\n");
-        writeCp1251(dir + "/end.mdl",
-                    "а аа 0 ы аа 1 у аа 1 \nть аб 0 л аб 1 ла аб 1 ли аб 1 \n ав 0 а ав 1 \n"
-                    " аг 0 \n аа 0 а аа 1 у аа 1 \nо аа 0 а аа 1 \n");
-        writeCp1251(dir + "/main.dic",
-                    "дом 4 яя\nелк 0 яя\nи 3 яя\nиван 2 яя\nмам 0 яя\nмы 1 яя\nмыл 5 яя\n"
-                    "рам 0 яя\n");
-        // мама twice in the second sentence; «Ёлка» is stored as «Елка».
-        writeCp1251(dir + "/text.txt",
-                    "Мама мыла раму. Иван и мама мыли дом и маму. Дом и иван. Ёлка и дом.");
-        ASSERT_EQ(api_.Start(QFile::encodeName(dir + "/main.dic").constData(),
-                             QFile::encodeName(dir + "/end.mdl").constData(),
-                             QFile::encodeName(dir + "/types.chn").constData()),
+        ASSERT_EQ(startFixtureDictionary(api_, dir,
+                                         "дом 4 яя\nелк 0 яя\nи 3 яя\nиван 2 яя\nмам 0 яя\n"
+                                         "мы 1 яя\nмыл 5 яя\nрам 0 яя\n"),
                   1);
+        // мама twice in the second sentence; «Ёлка» is stored as «Елка».
+        ASSERT_TRUE(
+            writeCp1251(dir + "/text.txt",
+                        "Мама мыла раму. Иван и мама мыли дом и маму. Дом и иван. Ёлка и дом."));
         Session session;
         session.textId = 1;
         session.textPath = dir + "/text.txt";

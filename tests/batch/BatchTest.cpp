@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +13,7 @@
 #include "core/OutputNames.h"
 #include "letters/LettersPanel.h"
 #include "shell/TForm2.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
 
@@ -23,26 +23,15 @@ using quillon::testing::control;
 namespace {
 
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testing::fileBytes(path);
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testing::BatchRun;
 
 Run batch(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QUILLON_BATCH), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    testing::BatchCall call;
+    call.timeoutMs = 60000;
+    return testing::runBatch(QStringLiteral(QUILLON_BATCH), args, call);
 }
 
 }  // namespace

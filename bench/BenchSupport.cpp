@@ -1,0 +1,46 @@
+#include "bench/BenchSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace quillon::bench {
+
+namespace {
+
+QString sourceDir() {
+    return QStringLiteral(QUILLON_SOURCE_DIR);
+}
+
+}  // namespace
+
+QString corpusText() {
+    return qEnvironmentVariable("LEXAVAR_CORPUS",
+                                sourceDir() + "/../shared/corpus/anna_karenina.cp1251.txt");
+}
+
+QString secondText(const QString& first) {
+    return QFileInfo(first).dir().filePath(QStringLiteral("fathers_and_sons.cp1251.txt"));
+}
+
+QString dataFolder() {
+    return qEnvironmentVariable("LEXAVAR_DATA", sourceDir() + QStringLiteral("/data"));
+}
+
+QString argumentOr(int argc, char** argv, int index, const QString& fallback) {
+    return index < argc ? QString::fromLocal8Bit(argv[index]) : fallback;
+}
+
+bool startDictionary(const LexavarApi& api, const QString& data) {
+    const auto dic = QFile::encodeName(data + "/main.dic");
+    const auto mdl = QFile::encodeName(data + "/end.mdl");
+    const auto chn = QFile::encodeName(data + "/types.chn");
+    if (api.Start(dic.constData(), mdl.constData(), chn.constData()) != 1) {
+        std::fprintf(stderr, "cannot start the dictionary in %s\n", qPrintable(data));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quillon::bench

@@ -1,0 +1,28 @@
+#pragma once
+// What the Quillon benchmarks share: where the texts and the dictionary are,
+// and the start of the linked library.
+//
+// The texts default to $LEXAVAR_CORPUS or ../shared/corpus/anna_karenina.cp1251.txt
+// beside the repository (the second novel: fathers_and_sons.cp1251.txt in the
+// same folder); the dictionary to $LEXAVAR_DATA or the repository's data/
+// folder. Single-threaded, called from main.
+
+#include <QString>
+
+#include "core/LexavarApi.h"
+
+namespace quillon::bench {
+
+// The first corpus text.
+QString corpusText();
+// The second novel, in the folder of first.
+QString secondText(const QString& first);
+// The dictionary folder.
+QString dataFolder();
+// argv[index] when given, otherwise fallback.
+QString argumentOr(int argc, char** argv, int index, const QString& fallback);
+// Starts api with main.dic, end.mdl and types.chn of data. On failure prints
+// "cannot start the dictionary in DATA" to standard error and returns false.
+bool startDictionary(const LexavarApi& api, const QString& data);
+
+}  // namespace quillon::bench
