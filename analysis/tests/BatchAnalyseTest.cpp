@@ -32,7 +32,7 @@ BatchRun batch(const QString& database, const QString& folder, const QStringList
     if (!killAfterRows.isEmpty()) {
         call.environment.append({"QUILLON_FILL_KILL_AFTER", killAfterRows});
     }
-    return runBatch(QStringLiteral(QUILLON_BATCH), QStringList{"analyse"} + args, call);
+    return runBatch(QStringLiteral(QUILLON_BATCH), args, call);
 }
 
 void writeText(const QString& path) {
