@@ -72,5 +72,6 @@ extern const BatchCommand searchCommand;
 extern const BatchCommand migrateCommand;
 extern const BatchCommand resultsCommand;
 extern const BatchCommand exportCommand;
+extern const BatchCommand collocationsCommand;
 
 }  // namespace quillon::batch

@@ -33,6 +33,7 @@ const BatchCommand* const kCommands[] = {
     &migrateCommand,
     &resultsCommand,
     &exportCommand,
+    &collocationsCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

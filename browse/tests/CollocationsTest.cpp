@@ -1,0 +1,136 @@
+// Association measures on a hand-made pairs table of five sentences:
+//   0: дом кот мама   1: дом кот мама   2: дом сад   3: дом сад   4: дом кот кот
+// дом stands in every sentence (N = 5), кот twice in sentence 4 (its pair with
+// дом written twice there). Some rows carry the words in reverse byte order,
+// as the analysis writes them by vocabulary index. The network lacks дом|сад.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "browse/Collocations.h"
+#include "store/Schema.h"
+#include "tests/support/TempDatabase.h"
+
+using namespace quillon;
+using namespace quillon::testing;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class CollocationsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store::Store& s = db_.store();
+        s.ensureRegistry();
+        s.ensureTable("pares_1", store::schema::kParesColumns);
+        s.ensureTable("network_1", store::schema::kNetworkColumns);
+        const std::vector<std::tuple<const char*, const char*, int>> pairs = {
+            {"кот", "дом", 0},  {"дом", "мама", 0}, {"мама", "кот", 0}, {"дом", "кот", 1},
+            {"дом", "мама", 1}, {"кот", "мама", 1}, {"дом", "сад", 2},  {"сад", "дом", 3},
+            {"кот", "дом", 4},  {"кот", "дом", 4},
+        };
+        int id = 0;
+        for (const auto& [a, b, sentence] : pairs) {
+            s.exec("INSERT INTO pares_1 VALUES (?, ?, ?, 0, 1, ?)", {++id, u8(a), u8(b), sentence});
+        }
+        s.exec("INSERT INTO network_1 VALUES (0, ?, ?, 12)", {u8("кот"), u8("дом")});
+        s.exec("INSERT INTO network_1 VALUES (1, ?, ?, 7)", {u8("мама"), u8("кот")});
+        s.exec("INSERT INTO network_1 VALUES (2, ?, ?, 4)", {u8("дом"), u8("мама")});
+    }
+
+    TempDatabase db_;
+};
+
+struct Expected {
+    const char* word1;
+    const char* word2;
+    std::optional<int> weight;
+    int fxy, fx, fy;
+    double mi, t, logDice, ll, jaccard;
+};
+
+TEST_F(CollocationsTest, EveryFigureByHand) {
+    // кот|мама: O = 2, 1, 0, 2; E = 1.2, 1.8, 0.8, 1.2 (the empty cell adds 0):
+    // G2 = 2 (2 ln(2/1.2) + ln(1/1.8) + 2 ln(2/1.2)) = 2.9110317.
+    // Pairs with дом (in every sentence) are independent: MI = t = G2 = 0.
+    // Order: logDice desc; дом|мама and дом|сад tie on logDice and f(xy), so
+    // they go by word2.
+    const std::vector<Expected> expected = {
+        {"кот", "мама", 7, 2, 3, 2, 0.7369656, 0.5656854, 13.6780719, 2.9110317, 2.0 / 3},
+        {"дом", "кот", 12, 3, 5, 3, 0, 0, 13.5849625, 0, 0.6},
+        {"дом", "мама", 4, 2, 5, 2, 0, 0, 13.1926451, 0, 0.4},
+        {"дом", "сад", std::nullopt, 2, 5, 2, 0, 0, 13.1926451, 0, 0.4},
+    };
+    const int resultId = collocations::compute(db_.store(), 1);
+    for (const auto& rows :
+         {collocations::count(db_.store(), 1), collocations::top(db_.store(), 1, "logdice", 0)}) {
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& r = rows[i];
+            const auto& e = expected[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.word1, u8(e.word1));
+            EXPECT_EQ(r.word2, u8(e.word2));
+            EXPECT_EQ(r.weight, e.weight);
+            EXPECT_EQ(r.fxy, e.fxy);
+            EXPECT_EQ(r.fx, e.fx);
+            EXPECT_EQ(r.fy, e.fy);
+            EXPECT_NEAR(r.m.mi, e.mi, 1e-6);
+            EXPECT_NEAR(r.m.t, e.t, 1e-6);
+            EXPECT_NEAR(r.m.logDice, e.logDice, 1e-6);
+            EXPECT_NEAR(r.m.ll, e.ll, 1e-6);
+            EXPECT_NEAR(r.m.jaccard, e.jaccard, 1e-6);
+        }
+    }
+    // Stored ids follow the order; weight NULL where the network lacks the pair.
+    QSqlQuery q =
+        db_.store().exec("SELECT id, word2, weight IS NULL FROM collocations_1 ORDER BY id");
+    QStringList stored;
+    while (q.next()) {
+        stored << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+    }
+    EXPECT_EQ(stored, QStringList({u8("1мама0"), u8("2кот0"), u8("3мама0"), u8("4сад1")}));
+
+    // Registered once, as kind 11, however often it is computed or asked for.
+    EXPECT_EQ(collocations::compute(db_.store(), 1), resultId);
+    EXPECT_EQ(collocations::ensure(db_.store(), 1), resultId);
+    EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM Results WHERE name='collocations_1' "
+                                   "AND textId=1 AND typeId=11"),
+              1);
+    EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM collocations_1"), 4);
+}
+
+TEST_F(CollocationsTest, TopAndCompanions) {
+    collocations::ensure(db_.store(), 1);
+    const auto pairsOf = [](const std::vector<collocations::Row>& rows) {
+        QStringList out;
+        for (const auto& r : rows) {
+            out << r.word1 + "|" + r.word2;
+        }
+        return out;
+    };
+    const std::vector<std::tuple<const char*, int, QStringList>> cases = {
+        {"mi", 1, {u8("кот|мама")}},
+        {"fxy", 2, {u8("дом|кот"), u8("кот|мама")}},  // tie on 2 broken by logDice order
+        {"weight", 0, {u8("дом|кот"), u8("кот|мама"), u8("дом|мама"), u8("дом|сад")}},
+        {"jaccard", 10, {u8("кот|мама"), u8("дом|кот"), u8("дом|мама"), u8("дом|сад")}},
+    };
+    for (const auto& [measure, n, pairs] : cases) {
+        EXPECT_EQ(pairsOf(collocations::top(db_.store(), 1, measure, n)), pairs) << measure;
+    }
+    EXPECT_THROW(collocations::top(db_.store(), 1, "id; DROP TABLE Results", 3), Error);
+
+    EXPECT_EQ(pairsOf(collocations::companions(db_.store(), 1, u8("мама"))),
+              QStringList({u8("кот|мама"), u8("дом|мама")}));
+    EXPECT_TRUE(collocations::companions(db_.store(), 1, u8("ма'ма")).empty());
+
+    // A text never analysed: a clear error, nothing registered.
+    EXPECT_THROW(collocations::ensure(db_.store(), 2), Error);
+    EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM Results WHERE typeId=11 AND textId=2"), 0);
+}
+
+}  // namespace
