@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir folder;
+    folder.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_DB"));
+    if (!folder.autoRemove()) std::printf("database kept in %s\n", qPrintable(folder.path()));
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
     const double analysis = timed([&] {
         Session session;

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "store/ResultTable.h"
+#include "store/RowReader.h"
 #include "store/Schema.h"
 
 namespace quillon::collocations {
@@ -40,52 +43,76 @@ std::uint64_t pairKey(int a, int b) {
            static_cast<std::uint32_t>(b);
 }
 
-// Words of a text interned, then renumbered in byte order so that comparing
-// numbers compares the words.
+// Words of a text interned by their UTF-8 bytes, then renumbered in byte
+// order so that comparing numbers compares the words.
 class Lexicon {
   public:
-    int intern(const QString& word) {
+    int intern(std::string_view word) {
+        word = stored(word);
         if (word == last_) {
             return lastId_;
         }
-        auto it = ids_.constFind(word);
-        if (it == ids_.constEnd()) {
-            it = ids_.insert(word, static_cast<int>(words_.size()));
-            words_.push_back(word);
+        auto it = ids_.find(word);
+        if (it == ids_.end()) {
+            it = ids_.emplace(std::string(word), static_cast<int>(ids_.size())).first;
         }
-        last_ = word;
-        lastId_ = *it;
+        last_ = it->first;
+        lastId_ = it->second;
         return lastId_;
     }
     // Renumbers; returns old id -> rank.
     std::vector<int> sortByBytes() {
+        words_.assign(ids_.size(), {});
+        for (const auto& [word, id] : ids_) {
+            words_[static_cast<std::size_t>(id)] = word;
+        }
         std::vector<int> order(words_.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [this](int a, int b) { return words_[a] < words_[b]; });
+        std::sort(order.begin(), order.end(), [this](int a, int b) {
+            return words_[static_cast<std::size_t>(a)] < words_[static_cast<std::size_t>(b)];
+        });
         std::vector<int> rank(words_.size());
-        std::vector<QString> sorted(words_.size());
+        std::vector<std::string> sorted(words_.size());
         for (std::size_t r = 0; r < order.size(); ++r) {
             rank[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
-            sorted[r] = words_[static_cast<std::size_t>(order[r])];
+            sorted[r] = std::move(words_[static_cast<std::size_t>(order[r])]);
         }
         words_ = std::move(sorted);
+        ids_.clear();
         for (std::size_t r = 0; r < words_.size(); ++r) {
-            ids_[words_[r]] = static_cast<int>(r);
+            ids_.emplace(words_[r], static_cast<int>(r));
         }
-        last_.clear();
+        last_ = {};
+        lastId_ = -1;
         return rank;
     }
-    std::optional<int> find(const QString& word) const {
-        const auto it = ids_.constFind(word);
-        return it == ids_.constEnd() ? std::nullopt : std::optional<int>(*it);
+    std::optional<int> find(std::string_view word) const {
+        const auto it = ids_.find(stored(word));
+        return it == ids_.end() ? std::nullopt : std::optional<int>(it->second);
     }
-    const QString& word(int id) const { return words_[static_cast<std::size_t>(id)]; }
+    QString word(int id) const {
+        const std::string& w = words_[static_cast<std::size_t>(id)];
+        return QString::fromUtf8(w.data(), static_cast<qsizetype>(w.size()));
+    }
+    std::size_t size() const { return words_.size(); }
 
   private:
-    QHash<QString, int> ids_;
-    std::vector<QString> words_;
-    QString last_;
+    // Words as stored: CHAR columns may come back padded with blanks.
+    static std::string_view stored(std::string_view word) {
+        while (!word.empty() && word.back() == ' ') {
+            word.remove_suffix(1);
+        }
+        return word;
+    }
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
+    std::vector<std::string> words_;
+    std::string_view last_;
     int lastId_ = -1;
 };
 
@@ -95,10 +122,21 @@ struct PairRow {
     int b;
 };
 
-struct Count {
+// One pair of the text, words by byte rank (a < b).
+struct Counted {
+    int a = 0;
+    int b = 0;
     int fxy = 0;
-    int lastSentence = -1;
-    std::optional<int> weight;
+    int weight = -1;  // -1: not in the network
+    int fx = 0;
+    int fy = 0;
+    Measures m;
+};
+
+// Everything count() gives, in compact form: pairs in the table's order.
+struct Counts {
+    Lexicon lexicon;
+    std::vector<Counted> pairs;
 };
 
 Row rowFromQuery(const QSqlQuery& q) {
@@ -148,25 +186,24 @@ const QStringList& measureNames() {
     return names;
 }
 
-std::vector<Row> count(store::Store& store, int textId) {
+namespace {
+
+Counts countPairs(store::Store& store, int textId) {
     const QString pares = store::schema::kParesPrefix + QString::number(textId);
     const QString network = store::schema::kNetworkPrefix + QString::number(textId);
     if (!store.tableExists(pares)) {
         throw Error(QStringLiteral("Нет таблицы пар слов %1: текст не обработан").arg(pares));
     }
 
-    Lexicon lexicon;
+    Counts out;
+    Lexicon& lexicon = out.lexicon;
     std::vector<PairRow> rows;
     {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT word1Id, word2Id, predlId FROM ") + pares)) {
-            throw Error(QStringLiteral("Ошибка базы данных: ") + q.lastError().text());
-        }
+        store::RowReader q(store, QStringLiteral("SELECT word1Id, word2Id, predlId FROM ") + pares);
         while (q.next()) {
-            const int a = lexicon.intern(stored(q.value(0).toString()));
-            const int b = lexicon.intern(stored(q.value(1).toString()));
-            rows.push_back({q.value(2).toInt(), a, b});
+            const int a = lexicon.intern(q.text(0));
+            const int b = lexicon.intern(q.text(1));
+            rows.push_back({static_cast<int>(q.integer(2)), a, b});
         }
     }
     const std::vector<int> rank = lexicon.sortByBytes();
@@ -179,131 +216,147 @@ std::vector<Row> count(store::Store& store, int textId) {
     }
     // The counts go sentence by sentence; the table is written in sentence
     // order, but nothing requires it.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const PairRow& l, const PairRow& r) { return l.sentence < r.sentence; });
+    if (!std::is_sorted(rows.begin(), rows.end(), [](const PairRow& l, const PairRow& r) {
+            return l.sentence < r.sentence;
+        })) {
+        std::stable_sort(rows.begin(), rows.end(), [](const PairRow& l, const PairRow& r) {
+            return l.sentence < r.sentence;
+        });
+    }
 
+    // f(x): a word counts once per sentence. f(xy): the pairs of each
+    // sentence without repeats, then all of them sorted and counted in runs.
     long long n = 0;
     std::vector<int> f(rank.size(), 0);
     std::vector<int> seenIn(rank.size(), -1);
-    std::unordered_map<std::uint64_t, Count> pairs;
-    pairs.reserve(rows.size() / 2 + 16);
-    std::vector<std::uint64_t> order;  // keys in first-seen order
-    int current = 0;
-    bool any = false;
-    for (const PairRow& r : rows) {
-        if (!any || r.sentence != current) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(rows.size());
+    std::size_t sentenceStart = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PairRow& r = rows[i];
+        if (i == 0 || r.sentence != rows[i - 1].sentence) {
             ++n;
-            current = r.sentence;
-            any = true;
+            sentenceStart = keys.size();
         }
         for (const int w : {r.a, r.b}) {
-            if (seenIn[static_cast<std::size_t>(w)] != current) {
-                seenIn[static_cast<std::size_t>(w)] = current;
+            if (seenIn[static_cast<std::size_t>(w)] != r.sentence) {
+                seenIn[static_cast<std::size_t>(w)] = r.sentence;
                 ++f[static_cast<std::size_t>(w)];
             }
         }
-        if (r.a == r.b) {
-            continue;  // never written by the analysis; no pair of a word with itself
+        if (r.a != r.b) {  // never written by the analysis; no pair of a word with itself
+            keys.push_back(pairKey(r.a, r.b));
         }
-        const std::uint64_t key = pairKey(r.a, r.b);
-        auto [it, inserted] = pairs.try_emplace(key);
-        if (inserted) {
-            order.push_back(key);
-        }
-        if (it->second.lastSentence != current) {
-            it->second.lastSentence = current;
-            ++it->second.fxy;
+        if (i + 1 == rows.size() || rows[i + 1].sentence != r.sentence) {
+            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(sentenceStart);
+            std::sort(first, keys.end());
+            keys.erase(std::unique(first, keys.end()), keys.end());
         }
     }
     rows.clear();
     rows.shrink_to_fit();
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint64_t> distinct;  // sorted, one per pair, parallel to out.pairs
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t j = i;
+        while (j < keys.size() && keys[j] == keys[i]) {
+            ++j;
+        }
+        Counted c;
+        c.a = static_cast<int>(keys[i] >> 32);
+        c.b = static_cast<int>(keys[i] & 0xffffffffu);
+        c.fxy = static_cast<int>(j - i);
+        out.pairs.push_back(c);
+        distinct.push_back(keys[i]);
+        i = j;
+    }
+    keys.clear();
+    keys.shrink_to_fit();
 
     if (store.tableExists(network)) {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT word1Id, word2Id, weight FROM ") + network)) {
-            throw Error(QStringLiteral("Ошибка базы данных: ") + q.lastError().text());
-        }
+        store::RowReader q(store,
+                           QStringLiteral("SELECT word1Id, word2Id, weight FROM ") + network);
         while (q.next()) {
-            const auto a = lexicon.find(stored(q.value(0).toString()));
-            const auto b = lexicon.find(stored(q.value(1).toString()));
+            const auto a = lexicon.find(q.text(0));
+            const auto b = lexicon.find(q.text(1));
             if (!a || !b) {
                 continue;
             }
-            const auto it = pairs.find(pairKey(std::min(*a, *b), std::max(*a, *b)));
-            if (it != pairs.end()) {
-                it->second.weight = q.value(2).toInt();
+            const std::uint64_t key = pairKey(std::min(*a, *b), std::max(*a, *b));
+            const auto it = std::lower_bound(distinct.begin(), distinct.end(), key);
+            if (it != distinct.end() && *it == key) {
+                out.pairs[static_cast<std::size_t>(it - distinct.begin())].weight =
+                    static_cast<int>(q.integer(2));
             }
         }
     }
 
-    struct Ranked {
-        int a, b;
-        Row row;
-    };
-    std::vector<Ranked> ranked;
-    ranked.reserve(order.size());
-    for (const std::uint64_t key : order) {
-        const int a = static_cast<int>(key >> 32);
-        const int b = static_cast<int>(key & 0xffffffffu);
-        const Count& c = pairs.at(key);
-        Row row;
-        row.word1 = lexicon.word(a);
-        row.word2 = lexicon.word(b);
-        row.weight = c.weight;
-        row.fxy = c.fxy;
-        row.fx = f[static_cast<std::size_t>(a)];
-        row.fy = f[static_cast<std::size_t>(b)];
-        row.m = measure(n, row.fx, row.fy, row.fxy);
-        ranked.push_back({a, b, std::move(row)});
+    for (Counted& c : out.pairs) {
+        c.fx = f[static_cast<std::size_t>(c.a)];
+        c.fy = f[static_cast<std::size_t>(c.b)];
+        c.m = measure(n, c.fx, c.fy, c.fxy);
     }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& l, const Ranked& r) {
-        if (l.row.m.logDice != r.row.m.logDice) {
-            return l.row.m.logDice > r.row.m.logDice;
+    std::sort(out.pairs.begin(), out.pairs.end(), [](const Counted& l, const Counted& r) {
+        if (l.m.logDice != r.m.logDice) {
+            return l.m.logDice > r.m.logDice;
         }
-        if (l.row.fxy != r.row.fxy) {
-            return l.row.fxy > r.row.fxy;
+        if (l.fxy != r.fxy) {
+            return l.fxy > r.fxy;
         }
         return l.a != r.a ? l.a < r.a : l.b < r.b;
     });
+    return out;
+}
+
+}  // namespace
+
+std::vector<Row> count(store::Store& store, int textId) {
+    const Counts counts = countPairs(store, textId);
     std::vector<Row> out;
-    out.reserve(ranked.size());
-    for (Ranked& r : ranked) {
-        out.push_back(std::move(r.row));
+    out.reserve(counts.pairs.size());
+    for (const Counted& c : counts.pairs) {
+        Row row;
+        row.word1 = counts.lexicon.word(c.a);
+        row.word2 = counts.lexicon.word(c.b);
+        if (c.weight >= 0) {
+            row.weight = c.weight;
+        }
+        row.fxy = c.fxy;
+        row.fx = c.fx;
+        row.fy = c.fy;
+        row.m = c.m;
+        out.push_back(std::move(row));
     }
     return out;
 }
 
 int compute(store::Store& store, int textId) {
-    const std::vector<Row> rows = count(store, textId);
+    const Counts counts = countPairs(store, textId);
+    std::vector<store::BoundText> words;
+    words.reserve(counts.lexicon.size());
+    for (std::size_t i = 0; i < counts.lexicon.size(); ++i) {
+        words.emplace_back(counts.lexicon.word(static_cast<int>(i)));
+    }
     store::ResultTable table(store, tableName(textId), kColumns);
-    table.fill([&rows](store::RowWriter& insert, int lastId) {
-        QHash<QString, store::BoundText> texts;
-        const auto text = [&texts](const QString& w) -> const store::BoundText& {
-            auto it = texts.find(w);
-            if (it == texts.end()) {
-                it = texts.insert(w, store::BoundText(w));
-            }
-            return *it;
-        };
+    table.fill([&counts, &words](store::RowWriter& insert, int lastId) {
         int id = lastId;
-        for (const Row& r : rows) {
+        for (const Counted& c : counts.pairs) {
             insert.setInt(0, ++id);
-            insert.setText(1, text(r.word1));
-            insert.setText(2, text(r.word2));
-            if (r.weight) {
-                insert.setInt(3, *r.weight);
+            insert.setText(1, words[static_cast<std::size_t>(c.a)]);
+            insert.setText(2, words[static_cast<std::size_t>(c.b)]);
+            if (c.weight >= 0) {
+                insert.setInt(3, c.weight);
             } else {
                 insert.setNull(3);
             }
-            insert.setInt(4, r.fxy);
-            insert.setInt(5, r.fx);
-            insert.setInt(6, r.fy);
-            insert.setDouble(7, r.m.mi);
-            insert.setDouble(8, r.m.t);
-            insert.setDouble(9, r.m.logDice);
-            insert.setDouble(10, r.m.ll);
-            insert.setDouble(11, r.m.jaccard);
+            insert.setInt(4, c.fxy);
+            insert.setInt(5, c.fx);
+            insert.setInt(6, c.fy);
+            insert.setDouble(7, c.m.mi);
+            insert.setDouble(8, c.m.t);
+            insert.setDouble(9, c.m.logDice);
+            insert.setDouble(10, c.m.ll);
+            insert.setDouble(11, c.m.jaccard);
             insert.insert();
         }
     });

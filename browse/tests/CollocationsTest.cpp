@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include "browse/Collocations.h"
+#include "browse/GraphExport.h"
 #include "store/Schema.h"
 #include "tests/support/TempDatabase.h"
 
@@ -40,6 +45,15 @@ class CollocationsTest : public ::testing::Test {
         s.exec("INSERT INTO network_1 VALUES (0, ?, ?, 12)", {u8("кот"), u8("дом")});
         s.exec("INSERT INTO network_1 VALUES (1, ?, ?, 7)", {u8("мама"), u8("кот")});
         s.exec("INSERT INTO network_1 VALUES (2, ?, ?, 4)", {u8("дом"), u8("мама")});
+        // The network vocabulary: вода has no connection, сад none in the network.
+        s.ensureTable("words_network_1", store::schema::kWordsColumns);
+        const std::vector<std::tuple<const char*, int, int>> words = {
+            {"дом", 5, 1}, {"кот", 3, 1}, {"мама", 2, 1}, {"сад", 2, 1}, {"вода", 1, 7}};
+        id = 0;
+        for (const auto& [word, frequency, type] : words) {
+            s.exec("INSERT INTO words_network_1 VALUES (?, ?, ?, ?, 0)",
+                   {++id, u8(word), frequency, type});
+        }
     }
 
     TempDatabase db_;
@@ -131,6 +145,67 @@ TEST_F(CollocationsTest, TopAndCompanions) {
     // A text never analysed: a clear error, nothing registered.
     EXPECT_THROW(collocations::ensure(db_.store(), 2), Error);
     EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM Results WHERE typeId=11 AND textId=2"), 0);
+}
+
+TEST_F(CollocationsTest, GraphFilesReadBackByNetworkx) {
+    // What an independent reader must find: every vocabulary word with its
+    // frequency and type, every connection with its weight, f(xy) and measures.
+    QJsonObject nodes;
+    QSqlQuery words = db_.store().exec("SELECT word, friquency, type FROM words_network_1");
+    while (words.next()) {
+        nodes[words.value(0).toString()] =
+            QJsonObject{{"frequency", words.value(1).toInt()}, {"type", words.value(2).toInt()}};
+    }
+    QJsonArray edges;  // by word1, word2 as the reader lists them
+    auto rows = collocations::count(db_.store(), 1);
+    std::sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) {
+        return std::tie(l.word1, l.word2) < std::tie(r.word1, r.word2);
+    });
+    for (const auto& r : rows) {
+        if (r.weight) {
+            edges.append(QJsonArray{r.word1, r.word2,
+                                    QJsonObject{{"weight", *r.weight},
+                                                {"fxy", r.fxy},
+                                                {"mi", r.m.mi},
+                                                {"t", r.m.t},
+                                                {"logdice", r.m.logDice},
+                                                {"ll", r.m.ll},
+                                                {"jaccard", r.m.jaccard}}});
+        }
+    }
+    ASSERT_EQ(nodes.size(), 5);
+    ASSERT_EQ(edges.size(), 3);
+
+    const graph::Graph g = graph::load(db_.store(), 1);
+    for (const char* format : {"graphml", "gexf"}) {
+        SCOPED_TRACE(format);
+        const QString path = db_.folder() + "/net." + format;
+        graph::writeFile(g, *graph::formatNamed(format), path);
+        QProcess reader;
+        reader.start("python3", {QStringLiteral(READ_GRAPH), format, path});
+        ASSERT_TRUE(reader.waitForFinished(60000));
+        ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        EXPECT_EQ(read["nodes"].toObject(), nodes);
+        const QJsonArray readEdges = read["edges"].toArray();
+        ASSERT_EQ(readEdges.size(), edges.size());
+        for (qsizetype i = 0; i < edges.size(); ++i) {
+            const QJsonArray want = edges[i].toArray();
+            const QJsonArray got = readEdges[i].toArray();
+            EXPECT_EQ(got[0], want[0]);
+            EXPECT_EQ(got[1], want[1]);
+            const QJsonObject w = want[2].toObject();
+            const QJsonObject r = got[2].toObject();
+            EXPECT_EQ(r.keys(), w.keys());
+            for (const QString& key : w.keys()) {
+                EXPECT_NEAR(r[key].toDouble(), w[key].toDouble(), 1e-12) << key.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(graph::formatNamed("csv"));
+    EXPECT_THROW(graph::writeFile(g, graph::Format::GraphMl, db_.folder() + "/no/such/net.graphml"),
+                 Error);
+    EXPECT_THROW(graph::load(db_.store(), 2), Error);
 }
 
 }  // namespace
