@@ -1,12 +1,15 @@
 // quillon-batch export: "Создать файл" of the Results mode for one result or
 // for every result of a text.
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "BatchCommand.h"
+#include "browse/GraphExport.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/OutputNames.h"
+#include "store/Schema.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 
@@ -14,9 +17,34 @@ namespace quillon::batch {
 
 namespace {
 
+// --format graphml|gexf: the text's word network as a graph file, PATH
+// without its extension + ".graphml" / ".gexf".
+int exportGraph(store::Store& store, graph::Format format, const QString& save,
+                const QVector<Result>& results) {
+    int textId = 0;
+    for (const Result& r : results) {
+        if (r.typeId == store::KindPares || r.typeId == store::KindNetwork) {
+            textId = r.textId;
+        }
+    }
+    if (textId <= 0) {
+        throw Error(
+            QStringLiteral("сеть слов можно записать только из результата вида "
+                           "\"Пары слов\" или \"Сеть\" обработанного текста"));
+    }
+    const QFileInfo info(save);
+    const QString path =
+        info.dir().filePath(info.completeBaseName()) +
+        (format == graph::Format::GraphMl ? QStringLiteral(".graphml") : QStringLiteral(".gexf"));
+    graph::writeFile(graph::load(store, textId), format, path);
+    printLine(path);
+    return 0;
+}
+
 int runExport(const QStringList& args) {
-    const ParsedArgs parsed = parseArgs(
-        args, {QStringLiteral("--save"), QStringLiteral("--result"), QStringLiteral("--text")});
+    const ParsedArgs parsed =
+        parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--result"),
+                         QStringLiteral("--text"), QStringLiteral("--format")});
     const auto save = parsed.value(QStringLiteral("--save"));
     if (!save) {
         throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
@@ -33,6 +61,13 @@ int runExport(const QStringList& args) {
     const int id = resultId ? resultId->toInt(&numeric) : 0;
     if (!numeric) {
         throw UsageError(QStringLiteral("номер результата должен быть числом: ") + *resultId);
+    }
+
+    const QString format = parsed.value(QStringLiteral("--format")).value_or(QString());
+    const std::optional<graph::Format> graphFormat = graph::formatNamed(format);
+    if (!format.isEmpty() && !graphFormat) {
+        throw UsageError(QStringLiteral("неизвестный формат: ") + format +
+                         QStringLiteral(" (graphml, gexf)"));
     }
 
     store::Store store(store::Settings::fromEnvironment());
@@ -52,6 +87,9 @@ int runExport(const QStringList& args) {
                         QStringLiteral(" нет зарегистрированных результатов"));
         }
     }
+    if (graphFormat) {
+        return exportGraph(store, *graphFormat, QFileInfo(*save).absoluteFilePath(), results);
+    }
     NullSink sink;
     for (const Result& r : results) {
         printLine(browse::exportResult(store, session, r, sink));
@@ -62,11 +100,14 @@ int runExport(const QStringList& args) {
 }  // namespace
 
 const BatchCommand exportCommand = {
-    "export", "--save PATH (--result ID | --text NAME)",
+    "export", "--save PATH (--result ID | --text NAME) [--format graphml|gexf]",
     "\"Создать файл\" режима \"Результаты\": записывает результат с номером ID или каждый "
     "результат обработанного текста NAME в файл его вида, названный по пути сохранения PATH "
     "так же, как в программе (например, PATH без расширения + \"_all.wrd\" для словника), "
-    "байт в байт как кнопка. Имена записанных файлов выводятся на стандартный вывод.",
+    "байт в байт как кнопка. С --format graphml или gexf записывается сеть слов текста "
+    "(результат вида \"Пары слов\" или \"Сеть\") в файл GraphML или GEXF 1.3: PATH без "
+    "расширения + \".graphml\" или \".gexf\". Имена записанных файлов выводятся на "
+    "стандартный вывод.",
     &runExport};
 
 }  // namespace quillon::batch

@@ -411,4 +411,24 @@ std::vector<Row> companions(store::Store& store, int textId, const QString& word
     return out;
 }
 
+QStringList sharedSentences(store::Store& store, int textId, const QString& word1,
+                            const QString& word2) {
+    const QString pares = store::schema::kParesPrefix + QString::number(textId);
+    const QString sentences = store::schema::kSentencesPrefix + QString::number(textId);
+    if (!store.tableExists(pares) || !store.tableExists(sentences)) {
+        return {};
+    }
+    QSqlQuery q = store.exec(
+        QStringLiteral("SELECT s.id, s.sentence FROM %1 s WHERE s.id IN (SELECT p.predlId + 1 "
+                       "FROM %2 p WHERE (p.word1Id=? AND p.word2Id=?) OR (p.word1Id=? AND "
+                       "p.word2Id=?)) ORDER BY s.id")
+            .arg(sentences, pares),
+        {word1, word2, word2, word1});
+    QStringList out;
+    while (q.next()) {
+        out << q.value(1).toString().trimmed();
+    }
+    return out;
+}
+
 }  // namespace quillon::collocations

@@ -90,4 +90,9 @@ std::vector<Row> top(store::Store& store, int textId, const QString& measure, in
 // The pairs of the stored table holding word, in the table's order.
 std::vector<Row> companions(store::Store& store, int textId, const QString& word);
 
+// The sentences (sentences_ + text id) holding a pair of the two words, in
+// text order, each once. Empty when the text has no sentence list.
+QStringList sharedSentences(store::Store& store, int textId, const QString& word1,
+                            const QString& word2);
+
 }  // namespace quillon::collocations

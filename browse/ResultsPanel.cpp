@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "browse/Collocations.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/CommandSink.h"
@@ -19,6 +20,7 @@
 #include "shell/ErrorDisplay.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 
 namespace quillon {
@@ -80,6 +82,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     Button16 = boldButton(QStringLiteral("Button16"), QStringLiteral("Операции"), this);
     Button23 = boldButton(QStringLiteral("Button23"), QStringLiteral("Создать файл"), this);
     Button25 = boldButton(QStringLiteral("Button25"), QStringLiteral("Печать"), this);
+    ButtonCollocations =
+        boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
 
     categories_ = new QSqlQueryModel(this);
     texts_ = new QSqlQueryModel(this);
@@ -106,6 +110,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     buttons->addWidget(Button23);
     buttons->addWidget(Button25);
     buttons->addWidget(Button16);
+    buttons->addWidget(ButtonCollocations);
     buttons->addStretch();
     auto* shown = new QVBoxLayout;
     shown->addWidget(Label10);
@@ -122,6 +127,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(Button23, &QPushButton::clicked, this, &ResultsPanel::Button23Click);
     connect(Button25, &QPushButton::clicked, this, &ResultsPanel::Button25Click);
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
+    connect(ButtonCollocations, &QPushButton::clicked, this,
+            &ResultsPanel::ButtonCollocationsClick);
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -200,6 +207,22 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         }
         shownRows_ = shown.rows;
         Label10->setText(browse::recordCountText(shown.rows));
+        const int kind = workbench_.session().openResult.typeId;
+        ButtonCollocations->setVisible(kind == store::KindPares || kind == store::KindNetwork);
+    });
+}
+
+void ResultsPanel::ButtonCollocationsClick() {
+    guarded([this] {
+        store::Store& store = workbench_.requireStore();
+        const int textId = workbench_.session().openResult.textId;
+        collocations::ensure(store, textId);
+        const QString table = collocations::tableName(textId);
+        browse::showTable(*table_, table);
+        DBGrid1->show();
+        RichEdit5->hide();
+        shownRows_ = store.queryInt(QStringLiteral("SELECT count(*) FROM ") + table);
+        Label10->setText(browse::recordCountText(shownRows_));
     });
 }
 

@@ -60,9 +60,10 @@ class ResultsPanel : public QWidget {
     void ListOfCategoriesCellClick(const QModelIndex& index);
     void ListOfTextsCellClick(const QModelIndex& index);
     void ListOfResultsCellClick(const QModelIndex& index);
-    void Button23Click();  // Создать файл
-    void Button25Click();  // Печать
-    void Button16Click();  // Операции
+    void Button23Click();            // Создать файл
+    void Button25Click();            // Печать
+    void Button16Click();            // Операции
+    void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +91,7 @@ class ResultsPanel : public QWidget {
     QPushButton* Button16 = nullptr;
     QPushButton* Button23 = nullptr;
     QPushButton* Button25 = nullptr;
+    QPushButton* ButtonCollocations = nullptr;
 
     QSqlQueryModel* categories_ = nullptr;
     QSqlQueryModel* texts_ = nullptr;

@@ -127,7 +127,20 @@ TEST(BatchCollocations, PrintsTheFirstPairsByAMeasure) {
     }
     EXPECT_EQ(db.store().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 1);
 
+    // The network as GraphML and GEXF files (their contents are read back by
+    // networkx in the core's tests).
+    for (const char* format : {"graphml", "gexf"}) {
+        const BatchRun exported =
+            batch(database, db.folder(),
+                  {"export", "--save", save, "--text", "cats.txt", "--format", format});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        const QString file = db.folder() + "/out." + format;
+        EXPECT_EQ(exported.out.trimmed(), file);
+        EXPECT_TRUE(readAll(file).contains(u8("кот").toUtf8())) << format;
+    }
+
     const std::vector<std::pair<QStringList, int>> failures = {
+        {{"export", "--save", save, "--text", "cats.txt", "--format", "dot"}, 2},
         {{"collocations", "cats.txt", "--by", "weight; DROP TABLE Results"}, 2},
         {{"collocations", "cats.txt", "--top", "-1"}, 2},
         {{"collocations", "no such text.txt"}, 1},

@@ -45,6 +45,10 @@ class CollocationsTest : public ::testing::Test {
         s.exec("INSERT INTO network_1 VALUES (0, ?, ?, 12)", {u8("кот"), u8("дом")});
         s.exec("INSERT INTO network_1 VALUES (1, ?, ?, 7)", {u8("мама"), u8("кот")});
         s.exec("INSERT INTO network_1 VALUES (2, ?, ?, 4)", {u8("дом"), u8("мама")});
+        s.ensureTable("sentences_1", store::schema::kSentencesColumns);
+        for (int i = 1; i <= 5; ++i) {
+            s.exec("INSERT INTO sentences_1 VALUES (?, ?)", {i, QString("S%1").arg(i - 1)});
+        }
         // The network vocabulary: вода has no connection, сад none in the network.
         s.ensureTable("words_network_1", store::schema::kWordsColumns);
         const std::vector<std::tuple<const char*, int, int>> words = {
@@ -141,6 +145,10 @@ TEST_F(CollocationsTest, TopAndCompanions) {
     EXPECT_EQ(pairsOf(collocations::companions(db_.store(), 1, u8("мама"))),
               QStringList({u8("кот|мама"), u8("дом|мама")}));
     EXPECT_TRUE(collocations::companions(db_.store(), 1, u8("ма'ма")).empty());
+    // The examples of a pair: each sentence once, whichever word stands first.
+    EXPECT_EQ(collocations::sharedSentences(db_.store(), 1, u8("кот"), u8("дом")),
+              QStringList({"S0", "S1", "S4"}));
+    EXPECT_EQ(collocations::sharedSentences(db_.store(), 1, u8("сад"), u8("кот")), QStringList());
 
     // A text never analysed: a clear error, nothing registered.
     EXPECT_THROW(collocations::ensure(db_.store(), 2), Error);
