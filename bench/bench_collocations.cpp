@@ -16,6 +16,7 @@
 
 #include "analysis/Driver.h"
 #include "browse/Collocations.h"
+#include "browse/NetworkLayout.h"
 #include "store/Store.h"
 
 using namespace quillon;
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir folder;
     folder.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_DB"));
-    if (!folder.autoRemove()) std::printf("database kept in %s\n", qPrintable(folder.path()));
+    if (!folder.autoRemove())
+        std::printf("database kept in %s\n", qPrintable(folder.path()));
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
     const double analysis = timed([&] {
         Session session;
@@ -94,5 +96,12 @@ int main(int argc, char** argv) {
             timed([&] { n = collocations::companions(store, 1, QString::fromUtf8(word)).size(); });
         std::printf("  companions of %-8s %8.1f ms, %zu pairs (goal < 100 ms)\n", word, ms, n);
     }
+    std::vector<collocations::Row> strongest;
+    const double chosen = timed([&] { strongest = picture::strongestPairs(store, 1); });
+    picture::Picture p;
+    const double laid = timed([&] { p = picture::layOut(strongest, QStringLiteral("logdice")); });
+    std::printf(
+        "  picture: %zu pairs chosen %8.1f ms, %lld words laid out %8.1f ms (goal < 1000 ms)\n",
+        strongest.size(), chosen, static_cast<long long>(p.words.size()), laid);
     return 0;
 }

@@ -375,16 +375,16 @@ int ensure(store::Store& store, int textId) {
     return compute(store, textId);
 }
 
-std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n) {
+std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n, int minFxy) {
     if (!measureNames().contains(measure)) {
         throw Error(QStringLiteral("Неизвестная мера связи: %1 (известны: %2)")
                         .arg(measure, measureNames().join(QStringLiteral(", "))));
     }
     const QString table = tableName(textId);
     store::Store::requireIdentifier(table);
-    QString sql = kSelect + table + QStringLiteral(" ORDER BY (") + measure +
+    QString sql = kSelect + table + QStringLiteral(" WHERE fxy >= ? ORDER BY (") + measure +
                   QStringLiteral(" IS NULL), ") + measure + QStringLiteral(" DESC, id");
-    QVariantList values;
+    QVariantList values{minFxy};
     if (n > 0) {
         sql += QStringLiteral(" LIMIT ?");
         values << n;

@@ -82,10 +82,11 @@ int ensure(store::Store& store, int textId);
 // logdice, ll, jaccard.
 const QStringList& measureNames();
 
-// The first n rows of the stored table by a measure (one of measureNames()),
-// descending, ties in the table's order. n <= 0: all rows. Throws Error for
-// an unknown measure.
-std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n);
+// The first n rows of the stored table with f(xy) >= minFxy by a measure
+// (one of measureNames()), descending, ties in the table's order. n <= 0: all
+// rows. Throws Error for an unknown measure.
+std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n,
+                     int minFxy = 1);
 
 // The pairs of the stored table holding word, in the table's order.
 std::vector<Row> companions(store::Store& store, int textId, const QString& word);

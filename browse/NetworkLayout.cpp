@@ -38,16 +38,10 @@ void check(igraph_error_t code, const char* what) {
 std::vector<collocations::Row> strongestPairs(store::Store& store, int textId,
                                               const Choice& choice) {
     collocations::ensure(store, textId);
-    std::vector<collocations::Row> out;
-    for (collocations::Row& r : collocations::top(store, textId, choice.measure, 0)) {
-        if (static_cast<int>(out.size()) >= choice.count) {
-            break;
-        }
-        if (r.fxy >= choice.minFxy) {
-            out.push_back(std::move(r));
-        }
+    if (choice.count <= 0) {
+        return {};
     }
-    return out;
+    return collocations::top(store, textId, choice.measure, choice.count, choice.minFxy);
 }
 
 Picture layOut(const std::vector<collocations::Row>& pairs, const QString& measure, unsigned seed) {
