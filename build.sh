@@ -20,7 +20,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config git ca-certificates
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
     libsodium-dev libsqlite3-dev libpq-dev postgresql libgtest-dev libgmock-dev libbenchmark-dev
-    libigraph-dev
+    libigraph-dev qt6-svg-dev
     fonts-dejavu-core xauth xvfb python3 python3-networkx
     qt6-translations-l10n librsvg2-bin dpkg-dev lintian
 )
