@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "browse/Collocations.h"
+#include "browse/NetworkWindow.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/CommandSink.h"
@@ -84,6 +85,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     Button25 = boldButton(QStringLiteral("Button25"), QStringLiteral("Печать"), this);
     ButtonCollocations =
         boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
+    ButtonPicture =
+        boldButton(QStringLiteral("ButtonPicture"), QStringLiteral("Картина сети"), this);
 
     categories_ = new QSqlQueryModel(this);
     texts_ = new QSqlQueryModel(this);
@@ -111,6 +114,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     buttons->addWidget(Button25);
     buttons->addWidget(Button16);
     buttons->addWidget(ButtonCollocations);
+    buttons->addWidget(ButtonPicture);
     buttons->addStretch();
     auto* shown = new QVBoxLayout;
     shown->addWidget(Label10);
@@ -129,6 +133,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
     connect(ButtonCollocations, &QPushButton::clicked, this,
             &ResultsPanel::ButtonCollocationsClick);
+    connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -209,6 +214,21 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         Label10->setText(browse::recordCountText(shown.rows));
         const int kind = workbench_.session().openResult.typeId;
         ButtonCollocations->setVisible(kind == store::KindPares || kind == store::KindNetwork);
+        ButtonPicture->setVisible(kind == store::KindPares || kind == store::KindNetwork);
+    });
+}
+
+void ResultsPanel::ButtonPictureClick() {
+    guarded([this] {
+        store::Store& store = workbench_.requireStore();
+        const int textId = workbench_.session().openResult.textId;
+        const picture::Choice choice;
+        const auto pairs = picture::strongestPairs(store, textId, choice);
+        auto* window = new NetworkWindow(picture::layOut(pairs, choice.measure), this);
+        window->setObjectName(QStringLiteral("NetworkWindow"));
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
     });
 }
 

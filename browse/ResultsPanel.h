@@ -64,6 +64,7 @@ class ResultsPanel : public QWidget {
     void Button25Click();            // Печать
     void Button16Click();            // Операции
     void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
+    void ButtonPictureClick();       // Картина сети: the picture window of the text
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +93,7 @@ class ResultsPanel : public QWidget {
     QPushButton* Button23 = nullptr;
     QPushButton* Button25 = nullptr;
     QPushButton* ButtonCollocations = nullptr;
+    QPushButton* ButtonPicture = nullptr;
 
     QSqlQueryModel* categories_ = nullptr;
     QSqlQueryModel* texts_ = nullptr;

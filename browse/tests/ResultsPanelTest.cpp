@@ -133,6 +133,11 @@ class ResultsPanelTest : public QObject {
             QCOMPARE(grid->model()->index(0, 4).data().toInt(), 2);  // fxy
         }
         QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 1);
+        // The picture of the network opens in a window of its own (f(xy) >= 3
+        // leaves this tiny network empty, which is no error).
+        find<QPushButton>("ButtonPicture")->click();
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(panel_->findChild<QWidget*>("NetworkWindow"));
     }
 
     void createFileWritesRowLines() {
