@@ -20,7 +20,8 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config git ca-certificates
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql
     libsodium-dev libsqlite3-dev libpq-dev postgresql libuchardet-dev libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core xauth xvfb python3
+    libigraph-dev
+    fonts-dejavu-core xauth xvfb python3 python3-networkx
     qt6-translations-l10n librsvg2-bin dpkg-dev lintian
 )
 

@@ -80,5 +80,6 @@ extern const BatchCommand migrateCommand;
 extern const BatchCommand resultsCommand;
 extern const BatchCommand exportCommand;
 extern const BatchCommand plotCommand;
+extern const BatchCommand collocationsCommand;
 
 }  // namespace quillon::batch

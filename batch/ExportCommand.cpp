@@ -2,19 +2,46 @@
 // for every result of a text, as row lines (the default) or as CSV
 // (store/CsvExport.h) for spreadsheets and R.
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "BatchCommand.h"
+#include "browse/GraphExport.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/OutputNames.h"
 #include "store/CsvExport.h"
+#include "store/Schema.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 
 namespace quillon::batch {
 
 namespace {
+
+// --format graphml|gexf: the text's word network as a graph file, PATH
+// without its extension + ".graphml" / ".gexf".
+int exportGraph(store::Store& store, graph::Format format, const QString& save,
+                const QVector<Result>& results) {
+    int textId = 0;
+    for (const Result& r : results) {
+        if (r.typeId == store::KindPares || r.typeId == store::KindNetwork) {
+            textId = r.textId;
+        }
+    }
+    if (textId <= 0) {
+        throw Error(
+            QStringLiteral("сеть слов можно записать только из результата вида "
+                           "\"Пары слов\" или \"Сеть\" обработанного текста"));
+    }
+    const QFileInfo info(save);
+    const QString path =
+        info.dir().filePath(info.completeBaseName()) +
+        (format == graph::Format::GraphMl ? QStringLiteral(".graphml") : QStringLiteral(".gexf"));
+    graph::writeFile(graph::load(store, textId), format, path);
+    printLine(path);
+    return 0;
+}
 
 int runExport(const QStringList& args) {
     const ParsedArgs parsed =
@@ -27,9 +54,10 @@ int runExport(const QStringList& args) {
     const QString format =
         parsed.value(QStringLiteral("--format")).value_or(QStringLiteral("rows"));
     const bool csv = format == QLatin1String("csv");
-    if (!csv && format != QLatin1String("rows")) {
+    const std::optional<graph::Format> graphFormat = graph::formatNamed(format);
+    if (!csv && !graphFormat && format != QLatin1String("rows")) {
         throw UsageError(QStringLiteral("неизвестный формат: ") + format +
-                         QStringLiteral(" (нужен rows или csv)"));
+                         QStringLiteral(" (нужен rows, csv, graphml или gexf)"));
     }
     const auto resultId = parsed.value(QStringLiteral("--result"));
     const auto text = parsed.value(QStringLiteral("--text"));
@@ -62,6 +90,9 @@ int runExport(const QStringList& args) {
                         QStringLiteral(" нет зарегистрированных результатов"));
         }
     }
+    if (graphFormat) {
+        return exportGraph(store, *graphFormat, QFileInfo(*save).absoluteFilePath(), results);
+    }
     NullSink sink;
     for (const Result& r : results) {
         if (!csv) {
@@ -86,7 +117,7 @@ int runExport(const QStringList& args) {
 }  // namespace
 
 const BatchCommand exportCommand = {
-    "export", "[--format rows|csv] --save PATH (--result ID | --text NAME)",
+    "export", "[--format rows|csv|graphml|gexf] --save PATH (--result ID | --text NAME)",
     "\"Создать файл\" режима \"Результаты\": записывает результат с номером ID или каждый "
     "результат обработанного текста NAME в файл его вида, названный по пути сохранения PATH "
     "так же, как в программе (например, PATH без расширения + \"_all.wrd\" для словника), "
@@ -94,7 +125,9 @@ const BatchCommand exportCommand = {
     "(RFC 4180): строка имен столбцов, затем строки таблицы; UTF-8, десятичная точка, "
     "кавычки удваиваются, хвостовые пробелы слов не пишутся; результат ID - в файл PATH, "
     "результаты текста - в файлы PATH без расширения + \"_\" + имя таблицы + \".csv\". "
-    "Имена записанных файлов выводятся на стандартный вывод.",
+    "С --format graphml или gexf записывается сеть слов текста (результат вида \"Пары "
+    "слов\" или \"Сеть\") в файл GraphML или GEXF 1.3: PATH без расширения + \".graphml\" "
+    "или \".gexf\". Имена записанных файлов выводятся на стандартный вывод.",
     &runExport};
 
 }  // namespace quillon::batch

@@ -40,6 +40,7 @@ const BatchCommand* const kCommands[] = {
     &resultsCommand,
     &exportCommand,
     &plotCommand,
+    &collocationsCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

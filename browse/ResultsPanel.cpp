@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "browse/CsvExportAction.h"
+#include "browse/Collocations.h"
+#include "browse/NetworkWindow.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
 #include "core/CommandSink.h"
@@ -21,6 +23,7 @@
 #include "shell/ErrorDisplay.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 
 namespace quillon {
@@ -85,6 +88,10 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     PlotsButton = boldButton(QStringLiteral("PlotsButton"), QStringLiteral("Графики"), this);
     ButtonCsv = boldButton(QStringLiteral("ButtonCsv"), QStringLiteral("Экспорт в CSV…"), this);
     ButtonCsv->setEnabled(false);
+    ButtonCollocations =
+        boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
+    ButtonPicture =
+        boldButton(QStringLiteral("ButtonPicture"), QStringLiteral("Картина сети"), this);
 
     categories_ = new QSqlQueryModel(this);
     texts_ = new QSqlQueryModel(this);
@@ -113,6 +120,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     buttons->addWidget(Button25);
     buttons->addWidget(Button16);
     buttons->addWidget(PlotsButton);
+    buttons->addWidget(ButtonCollocations);
+    buttons->addWidget(ButtonPicture);
     buttons->addStretch();
     auto* shown = new QVBoxLayout;
     shown->addWidget(Label10);
@@ -131,6 +140,9 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(Button16, &QPushButton::clicked, this, &ResultsPanel::Button16Click);
     connect(PlotsButton, &QPushButton::clicked, this, &ResultsPanel::PlotsButtonClick);
     connect(ButtonCsv, &QPushButton::clicked, this, &ResultsPanel::ButtonCsvClick);
+    connect(ButtonCollocations, &QPushButton::clicked, this,
+            &ResultsPanel::ButtonCollocationsClick);
+    connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -215,6 +227,36 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         shownRows_ = shown.rows;
         Label10->setText(browse::recordCountText(shown.rows));
         ButtonCsv->setEnabled(true);
+        ButtonCollocations->setVisible(kind == store::KindPares || kind == store::KindNetwork);
+        ButtonPicture->setVisible(kind == store::KindPares || kind == store::KindNetwork);
+    });
+}
+
+void ResultsPanel::ButtonPictureClick() {
+    guarded([this] {
+        store::Store& store = workbench_.requireStore();
+        const int textId = workbench_.session().openResult.textId;
+        const picture::Choice choice;
+        const auto pairs = picture::strongestPairs(store, textId, choice);
+        auto* window = new NetworkWindow(picture::layOut(pairs, choice.measure), this);
+        window->setObjectName(QStringLiteral("NetworkWindow"));
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
+}
+
+void ResultsPanel::ButtonCollocationsClick() {
+    guarded([this] {
+        store::Store& store = workbench_.requireStore();
+        const int textId = workbench_.session().openResult.textId;
+        collocations::ensure(store, textId);
+        const QString table = collocations::tableName(textId);
+        browse::showTable(*table_, table);
+        DBGrid1->show();
+        RichEdit5->hide();
+        shownRows_ = store.queryInt(QStringLiteral("SELECT count(*) FROM ") + table);
+        Label10->setText(browse::recordCountText(shownRows_));
     });
 }
 

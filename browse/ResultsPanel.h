@@ -69,6 +69,8 @@ class ResultsPanel : public QWidget {
     void Button25Click();     // Печать
     void Button16Click();     // Операции
     void PlotsButtonClick();  // Графики
+    void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
+    void ButtonPictureClick();       // Картина сети: the picture window of the text
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +100,8 @@ class ResultsPanel : public QWidget {
     QPushButton* Button25 = nullptr;
     QPushButton* PlotsButton = nullptr;
     QPushButton* ButtonCsv = nullptr;
+    QPushButton* ButtonCollocations = nullptr;
+    QPushButton* ButtonPicture = nullptr;
 
     QSqlQueryModel* categories_ = nullptr;
     QSqlQueryModel* texts_ = nullptr;

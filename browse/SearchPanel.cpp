@@ -12,7 +12,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "browse/Collocations.h"
 #include "browse/WordSearch.h"
 #include "core/Error.h"
 #include "shell/Controls.h"
@@ -81,6 +83,14 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     Label8 = boldLabel(this, QStringLiteral("Связи слова:"), "Label8");
     Button4 = boldButton(this, QStringLiteral("Сохранить в файл"), "Button4");
     DBGrid3 = grid(this, {QStringLiteral("word")}, "DBGrid3");
+    Companions = grid(this,
+                      {QStringLiteral("Слово"), QStringLiteral("logDice"), QStringLiteral("MI"),
+                       QStringLiteral("t"), QStringLiteral("ll"), QStringLiteral("Jaccard"),
+                       QStringLiteral("f(xy)"), QStringLiteral("Вес")},
+                      "Companions");
+    Companions->setSortingEnabled(true);
+    Companions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* companionsLabel = boldLabel(this, QStringLiteral("Меры связи:"), "LabelCompanions");
     Button3->setEnabled(false);
     Button4->setEnabled(false);
 
@@ -93,6 +103,7 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     layout->addLayout(column(Label9, DBGrid4, nullptr), 2);
     layout->addLayout(column(Label7, RichEdit6, Button3), 5);
     layout->addLayout(column(Label8, DBGrid3, Button4), 2);
+    layout->addLayout(column(companionsLabel, Companions, nullptr), 4);
 
     // The word field and its button stand in the window's left column.
     Edit1 = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
@@ -113,6 +124,7 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     wire(Edit1, &QLineEdit::returnPressed, &SearchPanel::Button6Click);
     wire(Button3, &QPushButton::clicked, &SearchPanel::Button3Click);
     wire(Button4, &QPushButton::clicked, &SearchPanel::Button4Click);
+    wire(Companions, &QTableWidget::cellDoubleClicked, &SearchPanel::CompanionsDoubleClick);
     connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
         if (mode == TForm2::Mode::Search) {
             runGuarded(&form_, [this] { loadTexts(); });
@@ -204,9 +216,50 @@ void SearchPanel::Button6Click() {
     for (int r = 0; r < outcome.connections.size(); ++r) {
         DBGrid3->setItem(r, 0, new QTableWidgetItem(outcome.connections[r]));
     }
+
+    // The companions by their measures, logDice first (the table is made on
+    // the first search of the text).
+    Companions->setSortingEnabled(false);
+    Companions->setRowCount(0);
+    searchedText_ = textId;
+    searchedWord_ = outcome.searchWord;
+    if (!outcome.failed && !outcome.searchWord.isEmpty()) {
+        collocations::ensure(store, textId);
+        const auto rows = collocations::companions(store, textId, outcome.searchWord);
+        Companions->setRowCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            const collocations::Row& c = rows[static_cast<std::size_t>(r)];
+            const auto number = [](const QVariant& value) {
+                auto* item = new QTableWidgetItem;
+                item->setData(Qt::DisplayRole, value);
+                return item;
+            };
+            Companions->setItem(
+                r, 0, new QTableWidgetItem(c.word1 == outcome.searchWord ? c.word2 : c.word1));
+            const double measures[] = {c.m.logDice, c.m.mi, c.m.t, c.m.ll, c.m.jaccard};
+            for (int k = 0; k < 5; ++k) {
+                Companions->setItem(r, k + 1, number(std::round(measures[k] * 1000) / 1000));
+            }
+            Companions->setItem(r, 6, number(c.fxy));
+            Companions->setItem(r, 7, c.weight ? number(*c.weight) : new QTableWidgetItem);
+        }
+    }
+    Companions->setSortingEnabled(true);
+    Companions->sortByColumn(1, Qt::DescendingOrder);
     if (outcome.failed) {
         messages().information(&form_, search::unavailableMessage());
     }
+}
+
+void SearchPanel::CompanionsDoubleClick() {
+    const int row = Companions->currentRow();
+    if (row < 0 || !Companions->item(row, 0) || searchedWord_.isEmpty()) {
+        return;
+    }
+    const QStringList sentences = collocations::sharedSentences(
+        workbench_.requireStore(), searchedText_, searchedWord_, Companions->item(row, 0)->text());
+    RichEdit6->setPlainText(sentences.join(QStringLiteral("\n\n")));
+    RichEdit6->moveCursor(QTextCursor::Start);
 }
 
 QStringList SearchPanel::exampleLines() const {

@@ -46,6 +46,8 @@ class SearchPanel : public QWidget {
     void Button6Click();      // Найти
     void Button3Click();      // saves the usage examples
     void Button4Click();      // saves the connections
+    // A double click on a companion: the examples holding both words.
+    void CompanionsDoubleClick();
 
   private:
     // The lines of the example area as the user sees them (typing included).
@@ -63,6 +65,10 @@ class SearchPanel : public QWidget {
     QLabel* Label8 = nullptr;
     QPushButton* Button4 = nullptr;
     QTableWidget* DBGrid3 = nullptr;
+    // The searched word's companions with their association measures.
+    QTableWidget* Companions = nullptr;
+    int searchedText_ = 0;
+    QString searchedWord_;
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button6 = nullptr;
     // Makes the search indexes of a chosen text while the user types the word.

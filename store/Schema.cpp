@@ -5,7 +5,7 @@
 namespace quillon::store {
 
 QString kindDisplayName(int typeId) {
-    static const std::array<const char*, 11> names = {
+    static const std::array<const char*, 12> names = {
         "Словник",
         "Словник для сети",
         "Список предложений",
@@ -17,6 +17,7 @@ QString kindDisplayName(int typeId) {
         "Объединение словников по словам",
         "Объединение словников с учетом частей речи",
         "Объединение списков предложений",
+        "Меры связи слов",
     };
     if (typeId < 0 || typeId >= static_cast<int>(names.size())) {
         return {};

@@ -21,6 +21,7 @@ enum ResultKind : int {
     KindUnionWords = 8,
     KindUnionWordsTypes = 9,
     KindUnionSentences = 10,
+    KindCollocations = 11,
 };
 
 // The display name of a kind ("Словник", ...); empty for an unknown code.

@@ -81,3 +81,58 @@ TEST(BatchSearch, WritesBothFilesOfAnAnalysedText) {
     EXPECT_TRUE(unknown.err.contains("other.txt")) << unknown.err.toStdString();
     EXPECT_EQ(batch(database, db.folder(), {"search", "--save", save, "mama.txt"}).exitCode, 2);
 }
+
+TEST(BatchCollocations, PrintsTheFirstPairsByAMeasure) {
+    TempDatabase db;
+    const QString database = db.value();
+    const QString text = db.folder() + "/cats.txt";
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            toCp1251(u8("Мама мыла раму. Кот спал на окне. Мама любила кота, а кот любил "
+                        "маму. Папа мыл окно.\r\n")));
+    }
+    const QString save = db.folder() + "/out.frq";
+    ASSERT_EQ(batch(database, db.folder(), {"analyse", "--save", save, text}).exitCode, 0);
+
+    const BatchRun run =
+        batch(database, db.folder(), {"collocations", "cats.txt", "--top", "3", "--by", "mi"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("word1\tword2\tweight\tfxy"));
+    // The same pairs as the stored table gives, in its order by MI.
+    QSqlQuery q =
+        db.store().exec("SELECT word1, word2 FROM collocations_1 ORDER BY mi DESC, id LIMIT 3");
+    for (int i = 1; q.next(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(q.value(0).toString().trimmed() + "\t" +
+                                        q.value(1).toString().trimmed() + "\t"))
+            << lines[i].toStdString();
+    }
+    EXPECT_EQ(db.store().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 1);
+
+    // The network as GraphML and GEXF files (their contents are read back by
+    // networkx in the core's tests).
+    for (const char* format : {"graphml", "gexf"}) {
+        const BatchRun exported =
+            batch(database, db.folder(),
+                  {"export", "--save", save, "--text", "cats.txt", "--format", format});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        const QString file = db.folder() + "/out." + format;
+        EXPECT_EQ(exported.out.trimmed(), file);
+        EXPECT_TRUE(readAll(file).contains(u8("кот").toUtf8())) << format;
+    }
+
+    const std::vector<std::pair<QStringList, int>> failures = {
+        {{"export", "--save", save, "--text", "cats.txt", "--format", "dot"}, 2},
+        {{"collocations", "cats.txt", "--by", "weight; DROP TABLE Results"}, 2},
+        {{"collocations", "cats.txt", "--top", "-1"}, 2},
+        {{"collocations", "no such text.txt"}, 1},
+    };
+    for (const auto& [args, code] : failures) {
+        const BatchRun bad = batch(database, db.folder(), args);
+        EXPECT_EQ(bad.exitCode, code) << args.join(' ').toStdString();
+        EXPECT_FALSE(bad.err.isEmpty());
+    }
+}

@@ -127,6 +127,40 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(window->panel().plot(1)->objectName(), QString("PartOfSpeechChart"));
     }
 
+    void collocationsOfAPairsResult() {
+        db().ensureTable("pares_7", store::schema::kParesColumns);
+        db().exec("INSERT INTO pares_7 VALUES (1, 'кот', 'дом', 0, 1, 0)");
+        db().exec("INSERT INTO pares_7 VALUES (2, 'дом', 'кот', 1, 0, 3)");
+        db().registerResult("pares_7", 7, store::KindPares);
+        auto* button = find<QPushButton>("ButtonCollocations");
+        openResult(0);  // a vocabulary: no measures offered
+        QVERIFY(button->isHidden());
+
+        auto* results = find<QTableView>("ListOfResults");
+        int row = -1;
+        for (int r = 0; r < results->model()->rowCount(); ++r)
+            if (results->model()->index(r, 0).data().toString().trimmed() == "pares_7")
+                row = r;
+        QVERIFY(row >= 0);
+        clickRow(results, row);
+        QVERIFY(!button->isHidden());
+        for (int i = 0; i < 2; ++i) {  // computed once, shown each time
+            button->click();
+            QCOMPARE(messages_.errors, QStringList());
+            QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+            auto* grid = find<QTableView>("DBGrid1");
+            QVERIFY(!grid->isHidden());
+            QCOMPARE(grid->model()->index(0, 1).data().toString().trimmed(), QString("дом"));
+            QCOMPARE(grid->model()->index(0, 4).data().toInt(), 2);  // fxy
+        }
+        QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 1);
+        // The picture of the network opens in a window of its own (f(xy) >= 3
+        // leaves this tiny network empty, which is no error).
+        find<QPushButton>("ButtonPicture")->click();
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(panel_->findChild<QWidget*>("NetworkWindow"));
+    }
+
     void createFileWritesRowLines() {
         openResult(1);  // sentences_7
         auto* create = find<QPushButton>("Button23");

@@ -190,7 +190,8 @@ TEST_F(ResultsTest, FieldTextFollowsTheDataLayer) {
         EXPECT_EQ(line, k.ru + "  ");
     }
     EXPECT_EQ(browse::TypeName(7), "Распределеие частот");
-    EXPECT_EQ(browse::TypeName(11), "");
+    EXPECT_EQ(browse::TypeName(11), "Меры связи слов");
+    EXPECT_EQ(browse::TypeName(12), "");
 }
 
 TEST_F(ResultsTest, ExportWritesRowLinesInWindows1251) {

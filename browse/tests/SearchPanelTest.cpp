@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "analysis/Driver.h"
+#include "browse/Collocations.h"
 #include "browse/SearchPanel.h"
 #include "browse/WordSearch.h"
 #include "core/Cp1251.h"
@@ -121,6 +122,38 @@ class SearchPanelTest : public QObject {
         QVERIFY(statusText().endsWith(QStringLiteral("Найдено примеров: %1, связей: %2")
                                           .arg(expected.examples.size())
                                           .arg(expected.connections.size())));
+    }
+
+    void companionsByTheirMeasuresAndTheirExamples() {
+        form_->Button9Click();
+        clickText(0);
+        find(QStringLiteral("маму"));
+        auto* companions = control<QTableWidget>(*form_, "Companions");
+        const auto expected =
+            collocations::companions(bench_->workbench.requireStore(), 1, QStringLiteral("мама"));
+        QCOMPARE(companions->rowCount(), static_cast<int>(expected.size()));
+        QVERIFY(companions->rowCount() > 1);
+        int cat = -1;
+        for (int r = 0; r < companions->rowCount(); ++r) {
+            if (r > 0) {  // logDice descending
+                QVERIFY(companions->item(r, 1)->data(Qt::DisplayRole).toDouble() <=
+                        companions->item(r - 1, 1)->data(Qt::DisplayRole).toDouble());
+            }
+            if (companions->item(r, 0)->text() == QStringLiteral("кот"))
+                cat = r;
+        }
+        QVERIFY(cat >= 0);
+        // Sortable by any column; a double click shows the sentences of both words.
+        companions->sortByColumn(6, Qt::DescendingOrder);
+        for (int r = 0; r < companions->rowCount(); ++r)
+            if (companions->item(r, 0)->text() == QStringLiteral("кот"))
+                cat = r;
+        companions->setCurrentCell(cat, 0);
+        emit companions->cellDoubleClicked(cat, 0);
+        const QString shown = control<QTextEdit>(*form_, "RichEdit6")->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Мама любила кота")), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("Мама мыла раму")));
+        QCOMPARE(messages_.shown, QStringList());
     }
 
     void savingNeedsAPathAndWritesThePlainAreas() {
