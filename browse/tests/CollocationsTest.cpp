@@ -112,7 +112,8 @@ TEST_F(CollocationsTest, EveryFigureByHand) {
         db_.store().exec("SELECT id, word2, weight IS NULL FROM collocations_1 ORDER BY id");
     QStringList stored;
     while (q.next()) {
-        stored << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+        stored << q.value(0).toString() + q.value(1).toString() +
+                      QString::number(q.value(2).toBool() ? 1 : 0);  // a boolean on a server
     }
     EXPECT_EQ(stored, QStringList({u8("1мама0"), u8("2кот0"), u8("3мама0"), u8("4сад1")}));
 
