@@ -14,6 +14,7 @@
 #include "core/Cp1251.h"
 #include "core/Error.h"
 #include "core/SystemErrors.h"
+#include "store/RowWriter.h"
 #include "store/Store.h"
 #include "store/TextRegistry.h"
 
@@ -99,17 +100,6 @@ void appendUtf8AsCp1251(QByteArray& out, const unsigned char* s, int n) {
     out.resize(p - out.constData());
 }
 
-sqlite3* sqliteHandle(store::Store& store) {
-    if (store.settings().kind != store::Settings::Kind::Sqlite) {
-        return nullptr;
-    }
-    const QVariant handle = store.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // The rows of a table in id order, each appended to a buffer as one row line
 // (CR LF included). On SQLite the values come straight from SQLite's own
 // statement, rendered as the Qt driver renders them; on other databases
@@ -119,16 +109,9 @@ class RowLines {
     RowLines(store::Store& store, const QString& table, const QLocale& locale) : locale_(locale) {
         const QString sql =
             QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY id;");
-        if (sqlite3* db = sqliteHandle(store)) {
+        if (sqlite3* db = store::sqliteHandle(store)) {
             db_ = db;
-            const QByteArray utf8 = sql.toUtf8();
-            if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &statement_,
-                                   nullptr) != SQLITE_OK) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-                sqlite3_finalize(statement_);
-                statement_ = nullptr;
-                throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql));
-            }
+            statement_ = store::prepareSqlite(db, sql);
             columns_ = sqlite3_column_count(statement_);
             return;
         }

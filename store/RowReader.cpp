@@ -6,32 +6,12 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include "store/RowWriter.h"
+
 namespace quillon::store {
-namespace {
-
-sqlite3* sqliteHandle(Store& store) {
-    if (store.settings().kind != Settings::Kind::Sqlite) {
-        return nullptr;
-    }
-    const QVariant handle = store.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-}  // namespace
-
 RowReader::RowReader(Store& store, const QString& sql) : sql_(sql) {
     if (sqlite3* db = sqliteHandle(store)) {
-        const QByteArray text = sql_.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement_,
-                               nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(statement_);
-            statement_ = nullptr;
-            throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql_));
-        }
+        statement_ = prepareSqlite(db, sql_);
         return;
     }
     query_ = QSqlQuery(store.database());

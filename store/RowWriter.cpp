@@ -21,6 +21,18 @@ sqlite3* sqliteHandle(Store& store) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+sqlite3_stmt* prepareSqlite(sqlite3* db, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement,
+                           nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql));
+    }
+    return statement;
+}
+
 namespace {
 
 PGconn* postgresHandle(Store& store) {
@@ -98,14 +110,7 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
            marks.join(QStringLiteral(", ")) + QStringLiteral(");");
     if (sqlite3* db = sqliteHandle(store)) {
-        const QByteArray sql = sql_.toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement_,
-                               nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(statement_);
-            statement_ = nullptr;
-            throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql_));
-        }
+        statement_ = prepareSqlite(db, sql_);
         return;
     }
     query_ = store.prepare(sql_);

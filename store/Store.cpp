@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include "store/RowWriter.h"
 #include "store/Schema.h"
 
 namespace quillon::store {
@@ -298,13 +299,7 @@ void Store::begin(bool keepWritten, bool privateTables) {
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
         bool told = false;
         // Short busy waits while taking the lock, so the wait is told soon.
-        sqlite3* lite = nullptr;
-        if (settings_.kind == Settings::Kind::Sqlite) {
-            const QVariant handle = database().driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-                lite = *static_cast<sqlite3* const*>(handle.constData());
-            }
-        }
+        sqlite3* lite = sqliteHandle(*this);
         if (lite) {
             sqlite3_busy_timeout(lite, 1000);
         }
