@@ -1,6 +1,7 @@
 #include "analysis/AnalysisMenu.h"
 
 #include <QAction>
+#include <memory>
 
 #include "analysis/Driver.h"
 #include "analysis/TForm8.h"
@@ -22,19 +23,26 @@ AnalysisMenu::AnalysisMenu(TForm2& form, TForm8& parameters)
 
 template <typename Command>
 void AnalysisMenu::run(Command command) {
-    form_.runGuarded([this, command] {
-        Workbench& bench = form_.workbench();
-        analysis::AnalysisDriver driver(bench.lexavar(), bench.requireStore(), bench.session(),
-                                        form_.sink());
-        // "Угадывать незнакомые слова" holds for every analysis command, so
-        // that the network of a single-step run agrees with its vocabulary.
-        driver.predictUnknownWords = parameters_.parameters().predict;
-        driver.onVocabularyBuilt = [this] {
-            form_.action("N42")->setEnabled(true);
-            form_.action("N43")->setEnabled(true);
-        };
-        command(driver);
-    });
+    Workbench& bench = form_.workbench();
+    // "Угадывать незнакомые слова" holds for every analysis command, so
+    // that the network of a single-step run agrees with its vocabulary.
+    const bool predict = parameters_.parameters().predict;
+    // Set on the worker, read once its thread has ended.
+    auto vocabularyBuilt = std::make_shared<bool>(false);
+    form_.runInBackground(
+        [&bench, predict, command, vocabularyBuilt](BackgroundRunner::Context& context) {
+            analysis::AnalysisDriver driver(bench.lexavar(), context.store, context.session,
+                                            context.sink);
+            driver.predictUnknownWords = predict;
+            driver.onVocabularyBuilt = [vocabularyBuilt] { *vocabularyBuilt = true; };
+            command(driver);
+        },
+        [this, vocabularyBuilt](bool) {
+            if (*vocabularyBuilt) {
+                form_.action("N42")->setEnabled(true);
+                form_.action("N43")->setEnabled(true);
+            }
+        });
 }
 
 void AnalysisMenu::N12Click() {

@@ -1,8 +1,9 @@
 #pragma once
 // The "Анализ" menu of the main window: wires N12, N15, N5, N41, N42 and N43
-// to the analysis commands, runs each through the window's error display and
-// enables "Построить сеть" and "Получить распределение частот" at the end of
-// every vocabulary build. The box "Угадывать незнакомые слова" of the
+// to the analysis commands, runs each in the background (TForm2::runInBackground:
+// the window stays alive, "Отмена" stops it, an error is shown after it) and
+// enables "Построить сеть" and "Получить распределение частот" once a command
+// that built a vocabulary has ended. The box "Угадывать незнакомые слова" of the
 // parameters dialog applies to every command. Lives as long as the main window; neither window is
 // owned.
 

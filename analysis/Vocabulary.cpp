@@ -142,6 +142,7 @@ void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
     const auto rows = [&sink, &list](store::RowWriter& insert, int id) {
         sink.progressReset(static_cast<int>(list.size()));
         for (const WORDS& entry : list) {
+            throwIfCancelled(sink);
             const store::BoundText word(fromCp1251(entry.word));
             insert.setInt(0, ++id);
             insert.setText(1, word);

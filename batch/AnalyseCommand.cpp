@@ -44,6 +44,7 @@ class AnalyseSink : public CommandSink {
         endBar();
         printLine(line);
     }
+    bool cancelled() const override { return interrupted(); }
 
   private:
     void draw() {

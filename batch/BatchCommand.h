@@ -60,6 +60,14 @@ TextEncoding encodingOption(const ParsedArgs& parsed);
 void printLine(const QString& line);
 void printError(const QString& line);
 
+// Ctrl+C: the first SIGINT asks the running command to stop at its next
+// unit, row or sentence (what it wrote stays, the table being filled is not
+// registered; main then exits with kInterruptedExit); a second one ends the
+// process at once. Installed once by main.
+void installInterruptHandler();
+bool interrupted();
+constexpr int kInterruptedExit = 130;
+
 // Status texts are dropped; analysis log lines go to stdout.
 class TerminalSink : public CommandSink {
   public:
@@ -67,6 +75,7 @@ class TerminalSink : public CommandSink {
     void progressReset(int) override {}
     void progressStep() override {}
     void log(const QString& line) override { printLine(line); }
+    bool cancelled() const override { return interrupted(); }
 };
 
 // The commands, each defined in its own file.

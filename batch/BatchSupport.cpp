@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
+#include <signal.h>  // sigaction
 
 #include "BatchCommand.h"
 #include "core/OutputNames.h"
@@ -8,6 +10,26 @@
 #include "core/TextFile.h"
 
 namespace quillon::batch {
+
+namespace {
+volatile std::sig_atomic_t interruptFlag = 0;
+
+extern "C" void onInterrupt(int) {
+    interruptFlag = 1;
+}
+}  // namespace
+
+void installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // a second Ctrl+C ends the process
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupted() {
+    return interruptFlag != 0;
+}
 
 std::optional<QString> ParsedArgs::value(const QString& option) const {
     const qsizetype i = options.lastIndexOf(option);

@@ -12,7 +12,7 @@
 //   quillon-batch --help | COMMAND --help
 //
 // Exit codes: 0 done, 1 a command failed (unreadable text, unwritable file,
-// missing library, database error), 2 bad arguments.
+// missing library, database error), 2 bad arguments, 130 stopped by Ctrl+C.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -106,8 +106,13 @@ int main(int argc, char** argv) {
         printLine(QString::fromUtf8(command->description));
         return 0;
     }
+    installInterruptHandler();
     try {
         return command->run(args);
+    } catch (const Cancelled&) {
+        printError(QStringLiteral("quillon-batch ") + name + QStringLiteral(": ") +
+                   cancelledText());
+        return kInterruptedExit;
     } catch (const UsageError& e) {
         printError(QStringLiteral("quillon-batch ") + name + QStringLiteral(": ") + e.message());
         printError(QStringLiteral("Использование:\n") + usageOf(*command));

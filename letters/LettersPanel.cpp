@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/Error.h"
 #include "letters/LettersCommands.h"
@@ -56,6 +57,44 @@ class WidgetAreas : public letters::StatisticsView {
     TForm2& form_;
     QTextEdit* output_;
     QTextEdit* message_;
+};
+
+// The statistics areas as a command on the runner's worker sees them: each
+// change is kept here (so outputLines() answers without the widgets) and
+// handed to the window's areas on the GUI thread, in order with the sink's
+// reports. A notice is shown there without stopping the command.
+class QueuedAreas : public letters::StatisticsView {
+  public:
+    QueuedAreas(QObject& guiContext, letters::StatisticsView& shown)
+        : context_(guiContext), shown_(shown), output_(shown.outputLines()) {}
+
+    void setAreas(const QStringList& message, const QStringList& output) override {
+        output_ = output;
+        post([message, output](letters::StatisticsView& v) { v.setAreas(message, output); });
+    }
+    void addMessageLine(const QString& line) override {
+        post([line](letters::StatisticsView& v) { v.addMessageLine(line); });
+    }
+    void addOutputLine(const QString& line) override {
+        output_ << line;
+        post([line](letters::StatisticsView& v) { v.addOutputLine(line); });
+    }
+    QStringList outputLines() const override { return output_; }
+    void notify(const QString& text) override {
+        post([text](letters::StatisticsView& v) { v.notify(text); });
+    }
+
+  private:
+    template <typename Change>
+    void post(Change change) {
+        letters::StatisticsView* shown = &shown_;
+        QMetaObject::invokeMethod(
+            &context_, [shown, change] { change(*shown); }, Qt::QueuedConnection);
+    }
+
+    QObject& context_;
+    letters::StatisticsView& shown_;
+    QStringList output_;
 };
 
 }  // namespace
@@ -121,16 +160,16 @@ void LettersPanel::offerPrinting(int file) {
     form_.action("N13")->setEnabled(QFileInfo(path).isFile());
 }
 
-void LettersPanel::showFrequencyPlots() {
-    const auto& table = commands_->lastFrequencies();
+void LettersPanel::showFrequencyPlots(const letters::LettersCommands& commands) {
+    const auto& table = commands.lastFrequencies();
     plots_->setVisible(table.has_value());
     if (table)
         plots_->setPlots({plots::letterChart(plots::letterBars(*table))},
                          {QStringLiteral("Частоты букв")});
 }
 
-void LettersPanel::showPositionPlots() {
-    const auto& table = commands_->lastPositions();
+void LettersPanel::showPositionPlots(const letters::LettersCommands& commands) {
+    const auto& table = commands.lastPositions();
     plots_->setVisible(table.has_value());
     if (table)
         plots_->setPlots({plots::heatMapView(plots::positionHeatMap(*table)),
@@ -138,32 +177,41 @@ void LettersPanel::showPositionPlots() {
                          {QStringLiteral("Буквы по позициям"), QStringLiteral("Длины слов")});
 }
 
+void LettersPanel::runCount(void (letters::LettersCommands::*count)(),
+                            void (LettersPanel::*showPlots)(const letters::LettersCommands&)) {
+    // The areas and the worker's commands live until the run has ended (the
+    // After callback holds them): the plots show the tables the commands kept.
+    auto areas = std::make_shared<QueuedAreas>(*this, *view_);
+    auto commands = std::make_shared<std::unique_ptr<letters::LettersCommands>>();
+    const LexavarApi& api = workbench_.lexavar();
+    form_.runInBackground(
+        [areas, commands, &api, count](BackgroundRunner::Context& context) {
+            *commands = std::make_unique<letters::LettersCommands>(context.session, api, *areas,
+                                                                   context.sink);
+            ((**commands).*count)();
+        },
+        [this, areas, commands, showPlots](bool ok) {
+            // The plots follow what the areas show, also when the letters
+            // file then cannot be written.
+            if (*commands)
+                (this->*showPlots)(**commands);
+            else
+                plots_->hide();
+            if (ok)
+                offerPrinting(1);
+        });
+}
+
 void LettersPanel::N37Click() {
     hideCombinationField();
-    // The plots follow what the areas show, also when the letters file
-    // then cannot be written.
-    try {
-        commands_->letterFrequency();
-    } catch (...) {
-        showFrequencyPlots();
-        throw;
-    }
-    showFrequencyPlots();
-    offerPrinting(1);
+    runCount(&letters::LettersCommands::letterFrequency, &LettersPanel::showFrequencyPlots);
 }
 
 // "Печать" prints letters file 1: offered when an earlier count wrote it.
 void LettersPanel::N38Click() {
     hideCombinationField();
     workbench_.requireLexavar();
-    try {
-        commands_->positionalFrequency();
-    } catch (...) {
-        showPositionPlots();
-        throw;
-    }
-    showPositionPlots();
-    offerPrinting(1);
+    runCount(&letters::LettersCommands::positionalFrequency, &LettersPanel::showPositionPlots);
 }
 
 // "Печать" prints what the searches write, letters file 3, once it exists.

@@ -8,7 +8,9 @@
 // command is skipped. "Посмотреть" (TForm2::textViewed) shows the text in
 // RichEdit1. Enter in Edit3 runs "Найти". "Печать" (N13) is enabled only while
 // the letters file it prints exists: file 1 after the counts, file 3 after
-// the combination search.
+// the combination search. The two counts run in the background
+// (TForm2::runInBackground): their areas fill as they go, in order with the
+// status line, and "Печать" is offered once they have ended well.
 // Beside RichEdit1 the plots of the last command appear ("PlotPanel"): the
 // letter frequencies after N37, the heat map of letters by position and the
 // word lengths after N38; other commands hide them. RichEdit1 uses a
@@ -51,12 +53,15 @@ class LettersPanel : public QWidget {
 
   private:
     void hideCombinationField();
+    // Runs letterFrequency or positionalFrequency in the background.
+    void runCount(void (letters::LettersCommands::*count)(),
+                  void (LettersPanel::*showPlots)(const letters::LettersCommands&));
     // Makes "Печать" of the Statistics menu print letters file `file` (1 or
     // 3), enabled only while that file exists.
     void offerPrinting(int file);
     void showText(const QString& text);
-    void showFrequencyPlots();
-    void showPositionPlots();
+    void showFrequencyPlots(const letters::LettersCommands& commands);
+    void showPositionPlots(const letters::LettersCommands& commands);
 
     TForm2& form_;
     Workbench& workbench_;

@@ -1,7 +1,9 @@
 #include "shell/TForm2.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -102,10 +104,91 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent)
     buildControls();
     buildMenus();
     buildModeTable();
+    buildRunner();
     FormCreate();
 }
 
-TForm2::~TForm2() = default;
+// The runner goes first: a command still running is cancelled and waited for
+// while the widgets are still there.
+TForm2::~TForm2() {
+    runner_.reset();
+}
+
+void TForm2::buildRunner() {
+    runner_ = std::make_unique<BackgroundRunner>(workbench_, this);
+    BackgroundRunner* runner = runner_.get();
+    connect(runner, &BackgroundRunner::status, this,
+            [this](const QString& text) { StatusBar1->showMessage(text); });
+    connect(runner, &BackgroundRunner::progress, this, [this](int maximum, int value) {
+        // A range of 0..0 would turn the bar into a busy indicator.
+        ProgressBar1->setRange(0, std::max(maximum, 1));
+        ProgressBar1->setValue(value);
+    });
+    connect(runner, &BackgroundRunner::log, this,
+            [this](const QString& line) { RichEdit4->append(line); });
+    connect(runner, &BackgroundRunner::runningChanged, this, &TForm2::setRunning);
+    connect(cancelBtn, &QPushButton::clicked, runner, &BackgroundRunner::cancel);
+}
+
+void TForm2::runInBackground(BackgroundRunner::Command command, BackgroundRunner::After after) {
+    runGuarded([&] { runner_->start(std::move(command), std::move(after)); });
+}
+
+// The one place that decides what a running command leaves usable.
+void TForm2::setRunning(bool running) {
+    cancelBtn->setEnabled(running);
+    if (!running) {
+        for (const QPointer<QWidget>& widget : disabledWidgets_) {
+            if (widget) {
+                widget->setEnabled(true);
+            }
+        }
+        for (const QPointer<QAction>& item : disabledActions_) {
+            if (item) {
+                item->setEnabled(true);
+            }
+        }
+        disabledWidgets_.clear();
+        disabledActions_.clear();
+        return;
+    }
+    const auto disableAction = [this](QAction* item) {
+        if (item->isEnabled()) {
+            item->setEnabled(false);
+            disabledActions_.emplace_back(item);
+        }
+    };
+    const auto disableWidget = [this](QWidget* widget) {
+        if (widget->isEnabled()) {
+            widget->setEnabled(false);
+            disabledWidgets_.emplace_back(widget);
+        }
+    };
+    // Text, save path, the statistics and analysis commands.
+    for (QMenu* menu : {N1, N36, N4}) {
+        disableAction(menu->menuAction());
+    }
+    // Logging out or in, the column fields and buttons (search, letters).
+    disableWidget(loginBtn);
+    for (const ColumnControls& controls : columnControls_) {
+        disableWidget(controls.field);
+        disableWidget(controls.button);
+    }
+    // The command buttons of the mode panels; their views stay readable.
+    for (Mode mode : {Mode::Statistics, Mode::Results, Mode::Search}) {
+        for (QAbstractButton* button : entry(mode).panel->findChildren<QAbstractButton*>()) {
+            disableWidget(button);
+        }
+    }
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    if (runner_ && runner_->running()) {
+        runner_->cancel();
+        runner_->waitForIdle();
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void TForm2::buildControls() {
     auto* canvas = new Canvas;
@@ -155,6 +238,8 @@ void TForm2::buildControls() {
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    cancelBtn = named(new QPushButton(QStringLiteral("Отмена"), panels_), "cancelBtn");
+    cancelBtn->setEnabled(false);
 
     StatusBar1 = named(statusBar(), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -326,7 +411,10 @@ void TForm2::layoutControls() {
     panels_->setGeometry(left, margin, width, std::max(area.height() - 2 * margin, 0));
     const int panelHeight = std::max(panels_->height() - barHeight - margin, 0);
     stack_->setGeometry(0, 0, width, panelHeight);
-    ProgressBar1->setGeometry(0, panelHeight + margin, width, barHeight);
+    const int cancelWidth = 80;
+    const int barWidth = std::max(width - cancelWidth - margin, 0);
+    ProgressBar1->setGeometry(0, panelHeight + margin, barWidth, barHeight);
+    cancelBtn->setGeometry(barWidth + margin, panelHeight + margin - 4, cancelWidth, barHeight + 4);
 }
 
 void TForm2::FormCreate() {

@@ -32,8 +32,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/CommandSink.h"
+#include "shell/BackgroundRunner.h"
 
 #include <QPointer>
 
@@ -70,6 +72,15 @@ class TForm2 : public QMainWindow {
     CommandSink& sink();
     // Runs one command, showing an escaping error as a message (ErrorDisplay.h).
     void runGuarded(const std::function<void()>& command);
+    // Long commands: started here, they run on the runner's worker (see
+    // BackgroundRunner.h) and report to the status line, the progress bar and
+    // the analysis log. While one runs, the commands that would start another
+    // run, change the text or the save path, or switch the account or the
+    // database are disabled; the mode buttons, the views and "Отмена"
+    // (cancelBtn, beside the progress bar) stay usable. An error starting it
+    // (no database) is shown as runGuarded shows it.
+    void runInBackground(BackgroundRunner::Command command, BackgroundRunner::After after = {});
+    BackgroundRunner& runner() { return *runner_; }
 
     // --- Modes ------------------------------------------------------------------
     // Switches to a mode as its button does (see the mode table above).
@@ -141,6 +152,8 @@ class TForm2 : public QMainWindow {
     // Menu hints (status tips) are not shown: they would erase the status
     // text of the last command.
     bool event(QEvent* event) override;
+    // Closing during a run cancels it and waits for its end.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     class WidgetSink;
@@ -160,6 +173,7 @@ class TForm2 : public QMainWindow {
     void buildControls();
     void buildMenus();
     void buildModeTable();
+    void buildRunner();
     void layoutControls();
     void FormCreate();
     void enlargeOnce();
@@ -168,11 +182,16 @@ class TForm2 : public QMainWindow {
     void showLoggedOut();
     void showTextAndPath();
     bool acceptSaveFolder(const QString& chosen);
+    void setRunning(bool running);
     ModeEntry& entry(Mode mode) { return modes_[static_cast<std::size_t>(mode)]; }
     const ModeEntry& entry(Mode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
 
     Workbench& workbench_;
     std::unique_ptr<WidgetSink> sink_;
+    std::unique_ptr<BackgroundRunner> runner_;
+    // What setRunning(true) disabled, enabled again when the run ends.
+    std::vector<QPointer<QWidget>> disabledWidgets_;
+    std::vector<QPointer<QAction>> disabledActions_;
     bool firstAccount_ = false;
     QString statisticsPrintFile_;
     std::array<ModeEntry, 4> modes_;
@@ -200,6 +219,7 @@ class TForm2 : public QMainWindow {
     QTextEdit* RichEdit4 = nullptr;  // analysis log (analysis panel)
 
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* cancelBtn = nullptr;  // "Отмена": stops the running command
     QStatusBar* StatusBar1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
 

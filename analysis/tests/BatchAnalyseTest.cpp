@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -296,4 +297,47 @@ TEST(BatchAnalyse, PredictCountsUnknownWords) {
     EXPECT_GT(at, run.out.indexOf(u8("Всего слов: ")));
     const QStringList words = rows(db.store(), "words_all_1", "word, type");
     EXPECT_TRUE(words.contains(u8("пыхтеркин|4"))) << words.join(' ').toStdString();
+}
+
+// Ctrl+C once the vocabularies are stored: the run stops at the next unit,
+// row or sentence with exit code 130; the vocabularies stay registered, the
+// table being built is not.
+TEST(BatchAnalyse, InterruptStopsCleanly) {
+    TempDatabase db;
+    const QString text = db.folder() + "/long.txt";
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray sentence = toCp1251(u8("Старый дом стоял у реки, а дети пели песни. "));
+        for (int i = 0; i < 20000; ++i) {
+            f.write(sentence);
+            if (i % 10 == 9) {
+                f.write("\r\n");
+            }
+        }
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLON_DATABASE", db.value());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUILLON_BATCH), {"analyse", "--save", db.folder() + "/out", text});
+    QByteArray out;
+    while (!out.contains(u8("Построение списков слов завершено").toLocal8Bit())) {
+        ASSERT_TRUE(process.waitForReadyRead(120000)) << out.toStdString();
+        out += process.readAllStandardOutput();
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains(u8("Прервано пользователем"))) << err.toStdString();
+    EXPECT_FALSE(QString::fromLocal8Bit(out + process.readAllStandardOutput())
+                     .contains(u8("АНАЛИЗ ЗАВЕРШЕН")));
+    // Stopped after the vocabularies and before the last builder.
+    const QStringList registered = registry(db.store());
+    ASSERT_GE(registered.size(), 2);
+    EXPECT_LT(registered.size(), 6) << registered.join(' ').toStdString();
+    EXPECT_EQ(registered.mid(0, 2),
+              QStringList({"1|words_all_1|1|0|0|0|0", "2|words_network_1|1|1|0|0|0"}));
 }

@@ -74,6 +74,7 @@ class LettersPanelTest : public QObject {
         control<QLineEdit>(*form_, "Edit3")->show();
         control<QAction>(*form_, "N13")->setEnabled(false);
         (file == 1 ? control<QAction>(*form_, "N37") : control<QAction>(*form_, "N38"))->trigger();
+        form_->runner().waitForIdle();  // the counts run in the background
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(readAll(bench_->workbench.session().lettersFile[file - 1]), expected(file));
         QVERIFY(control<QAction>(*form_, "N13")->isEnabled());
@@ -118,6 +119,7 @@ class LettersPanelTest : public QObject {
         applyOutputNames(bench_->workbench.session(),
                          deriveOutputNames(dir_.filePath("fresh.frq")));
         control<QAction>(*form_, "N38")->trigger();
+        form_->runner().waitForIdle();  // the counts run in the background
         QCOMPARE(messages_.errors, QStringList{QStringLiteral("Ошибка открытия файла")});
         control<QAction>(*form_, "N39")->trigger();
         control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ов"));
@@ -129,6 +131,7 @@ class LettersPanelTest : public QObject {
         QVERIFY(form_->isVisible());
 
         control<QAction>(*form_, "N37")->trigger();  // zero counts, file written as usual
+        form_->runner().waitForIdle();  // the counts run in the background
         QCOMPARE(messages_.shown, QStringList{QStringLiteral("Ошибка открытия файла!")});
         QVERIFY(QFile::exists(bench_->workbench.session().lettersFile[0]));
     }
@@ -138,6 +141,7 @@ class LettersPanelTest : public QObject {
                          deriveOutputNames(dir_.filePath("absent/out.frq")));
         control<QAction>(*form_, "N13")->setEnabled(false);
         control<QAction>(*form_, "N37")->trigger();
+        form_->runner().waitForIdle();  // the counts run in the background
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY(messages_.errors[0].contains(bench_->workbench.session().lettersFile[0]));
         QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
@@ -180,6 +184,7 @@ class LettersPanelTest : public QObject {
         bench_->dialogs->pdfPath = dir_.filePath("print/letters.pdf");
 
         control<QAction>(*form_, "N38")->trigger();  // writes file 2; file 1 is absent
+        form_->runner().waitForIdle();  // the counts run in the background
         QVERIFY(QFile::exists(session.lettersFile[1]));
         QVERIFY(!print->isEnabled());
         control<QAction>(*form_, "N39")->trigger();  // no search yet: no file 3
@@ -194,6 +199,7 @@ class LettersPanelTest : public QObject {
         QCOMPARE(form_->statisticsPrintFile(), session.lettersFile[2]);
 
         control<QAction>(*form_, "N37")->trigger();
+        form_->runner().waitForIdle();  // the counts run in the background
         QVERIFY(print->isEnabled());
         QCOMPARE(form_->statisticsPrintFile(), session.lettersFile[0]);
     }
@@ -232,6 +238,7 @@ class LettersPanelTest : public QObject {
         QVERIFY(QFontInfo(control<QTextEdit>(*form_, "RichEdit1")->font()).fixedPitch());
 
         control<QAction>(*form_, "N37")->trigger();
+        form_->runner().waitForIdle();
         QCOMPARE(messages_.errors, QStringList());
         QVERIFY(plots->isVisible());
         QCOMPARE(plots->count(), 1);
@@ -260,6 +267,7 @@ class LettersPanelTest : public QObject {
         QVERIFY(QImage(png).width() > 100);
 
         control<QAction>(*form_, "N38")->trigger();
+        form_->runner().waitForIdle();
         QCOMPARE(plots->count(), 2);
         QCOMPARE(plots->plot(0)->objectName(), QStringLiteral("HeatMap"));
         QCOMPARE(plots->plot(1)->objectName(), QStringLiteral("LengthChart"));

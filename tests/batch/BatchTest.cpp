@@ -62,7 +62,9 @@ class BatchTest : public QObject {
 
     void lettersWritesTheWindowsBytes() {
         control<QAction>(*form_, "N37")->trigger();
+        form_->runner().waitForIdle();  // the counts run in the background
         control<QAction>(*form_, "N38")->trigger();
+        form_->runner().waitForIdle();  // the counts run in the background
         const QByteArray one = takeFile(0), two = takeFile(1);
         QCOMPARE(messages_.errors, QStringList());
         QVERIFY(two.size() > 1000);

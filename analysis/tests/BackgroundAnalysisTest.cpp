@@ -1,0 +1,213 @@
+// The analysis commands run in the background of the main window, with the
+// real library and dictionary, headless: the window stays usable while they
+// run, "Отмена" stops them with a failure's state, and the results equal the
+// batch tool's.
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "analysis/AnalysisMenu.h"
+#include "analysis/TForm8.h"
+#include "core/Cp1251.h"
+#include "shell/TForm2.h"
+#include "store/Store.h"
+#include "tests/support/TestDoubles.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestWorkbench.h"
+
+using namespace quillon;
+using quillon::testing::control;
+
+namespace {
+
+// A window with the analysis menu, logged in, with a text and a save path.
+struct Window {
+    explicit Window(const QString& text) : parameters(&form, settings.filePath("q.conf")) {
+        menu = new AnalysisMenu(form, parameters);
+        form.show();
+        control<QLineEdit>(form, "loginTb")->setText("anna");
+        control<QLineEdit>(form, "passTb")->setText("pw");
+        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
+        control<QPushButton>(form, "loginBtn")->click();
+        bench.dialogs->openAnswers.push_back(text);
+        form.action("N10")->trigger();
+        bench.dialogs->saveAnswers.push_back(bench.database.folder() + "/out.frq");
+        form.action("N9")->trigger();
+        form.enterMode(TForm2::Mode::Analysis);
+    }
+
+    QString log() const { return control<QTextEdit>(form, "RichEdit4")->toPlainText(); }
+    store::Store& store() { return bench.database.store(); }
+
+    testing::RecordingMessages messages;
+    QTemporaryDir settings;
+    testing::TestWorkbench bench;
+    TForm2 form{bench.workbench};
+    TForm8 parameters;
+    AnalysisMenu* menu = nullptr;  // owned by the form
+};
+
+QString writeCp1251(const QString& path, const QString& text) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(toCp1251(text));
+    return path;
+}
+
+// Many sentences of common words, so that each builder takes a moment.
+QString longText(int sentences) {
+    const QStringList words = QString(
+                                  "мама мыла раму папа читал газету кот спал на окне "
+                                  "дети пели песни в саду старый дом стоял у реки")
+                                  .split(' ');
+    QString text;
+    for (int i = 0; i < sentences; ++i) {
+        QString sentence;
+        for (int w = 0; w < 7; ++w) {
+            sentence += words[(i * 7 + w * (i % 5 + 1)) % words.size()] + ' ';
+        }
+        sentence[0] = sentence[0].toUpper();
+        sentence.chop(1);
+        text += sentence + (i % 10 == 9 ? ".\r\n" : ". ");
+    }
+    return text;
+}
+
+}  // namespace
+
+class BackgroundAnalysisTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A mode switch made during the run happens at once and is not repeated
+    // after it; "Отмена" pressed once the vocabularies are stored stops the
+    // sentence list: the vocabularies stay registered, the sentence list is
+    // not, and the log and status line say that the user stopped it.
+    void modeSwitchAndCancelDuringARun() {
+        QTemporaryDir dir;
+        Window w(writeCp1251(dir.filePath("long.txt"), longText(20000)));
+        BackgroundRunner& runner = w.form.runner();
+        auto* cancel = control<QPushButton>(w.form, "cancelBtn");
+        QVERIFY(!cancel->isEnabled());
+
+        QSignalSpy entered(&w.form, &TForm2::modeEntered);
+        bool clickedDuringRun = false;
+        connect(&runner, &BackgroundRunner::progress, &w.form, [&] {
+            if (!clickedDuringRun) {
+                clickedDuringRun = true;
+                QVERIFY(cancel->isEnabled());
+                QVERIFY(!w.form.action("N1")->isEnabled());  // text and save path
+                QVERIFY(!w.form.action("N4")->isEnabled());  // another analysis
+                QVERIFY(!control<QPushButton>(w.form, "loginBtn")->isEnabled());
+                control<QPushButton>(w.form, "Button5")->click();
+            }
+        });
+        // The worker waits at the end of the vocabularies until "Отмена" is
+        // pressed.
+        const QString vocabulariesStored = "Построение списков слов завершено";
+        QSemaphore pressed;
+        runner.onWorkerLog = [&](const QString& line) {
+            if (line == vocabulariesStored) {
+                pressed.acquire();
+            }
+        };
+        connect(&runner, &BackgroundRunner::log, cancel, [&](const QString& line) {
+            if (line == vocabulariesStored) {
+                cancel->click();
+                pressed.release();
+            }
+        });
+        QSignalSpy finished(&runner, &BackgroundRunner::finished);
+        w.form.action("N12")->trigger();
+        QVERIFY(runner.running());
+        runner.waitForIdle();
+
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toBool(), false);  // not ok
+        QCOMPARE(finished[0][1].toBool(), true);   // cancelled
+        QVERIFY(clickedDuringRun);
+        QCOMPARE(entered.size(), 1);
+        QCOMPARE(entered[0][0].value<TForm2::Mode>(), TForm2::Mode::Results);
+        QTest::qWait(50);
+        QCOMPARE(entered.size(), 1);  // nothing replayed once the run ended
+        QCOMPARE(control<QStackedWidget>(w.form, "modePanels")->currentWidget(),
+                 w.form.modePanel(TForm2::Mode::Results));
+
+        QVERIFY2(w.log().endsWith("Прервано пользователем"), qPrintable(w.log()));
+        QVERIFY(!w.log().contains("АНАЛИЗ ЗАВЕРШЕН"));
+        QCOMPARE(control<QStatusBar>(w.form, "StatusBar1")->currentMessage(),
+                 QString("Прервано пользователем"));
+        QVERIFY(w.messages.errors.isEmpty());
+        QCOMPARE(testing::registry(w.store()),
+                 QStringList({"1|words_all_1|1|0|0|0|0", "2|words_network_1|1|1|0|0|0"}));
+        // The sentence table keeps what was stored before the stop.
+        if (w.store().tableExists("sentences_1")) {
+            QVERIFY(w.store().queryInt("SELECT count(*) FROM sentences_1") < 20000);
+        }
+        // The session holds the vocabulary built in the background; the
+        // window is ready for the next command.
+        QVERIFY(!w.bench.workbench.session().fullVocabulary.empty());
+        w.form.enterMode(TForm2::Mode::Analysis);
+        QVERIFY(w.form.action("N1")->isEnabled());
+        QVERIFY(w.form.action("N4")->isEnabled());
+        QVERIFY(w.form.action("N42")->isEnabled() && w.form.action("N43")->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(control<QPushButton>(w.form, "loginBtn")->isEnabled());
+    }
+
+    // The window's "Полный анализ" stores the same rows in every table as
+    // quillon-batch analyse on the same text, and the progress bar ends full.
+    void fullAnalysisEqualsTheBatchTool() {
+        QTemporaryDir dir;
+        const QString text =
+            writeCp1251(dir.filePath("mama.txt"),
+                        "Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
+                        "Кот спал на окне. Мама любила кота. Старый дом стоял у реки.\r\n");
+        Window w(text);
+        w.form.action("N12")->trigger();
+        w.form.runner().waitForIdle();
+        QVERIFY2(w.messages.errors.isEmpty(), qPrintable(w.messages.errors.join('\n')));
+        QVERIFY(w.log().contains("АНАЛИЗ ЗАВЕРШЕН"));
+        QCOMPARE(control<QStatusBar>(w.form, "StatusBar1")->currentMessage(),
+                 QString("Анализ текста завершен."));
+        auto* bar = control<QProgressBar>(w.form, "ProgressBar1");
+        QCOMPARE(bar->value(), 0);  // the full analysis resets the bar at its end
+        QCOMPARE(bar->maximum(), 100);
+
+        testing::TempDatabase batchDatabase;
+        QProcess batch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUILLON_DATABASE", batchDatabase.value());
+        batch.setProcessEnvironment(env);
+        batch.setWorkingDirectory(dir.path());
+        batch.start(QUILLON_BATCH, {"analyse", "--save", dir.filePath("batch.frq"), text});
+        QVERIFY(batch.waitForFinished(120000));
+        QCOMPARE(batch.exitCode(), 0);
+
+        const QStringList tables = testing::registry(w.store());
+        QCOMPARE(tables.size(), 6);
+        QCOMPARE(testing::registry(batchDatabase.store()), tables);
+        for (const QString& entry : tables) {
+            const QString table = entry.section('|', 1, 1);
+            const QStringList windowRows = testing::rows(w.store(), table);
+            QVERIFY2(!windowRows.isEmpty(), qPrintable(table));
+            QCOMPARE(testing::rows(batchDatabase.store(), table), windowRows);
+        }
+    }
+};
+
+QTEST_MAIN(BackgroundAnalysisTest)
+#include "BackgroundAnalysisTest.moc"
