@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         // The operations dialog (with its properties dialog) opens for the
         // open result: "Операции" of the results panel calls showForOpenResult.
         quillon::TForm11 form11(workbench, &form2);
-        form11.setSink(&form2.sink());
+        form11.setRunner(form2.runner());
 
         new quillon::LettersPanel(form2);                       // owned by the window
         new quillon::SearchPanel(form2);                        // owned by the window

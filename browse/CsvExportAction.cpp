@@ -1,7 +1,6 @@
 #include "browse/CsvExportAction.h"
 
 #include "core/Error.h"
-#include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
 #include "shell/Workbench.h"
 #include "store/CsvExport.h"
@@ -9,8 +8,8 @@
 
 namespace quillon {
 
-bool exportResultCsv(QWidget* parent, Workbench& workbench, const Result& result,
-                     CommandSink& sink) {
+std::optional<CsvExportJob> chooseResultCsv(QWidget* parent, Workbench& workbench,
+                                            const Result& result) {
     store::Store& store = workbench.requireStore();
     const QString table = result.name.trimmed();
     if (!store::Store::isPlainIdentifier(table) || !store.tableExists(table))
@@ -21,12 +20,14 @@ bool exportResultCsv(QWidget* parent, Workbench& workbench, const Result& result
         QStringLiteral(".csv");
     const QString path = workbench.fileDialogs().saveFile(parent, preset);
     if (path.isEmpty())
-        return false;
+        return std::nullopt;
+    return CsvExportJob{table, path};
+}
+
+void writeResultCsv(store::Store& store, const CsvExportJob& job, CommandSink& sink) {
     sink.status(QStringLiteral("Экспорт в CSV..."));
-    store::exportCsv(store, table, path, &sink);
+    store::exportCsv(store, job.table, job.path, &sink);
     sink.status(QStringLiteral("Экспорт в CSV завершен"));
-    workbench.messages().information(parent, QStringLiteral("Файл успешно создан!"));
-    return true;
 }
 
 }  // namespace quillon

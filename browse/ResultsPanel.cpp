@@ -248,44 +248,84 @@ void ResultsPanel::ButtonPictureClick() {
 
 void ResultsPanel::ButtonCollocationsClick() {
     guarded([this] {
-        store::Store& store = workbench_.requireStore();
         const int textId = workbench_.session().openResult.textId;
-        collocations::ensure(store, textId);
-        const QString table = collocations::tableName(textId);
-        browse::showTable(*table_, table);
-        DBGrid1->show();
-        RichEdit5->hide();
-        shownRows_ = store.queryInt(QStringLiteral("SELECT count(*) FROM ") + table);
-        Label10->setText(browse::recordCountText(shownRows_));
+        // The table is computed in the background the first time; then shown.
+        form_.runInBackground(
+            [textId](BackgroundRunner::Context& context) {
+                collocations::ensure(context.store, textId);
+            },
+            [this, textId](bool ok) {
+                if (ok) {
+                    guarded([this, textId] { showCollocations(textId); });
+                }
+            });
     });
+}
+
+void ResultsPanel::showCollocations(int textId) {
+    const QString table = collocations::tableName(textId);
+    browse::showTable(*table_, table);
+    DBGrid1->show();
+    RichEdit5->hide();
+    shownRows_ = workbench_.requireStore().queryInt(QStringLiteral("SELECT count(*) FROM ") + table);
+    Label10->setText(browse::recordCountText(shownRows_));
 }
 
 void ResultsPanel::Button23Click() {
     guarded([this] {
         const Session& session = workbench_.session();
-        store::Store& store = workbench_.requireStore();
-        const QString table = browse::checkedTable(store, browser().shownTable());
+        const QString table =
+            browse::checkedTable(workbench_.requireStore(), browser().shownTable());
         const QString path = session.OutputFileForType(session.openResult.typeId);
-        browse::exportTable(store, table, path, form_.sink());
-        messages().information(this, QStringLiteral("Файл успешно создан!"));
+        form_.runInBackground(
+            [table, path](BackgroundRunner::Context& context) {
+                browse::exportTable(context.store, table, path, context.sink);
+            },
+            [this](bool ok) {
+                if (ok) {
+                    messages().information(this, QStringLiteral("Файл успешно создан!"));
+                }
+            });
     });
 }
 
 void ResultsPanel::ButtonCsvClick() {
     guarded([this] {
-        exportResultCsv(this, workbench_, workbench_.session().openResult, form_.sink());
+        const std::optional<CsvExportJob> job =
+            chooseResultCsv(this, workbench_, workbench_.session().openResult);
+        if (!job) {
+            return;
+        }
+        form_.runInBackground(
+            [job = *job](BackgroundRunner::Context& context) {
+                writeResultCsv(context.store, job, context.sink);
+            },
+            [this](bool ok) {
+                if (ok) {
+                    messages().information(this, QStringLiteral("Файл успешно создан!"));
+                }
+            });
     });
 }
 
 void ResultsPanel::Button25Click() {
     guarded([this] {
-        store::Store& store = workbench_.requireStore();
-        const QString table = browse::checkedTable(store, browser().shownTable());
+        const QString table =
+            browse::checkedTable(workbench_.requireStore(), browser().shownTable());
         const QString path = browser().printFile();
         messages().information(this, path);
         messages().information(this, QString::number(shownRows_));
-        browse::exportTable(store, table, path, form_.sink());
-        printTextFile(&form_, workbench_.fileDialogs(), path);
+        form_.runInBackground(
+            [table, path](BackgroundRunner::Context& context) {
+                browse::exportTable(context.store, table, path, context.sink);
+            },
+            [this, path](bool ok) {
+                if (ok) {
+                    guarded([this, path] {
+                        printTextFile(&form_, workbench_.fileDialogs(), path);
+                    });
+                }
+            });
     });
 }
 

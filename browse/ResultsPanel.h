@@ -18,6 +18,11 @@
 // tests to find them. "Экспорт в CSV…" (browse/CsvExportAction.h) is usable
 // while a result is shown.
 //
+// The files ("Создать файл", "Экспорт в CSV…", the file "Печать" prints) and
+// the measures table ("Меры связи") are written by the window's background
+// runner (TForm2::runInBackground); the message, the printing and the shown
+// table follow once the run has ended well.
+//
 // The panel puts itself into the main window as its Results panel and lists
 // the categories whenever the window enters the Results mode. The window owns
 // it. GUI thread only.
@@ -79,6 +84,8 @@ class ResultsPanel : public QWidget {
     void guarded(const std::function<void()>& command);
     browse::ResultsBrowser& browser();
     void deleteSelectedRows();
+    // Shows the text's measures table in the grid (it exists).
+    void showCollocations(int textId);
 
     TForm2& form_;
     Workbench& workbench_;

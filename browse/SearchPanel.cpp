@@ -171,24 +171,54 @@ void SearchPanel::DBGrid4CellClick() {
     }
 }
 
+// What a search found on the worker, shown once it has ended.
+struct SearchPanel::Found {
+    int textId = 0;
+    search::SearchOutcome outcome;
+    std::vector<collocations::Row> companions;
+};
+
 void SearchPanel::Button6Click() {
     const int row = DBGrid4->currentRow();
     if (row < 0 || !DBGrid4->item(row, 0)) {
         return;  // no text chosen: the button is not shown then
     }
     workbench_.requireLexavar();
-    store::Store& store = workbench_.requireStore();
+    workbench_.requireStore();
     const int textId = DBGrid4->item(row, 0)->text().toInt();
+    const QString typed = Edit1->text();
     RichEdit6->clear();
-    RichEdit6->repaint();
 
-    search::SearchOptions options;
-    options.markForms = true;
-    const search::SearchOutcome outcome = search::runSearch(
-        workbench_.lexavar(), store, form_.sink(), textId, Edit1->text(), options);
+    // The search, and the measures table on the first search of the text,
+    // run in the background; the areas are filled once they have ended.
+    auto found = std::make_shared<Found>();
+    found->textId = textId;
+    const LexavarApi& api = workbench_.lexavar();
+    form_.runInBackground(
+        [found, &api, typed](BackgroundRunner::Context& context) {
+            search::SearchOptions options;
+            options.markForms = true;
+            found->outcome =
+                search::runSearch(api, context.store, context.sink, found->textId, typed, options);
+            const search::SearchOutcome& outcome = found->outcome;
+            if (!outcome.failed && !outcome.searchWord.isEmpty()) {
+                collocations::ensure(context.store, found->textId);
+                found->companions =
+                    collocations::companions(context.store, found->textId, outcome.searchWord);
+            }
+        },
+        [this, found](bool ok) {
+            if (ok) {
+                showFound(*found);
+            }
+        });
+}
 
+void SearchPanel::showFound(const Found& found) {
+    const search::SearchOutcome& outcome = found.outcome;
     // Each example is one line followed by an empty one; the forms of the
     // word are bold (the saved file is plain text).
+    RichEdit6->clear();
     QTextCursor cursor(RichEdit6->document());
     const QTextCharFormat plain;
     QTextCharFormat bold;
@@ -217,32 +247,27 @@ void SearchPanel::Button6Click() {
         DBGrid3->setItem(r, 0, new QTableWidgetItem(outcome.connections[r]));
     }
 
-    // The companions by their measures, logDice first (the table is made on
-    // the first search of the text).
+    // The companions by their measures, logDice first.
     Companions->setSortingEnabled(false);
     Companions->setRowCount(0);
-    searchedText_ = textId;
+    searchedText_ = found.textId;
     searchedWord_ = outcome.searchWord;
-    if (!outcome.failed && !outcome.searchWord.isEmpty()) {
-        collocations::ensure(store, textId);
-        const auto rows = collocations::companions(store, textId, outcome.searchWord);
-        Companions->setRowCount(static_cast<int>(rows.size()));
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-            const collocations::Row& c = rows[static_cast<std::size_t>(r)];
-            const auto number = [](const QVariant& value) {
-                auto* item = new QTableWidgetItem;
-                item->setData(Qt::DisplayRole, value);
-                return item;
-            };
-            Companions->setItem(
-                r, 0, new QTableWidgetItem(c.word1 == outcome.searchWord ? c.word2 : c.word1));
-            const double measures[] = {c.m.logDice, c.m.mi, c.m.t, c.m.ll, c.m.jaccard};
-            for (int k = 0; k < 5; ++k) {
-                Companions->setItem(r, k + 1, number(std::round(measures[k] * 1000) / 1000));
-            }
-            Companions->setItem(r, 6, number(c.fxy));
-            Companions->setItem(r, 7, c.weight ? number(*c.weight) : new QTableWidgetItem);
+    Companions->setRowCount(static_cast<int>(found.companions.size()));
+    for (int r = 0; r < static_cast<int>(found.companions.size()); ++r) {
+        const collocations::Row& c = found.companions[static_cast<std::size_t>(r)];
+        const auto number = [](const QVariant& value) {
+            auto* item = new QTableWidgetItem;
+            item->setData(Qt::DisplayRole, value);
+            return item;
+        };
+        Companions->setItem(
+            r, 0, new QTableWidgetItem(c.word1 == outcome.searchWord ? c.word2 : c.word1));
+        const double measures[] = {c.m.logDice, c.m.mi, c.m.t, c.m.ll, c.m.jaccard};
+        for (int k = 0; k < 5; ++k) {
+            Companions->setItem(r, k + 1, number(std::round(measures[k] * 1000) / 1000));
         }
+        Companions->setItem(r, 6, number(c.fxy));
+        Companions->setItem(r, 7, c.weight ? number(*c.weight) : new QTableWidgetItem);
     }
     Companions->setSortingEnabled(true);
     Companions->sortByColumn(1, Qt::DescendingOrder);

@@ -9,7 +9,9 @@
 // making the text's search indexes in the background. "Найти"
 // runs the word search (browse/WordSearch.h) on the text of the list's
 // current row and shows the examples, the forms of the word in bold, and the
-// connections. The two "Сохранить в файл" buttons, enabled once a save path
+// connections. The search runs in the window's background runner
+// (TForm2::runInBackground); the areas are filled once it has ended. The two
+// "Сохранить в файл" buttons, enabled once a save path
 // is chosen, write the "_search.sen" and "_search.wrd" files. Every handler
 // runs through the window's error display.
 //
@@ -50,6 +52,8 @@ class SearchPanel : public QWidget {
     void CompanionsDoubleClick();
 
   private:
+    struct Found;
+    void showFound(const Found& found);
     // The lines of the example area as the user sees them (typing included).
     QStringList exampleLines() const;
     QStringList connectionWords() const;

@@ -167,14 +167,35 @@ TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workb
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         runGuarded(this, [this, index] { DBGrid1DblClick(index); });
     });
+
+    ownRunner_ = std::make_unique<BackgroundRunner>(workbench_, this);
+    setRunner(*ownRunner_);
 }
 
 store::Store& TForm11::store() {
     return workbench_.requireStore();
 }
 
-CommandSink& TForm11::sink() {
-    return sink_ ? *sink_ : nullSink_;
+void TForm11::setRunner(BackgroundRunner& runner) {
+    disconnect(runningWatch_);
+    runner_ = &runner;
+    runningWatch_ =
+        connect(runner_, &BackgroundRunner::runningChanged, this, &TForm11::setRunning);
+}
+
+void TForm11::setRunning(bool running) {
+    if (!running) {
+        disabledDuringRun_.restore();
+        return;
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4,
+                                                            CheckBox1, DBGrid1}) {
+        disabledDuringRun_.disable(control);
+    }
+}
+
+void TForm11::runLong(BackgroundRunner::Command command, BackgroundRunner::After after) {
+    runner_->start(std::move(command), std::move(after));
 }
 
 void TForm11::showFor(int typeId, int id, const QString& name, const QString& savePath,
@@ -302,6 +323,9 @@ void TForm11::Button1Click() {
 }
 
 void TForm11::unite(unions::Operation op) {
+    if (runner_->running()) {
+        return;
+    }
     if (!unions::admissible(op, first_.typeId, second_.typeId)) {
         messages().information(this, unions::kRefusal);
         showUnionArea(false);
@@ -311,13 +335,23 @@ void TForm11::unite(unions::Operation op) {
     // while both are rewritten.
     unionModel_->clear();
     candidates_->clear();
-    unions::UnionOutcome out;
-    try {
-        out = unions::unite(store(), op, first_, second_, sink());
-    } catch (...) {
-        runGuarded(this, [this] { fillCandidates(unions::candidateStatement(first_.typeId)); });
-        throw;
-    }
+    auto out = std::make_shared<unions::UnionOutcome>();
+    runLong(
+        [out, op, first = first_, second = second_](BackgroundRunner::Context& context) {
+            *out = unions::unite(context.store, op, first, second, context.sink);
+        },
+        [this, out, op](bool ok) {
+            runGuarded(this, [&] {
+                if (ok) {
+                    showUnion(op, *out);
+                } else {
+                    fillCandidates(unions::candidateStatement(first_.typeId));
+                }
+            });
+        });
+}
+
+void TForm11::showUnion(unions::Operation op, const unions::UnionOutcome& out) {
     lastUnionTable_ = out.table;
     lastOperation_ = op;
     load(unionModel_, store(), unions::unionStatement(op, out.table));
@@ -347,9 +381,16 @@ void TForm11::Button2Click() {
         return;
     }
     const QString path = unions::unionFilePath(savePath_, lastUnionTable_);
-    unions::writeUnion(store(), lastOperation_, lastUnionTable_, path, unions::LineStyle::Numbered,
-                       sink());
-    messages().information(this, unions::kFileCreated);
+    runLong(
+        [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+            unions::writeUnion(context.store, op, table, path, unions::LineStyle::Numbered,
+                               context.sink);
+        },
+        [this](bool ok) {
+            if (ok) {
+                messages().information(this, unions::kFileCreated);
+            }
+        });
 }
 
 void TForm11::Button3Click() {
@@ -357,9 +398,17 @@ void TForm11::Button3Click() {
         return;
     }
     const QString path = unions::printFilePath();
-    unions::writeUnion(store(), lastOperation_, lastUnionTable_, path, unions::LineStyle::RowLine,
-                       sink());
-    printTextFile(this, workbench_.fileDialogs(), path);
+    runLong(
+        [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+            unions::writeUnion(context.store, op, table, path, unions::LineStyle::RowLine,
+                               context.sink);
+        },
+        [this, path](bool ok) {
+            if (ok) {
+                runGuarded(this,
+                           [this, path] { printTextFile(this, workbench_.fileDialogs(), path); });
+            }
+        });
 }
 
 void TForm11::FormClose() {

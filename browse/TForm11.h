@@ -11,16 +11,24 @@
 // operand, its table and the candidate list, while the second operand, the
 // union shown and the last union table stay from the previous use.
 //
+// The union and the writing of its file run in the background on a runner
+// (shell/BackgroundRunner.h): the main window's, set with setRunner, or else
+// one of the dialog's own. While that runner runs any command, the dialog's
+// command buttons and its candidate list are disabled; the union is shown,
+// the success message given and the file printed once the run has ended well.
+//
 // The workbench must outlive the dialog; its store serves every statement and
 // its file dialogs the printer. Database and file errors are shown as
 // messages (ErrorDisplay.h); a candidate whose table cannot be read gives
 // "Таблица недоступна!". Grids are Qt SQL models that fetch rows lazily.
 
 #include <QDialog>
+#include <memory>
 
 #include "browse/Unions.h"
-#include "core/CommandSink.h"
 #include "core/Session.h"
+#include "shell/BackgroundRunner.h"
+#include "shell/DisabledDuringRun.h"
 
 class QCheckBox;
 class QLabel;
@@ -55,9 +63,12 @@ class TForm11 : public QDialog {
     // save path and save-path flag.
     void showForOpenResult();
 
-    // Where a union and the file writing report progress (the main window's
-    // status line and progress bar); not owned. nullptr: nowhere.
-    void setSink(CommandSink* sink) { sink_ = sink; }
+    // The runner of the union and the file writing: the main window's, so
+    // that they report to its status line and progress bar, obey its
+    // "Отмена" and never run beside another long command. Not owned; it must
+    // outlive the dialog. Set it while it is idle.
+    void setRunner(BackgroundRunner& runner);
+    BackgroundRunner& runner() { return *runner_; }
 
     TForm3& propertiesDialog() { return *properties_; }
     const Result& firstOperand() const { return first_; }
@@ -80,16 +91,21 @@ class TForm11 : public QDialog {
 
   private:
     void unite(unions::Operation op);
+    void showUnion(unions::Operation op, const unions::UnionOutcome& out);
     void fillCandidates(const unions::Statement& statement);
     void showUnionArea(bool sentences);
     Result candidateAt(const QModelIndex& index) const;
     store::Store& store();
-    CommandSink& sink();
+    // Starts a long command on the runner; nothing while it runs another.
+    void runLong(BackgroundRunner::Command command, BackgroundRunner::After after);
+    void setRunning(bool running);
 
     Workbench& workbench_;
     TForm3* properties_ = nullptr;
-    CommandSink* sink_ = nullptr;
-    NullSink nullSink_;
+    std::unique_ptr<BackgroundRunner> ownRunner_;
+    BackgroundRunner* runner_ = nullptr;
+    QMetaObject::Connection runningWatch_;
+    DisabledDuringRun disabledDuringRun_;
 
     // Handed over by the results panel.
     int givenType_ = 0;

@@ -138,46 +138,23 @@ void TForm2::runInBackground(BackgroundRunner::Command command, BackgroundRunner
 void TForm2::setRunning(bool running) {
     cancelBtn->setEnabled(running);
     if (!running) {
-        for (const QPointer<QWidget>& widget : disabledWidgets_) {
-            if (widget) {
-                widget->setEnabled(true);
-            }
-        }
-        for (const QPointer<QAction>& item : disabledActions_) {
-            if (item) {
-                item->setEnabled(true);
-            }
-        }
-        disabledWidgets_.clear();
-        disabledActions_.clear();
+        disabledDuringRun_.restore();
         return;
     }
-    const auto disableAction = [this](QAction* item) {
-        if (item->isEnabled()) {
-            item->setEnabled(false);
-            disabledActions_.emplace_back(item);
-        }
-    };
-    const auto disableWidget = [this](QWidget* widget) {
-        if (widget->isEnabled()) {
-            widget->setEnabled(false);
-            disabledWidgets_.emplace_back(widget);
-        }
-    };
     // Text, save path, the statistics and analysis commands.
     for (QMenu* menu : {N1, N36, N4}) {
-        disableAction(menu->menuAction());
+        disabledDuringRun_.disable(menu->menuAction());
     }
     // Logging out or in, the column fields and buttons (search, letters).
-    disableWidget(loginBtn);
+    disabledDuringRun_.disable(loginBtn);
     for (const ColumnControls& controls : columnControls_) {
-        disableWidget(controls.field);
-        disableWidget(controls.button);
+        disabledDuringRun_.disable(controls.field);
+        disabledDuringRun_.disable(controls.button);
     }
     // The command buttons of the mode panels; their views stay readable.
     for (Mode mode : {Mode::Statistics, Mode::Results, Mode::Search}) {
         for (QAbstractButton* button : entry(mode).panel->findChildren<QAbstractButton*>()) {
-            disableWidget(button);
+            disabledDuringRun_.disable(button);
         }
     }
 }

@@ -32,10 +32,10 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "core/CommandSink.h"
 #include "shell/BackgroundRunner.h"
+#include "shell/DisabledDuringRun.h"
 
 #include <QPointer>
 
@@ -190,8 +190,7 @@ class TForm2 : public QMainWindow {
     std::unique_ptr<WidgetSink> sink_;
     std::unique_ptr<BackgroundRunner> runner_;
     // What setRunning(true) disabled, enabled again when the run ends.
-    std::vector<QPointer<QWidget>> disabledWidgets_;
-    std::vector<QPointer<QAction>> disabledActions_;
+    DisabledDuringRun disabledDuringRun_;
     bool firstAccount_ = false;
     QString statisticsPrintFile_;
     std::array<ModeEntry, 4> modes_;

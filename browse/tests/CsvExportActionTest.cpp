@@ -30,25 +30,27 @@ class CsvExportActionTest : public QObject {
         NullSink sink;
 
         // Without a save path the table's name is offered; cancelling writes nothing.
-        QVERIFY(!exportResultCsv(nullptr, bench.workbench, shown, sink));
+        QVERIFY(!chooseResultCsv(nullptr, bench.workbench, shown));
         QCOMPARE(bench.dialogs->lastPreset, QString("words_all_3.csv"));
 
         const QString base = bench.database.folder() + "/out";
         applyOutputNames(bench.workbench.session(), deriveOutputNames(base + ".frq"));
         const QString path = base + ".csv";
         bench.dialogs->saveAnswers.push_back(path);
-        QVERIFY(exportResultCsv(nullptr, bench.workbench, shown, sink));
+        const std::optional<CsvExportJob> job = chooseResultCsv(nullptr, bench.workbench, shown);
+        QVERIFY(job);
         QCOMPARE(bench.dialogs->lastPreset, base + "_all.wrd.csv");
+        QCOMPARE(job->path, path);
+        writeResultCsv(store, *job, sink);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
                  QString("id,word,friquency,type,norm_friq\r\n1,дом,2,1,0.5\r\n"));
-        QCOMPARE(messages.shown, QStringList{"Файл успешно создан!"});
 
         store.exec("DROP TABLE words_all_3");
         bench.dialogs->saveAnswers.push_back(path);
         try {
-            exportResultCsv(nullptr, bench.workbench, shown, sink);
+            chooseResultCsv(nullptr, bench.workbench, shown);
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.message(), QString("Таблица недоступна!"));

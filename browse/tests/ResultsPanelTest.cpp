@@ -145,7 +145,7 @@ class ResultsPanelTest : public QObject {
         clickRow(results, row);
         QVERIFY(!button->isHidden());
         for (int i = 0; i < 2; ++i) {  // computed once, shown each time
-            button->click();
+            clickAndWait(button);
             QCOMPARE(messages_.errors, QStringList());
             QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
             auto* grid = find<QTableView>("DBGrid1");
@@ -167,14 +167,14 @@ class ResultsPanelTest : public QObject {
         QVERIFY(!create->isEnabled());
         chooseSavePath(dir_.filePath("out.frq"));
         QVERIFY(create->isEnabled());
-        create->click();
+        clickAndWait(create);
         QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
         QCOMPARE(read(dir_.filePath("out.sen")), toCp1251("1  Скарлетт О'Хара.  \r\n"));
 
         // A file that cannot be created: the error names it, no success.
         messages_.clear();
         session().exportFile[2] = dir_.filePath("absent/out.sen");
-        create->click();
+        clickAndWait(create);
         QCOMPARE(messages_.shown, QStringList());
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY2(messages_.errors[0].contains(dir_.filePath("absent/out.sen")),
@@ -191,13 +191,13 @@ class ResultsPanelTest : public QObject {
         QVERIFY(csv->isEnabled());
 
         const QString path = dir_.filePath("sentences.csv");
-        csv->click();  // the dialog is cancelled
+        clickAndWait(csv);  // the dialog is cancelled
         QCOMPARE(bench_->dialogs->lastPreset, QString("sentences_7.csv"));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(messages_.shown, QStringList());
 
         bench_->dialogs->saveAnswers.push_back(path);
-        csv->click();
+        clickAndWait(csv);
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
         QCOMPARE(QString::fromUtf8(read(path)), QString("id,sentence\r\n1,Скарлетт О'Хара.\r\n"));
@@ -206,7 +206,7 @@ class ResultsPanelTest : public QObject {
         db().exec("DROP TABLE sentences_7");
         messages_.clear();
         bench_->dialogs->saveAnswers.push_back(dir_.filePath("gone.csv"));
-        csv->click();
+        clickAndWait(csv);
         QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
         QVERIFY(!QFile::exists(dir_.filePath("gone.csv")));
     }
@@ -215,7 +215,7 @@ class ResultsPanelTest : public QObject {
         openResult(0);  // words_all_7
         const QString pdf = dir_.filePath("printed.pdf");
         bench_->dialogs->pdfPath = pdf;
-        find<QPushButton>("Button25")->click();
+        clickAndWait(find<QPushButton>("Button25"));
         const QString file = QDir(QDir::tempPath()).filePath("quillon_words_all_7.txt");
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(messages_.shown, QStringList({file, "2"}));
@@ -272,6 +272,12 @@ class ResultsPanelTest : public QObject {
         return control<T>(*form_, name);
     }
     Session& session() { return bench_->workbench.session(); }
+    // A button whose command runs in the background: clicked, and its run
+    // waited for.
+    void clickAndWait(QPushButton* button) {
+        button->click();
+        form_->runner().waitForIdle();
+    }
     store::Store& db() { return bench_->workbench.requireStore(); }
     void clickRow(QTableView* view, int row, int column = 0) {
         const QModelIndex index = view->model()->index(row, column);

@@ -226,6 +226,7 @@ class SearchPanelTest : public QObject {
     void find(const QString& word) {
         control<QLineEdit>(*form_, "Edit1")->setText(word);
         QTest::mouseClick(control<QPushButton>(*form_, "Button6"), Qt::LeftButton);
+        form_->runner().waitForIdle();  // the search runs in the background
     }
     search::SearchOutcome searchDirectly(const QString& word) {
         NullSink sink;

@@ -132,6 +132,7 @@ class TForm11Test : public QObject {
         QCOMPARE(child<QLabel>(dialog, "Label4")->text(), QString("Количество записей: 2"));
         QVERIFY(unite->isEnabled());
         unite->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(dialog.height(), 734);
         QCOMPARE(dialog.lastUnionTable(), QString("union1_words_all_1_4"));
@@ -148,6 +149,7 @@ class TForm11Test : public QObject {
         auto* toFile = child<QPushButton>(dialog, "Button2");
         QVERIFY(toFile->isVisible() && toFile->isEnabled());
         toFile->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
         QFile unn(file("outunion1_words_all_1_4.unn"));
         QVERIFY(unn.open(QIODevice::ReadOnly));
@@ -156,6 +158,7 @@ class TForm11Test : public QObject {
         // Printed through a file in the temporary folder, here to a PDF file.
         bench_->dialogs->pdfPath = file("union.pdf");
         child<QPushButton>(dialog, "Button3")->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(messages_.errors, QStringList());
         QVERIFY(QFileInfo(file("union.pdf")).size() > 0);
         QFile print(unions::printFilePath());
@@ -179,6 +182,7 @@ class TForm11Test : public QObject {
         QVERIFY(!unite->isEnabled());
         clickCandidate(dialog, "words_network_1");
         unite->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(dialog.lastUnionTable(), QString("union2_words_all_1_2"));
         QCOMPARE(column(candidates, 2), QStringList({"1"}));
         QVERIFY(toFile->isVisible() && !toFile->isEnabled());
@@ -199,6 +203,7 @@ class TForm11Test : public QObject {
         clickCandidate(dialog, "sentences_2");
         QVERIFY(child<QPlainTextEdit>(dialog, "RichEdit2")->isVisible());
         unite->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(messages_.errors, QStringList());
         auto* united = child<QPlainTextEdit>(dialog, "RichEdit3");
         QVERIFY(united->isVisible());
@@ -212,6 +217,7 @@ class TForm11Test : public QObject {
         QCOMPARE(dialog.secondOperand().name, QString("sentences_2"));
         messages_.clear();
         unite->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(messages_.errors.size(), 1);
         // The failed union is undone: the earlier union of the pair keeps its rows.
         QCOMPARE(store_->queryInt("SELECT count(*) FROM union3_sentences_3_5"), 3);
@@ -224,10 +230,12 @@ class TForm11Test : public QObject {
         dialog.showFor(store::KindWordsAll, 1, "words_all_1", QString(), "0");
         clickCandidate(dialog, "words_all_2");
         child<QPushButton>(dialog, "Button4")->click();
+        dialog.runner().waitForIdle();
         // A union of the union with words_network_1.
         dialog.showFor(store::KindWordsNetwork, 2, "words_network_1", QString(), "0");
         clickCandidate(dialog, "union1_words_all_1_4");
         child<QPushButton>(dialog, "Button4")->click();
+        dialog.runner().waitForIdle();
         QCOMPARE(dialog.lastUnionTable(), QString("union1_words_network_2_6"));
 
         clickCandidate(dialog, "union1_words_network_2_6", true);
