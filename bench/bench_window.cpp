@@ -1,12 +1,13 @@
-// The window against the batch tool: "Полный анализ" with every box checked,
-// run by the real main window headless (offscreen), and `quillon-batch
-// analyse` on the same text, each into a fresh SQLite database. Prints both
+// The window against the batch tool: "Полный анализ" with every box checked
+// ("Угадывать незнакомые слова" too), run by the real main window headless
+// (offscreen), and `quillon-batch analyse --predict` on the same text, each into a fresh SQLite database. Prints both
 // wall-clock times and their ratio (window / batch).
 //
-//   bench_window [TEXT]   (default ../shared/corpus/anna_karenina.cp1251.txt
-//                          beside the repository)
+//   bench_window [TEXT [ROUNDS]]   (default ../shared/corpus/anna_karenina.cp1251.txt
+//                                  beside the repository, 3 rounds)
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -14,7 +15,10 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "analysis/AnalysisMenu.h"
 #include "analysis/TForm8.h"
@@ -72,6 +76,7 @@ double windowSeconds(const QString& text, const QString& folder) {
     {
         quillon::TForm2 form(workbench);
         quillon::TForm8 parameters(&form, folder + "/quillon.conf");
+        control<QCheckBox>(parameters, "CheckBox7")->setChecked(true);
         quillon::AnalysisMenu menu(form, parameters);
         form.show();
         control<QLineEdit>(form, "loginTb")->setText("bench");
@@ -101,11 +106,17 @@ double batchSeconds(const QString& batch, const QString& text, const QString& fo
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(batch, {"analyse", "--save", folder + "/batch.frq", text});
+    process.start(batch, {"analyse", "--predict", "--save", folder + "/batch.frq", text});
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         return -1;
     }
     return clock.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -121,16 +132,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no text %s\n", text.toLocal8Bit().constData());
         return 1;
     }
-    QTemporaryDir folder;
-    const double batch = batchSeconds(QStringLiteral(QUILLON_BATCH), text, folder.path());
-    const double window = windowSeconds(text, folder.path());
-    if (batch <= 0 || window <= 0) {
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
-    }
+    // Rounds alternate the two, each into fresh databases, so that a busy
+    // moment of the machine does not fall on one side only; the medians count.
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::vector<double> batch, window;
     std::printf("text:   %s\n", text.toLocal8Bit().constData());
-    std::printf("batch:  %.2f s\n", batch);
-    std::printf("window: %.2f s\n", window);
-    std::printf("ratio:  %.2f (window / batch)\n", window / batch);
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir folder;
+        batch.push_back(batchSeconds(QStringLiteral(QUILLON_BATCH), text, folder.path()));
+        window.push_back(windowSeconds(text, folder.path()));
+        if (batch.back() <= 0 || window.back() <= 0) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+        std::printf("round %d: batch %.2f s, window %.2f s\n", round + 1, batch.back(),
+                    window.back());
+    }
+    const double b = median(batch);
+    const double w = median(window);
+    std::printf("batch:  %.2f s (median of %d)\n", b, rounds);
+    std::printf("window: %.2f s (median of %d)\n", w, rounds);
+    std::printf("ratio:  %.2f (window / batch)\n", w / b);
     return 0;
 }
