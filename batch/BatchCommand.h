@@ -78,6 +78,12 @@ class TerminalSink : public CommandSink {
     bool cancelled() const override { return interrupted(); }
 };
 
+// Drops everything; stops the command at Ctrl+C like the others.
+class QuietSink : public NullSink {
+  public:
+    bool cancelled() const override { return interrupted(); }
+};
+
 // The commands, each defined in its own file.
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;

@@ -93,7 +93,7 @@ int runExport(const QStringList& args) {
     if (graphFormat) {
         return exportGraph(store, *graphFormat, QFileInfo(*save).absoluteFilePath(), results);
     }
-    NullSink sink;
+    QuietSink sink;
     for (const Result& r : results) {
         if (!csv) {
             printLine(browse::exportResult(store, session, r, sink));

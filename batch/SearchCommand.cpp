@@ -47,7 +47,7 @@ int runSearch(const QStringList& args) {
 
     store::Store store(store::Settings::fromEnvironment());
     const int textId = textIdOf(store, parsed.operands[0]);
-    NullSink sink;
+    QuietSink sink;
     const search::SearchOutcome outcome =
         search::runSearch(library.api(), store, sink, textId, parsed.operands[1]);
     if (outcome.failed) {

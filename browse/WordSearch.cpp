@@ -242,6 +242,7 @@ ExampleProgress::ExampleProgress(CommandSink& sink, int n) : sink_(sink) {
 }
 
 void ExampleProgress::row(int r) {
+    throwIfCancelled(sink_);
     if (r / stride_ > advances_) {
         ++advances_;
         sink_.progressStep();

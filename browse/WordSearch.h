@@ -141,7 +141,8 @@ SearchOutcome runSearch(const LexavarApi& api, store::Store& store, CommandSink&
 // The progress rule of the example loop over n rows: for n up to 100 the
 // maximum is n and the stride 1, otherwise the maximum 100 and the stride
 // n / 100; row r advances the bar when r / stride exceeds the advances made
-// (so 100 rows advance it 99 times, 101 rows 100 times).
+// (so 100 rows advance it 99 times, 101 rows 100 times). Each row first
+// checks the sink for cancellation (throws Cancelled).
 class ExampleProgress {
   public:
     ExampleProgress(CommandSink& sink, int n);

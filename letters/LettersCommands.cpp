@@ -33,7 +33,10 @@ void LettersCommands::letterFrequency() {
     lastFrequencies_.reset();
     LetterCounter counter;
     if (!readTextMode(session_.textPath, session_.textEncoding,
-                      [&](const char* d, qsizetype n) { counter.add(d, n); }))
+                      [&](const char* d, qsizetype n) {
+                          throwIfCancelled(sink_);
+                          counter.add(d, n);
+                      }))
         view_.notify(kOpenFailed + QLatin1Char('!'));
     lastFrequencies_ = counter.table();
     showAndSave(frequencyLines(*lastFrequencies_, session_.textPath, locale_),
@@ -46,7 +49,10 @@ void LettersCommands::positionalFrequency() {
     lastPositions_.reset();
     PositionalCounter counter(api_);
     if (!readTextMode(session_.textPath, session_.textEncoding,
-                      [&](const char* d, qsizetype n) { counter.add(d, n); }))
+                      [&](const char* d, qsizetype n) {
+                          throwIfCancelled(sink_);
+                          counter.add(d, n);
+                      }))
         throw Error(kOpenFailed);
     lastPositions_ = counter.finish();
     showAndSave(positionalLines(*lastPositions_, session_.textPath, locale_),
@@ -69,7 +75,10 @@ bool LettersCommands::searchCombination(const QString& combination) {
     }
     CombinationCounter counter(toCp1251String(combination));
     if (!readTextMode(session_.textPath, session_.textEncoding,
-                      [&](const char* d, qsizetype n) { counter.add(d, n); }))
+                      [&](const char* d, qsizetype n) {
+                          throwIfCancelled(sink_);
+                          counter.add(d, n);
+                      }))
         throw Error(kOpenFailed);
     view_.addOutputLine(combination + QStringLiteral("  ") + QString::number(counter.count()));
     writeFileBytes(session_.lettersFile[2], areaTextBytes(view_.outputLines()));
