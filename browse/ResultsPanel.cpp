@@ -353,7 +353,8 @@ bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ResultsPanel::deleteSelectedRows() {
-    if (!table_ || DBGrid1->isHidden()) {
+    // The grid only reads while a command runs in the background.
+    if (!table_ || DBGrid1->isHidden() || form_.runner().running()) {
         return;
     }
     QList<int> rows;
