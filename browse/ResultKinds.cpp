@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
-#include "letters/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "store/Schema.h"
 
 namespace quillon::browse {
@@ -18,9 +18,9 @@ QString fieldText(const QVariant& value, const QLocale& locale) {
     }
     switch (value.typeId()) {
         case QMetaType::Double:
-            return letters::formatGeneral(value.toDouble(), locale);
+            return formatGeneral(value.toDouble(), locale);
         case QMetaType::Float:
-            return letters::formatGeneral(value.toFloat(), locale);
+            return formatGeneral(value.toFloat(), locale);
         case QMetaType::QDate:
             return locale.toString(value.toDate(), QLocale::ShortFormat);
         case QMetaType::QDateTime:

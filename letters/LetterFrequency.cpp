@@ -4,9 +4,9 @@
 #include <numeric>
 
 #include "LetterTable.h"
-#include "NumberFormat.h"
 #include "SortDescending.h"
 #include "core/Cp1251.h"
+#include "core/NumberFormat.h"
 
 namespace quillon::letters {
 

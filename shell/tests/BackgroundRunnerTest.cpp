@@ -104,8 +104,8 @@ class BackgroundRunnerTest : public QObject {
         testing::TestWorkbench bench;
         BackgroundRunner runner(bench.workbench, nullptr);
         QSignalSpy finished(&runner, &BackgroundRunner::finished);
-        QVERIFY(runner.start(
-            [](BackgroundRunner::Context&) { throw Error("Ошибка открытия файла"); }));
+        QVERIFY(
+            runner.start([](BackgroundRunner::Context&) { throw Error("Ошибка открытия файла"); }));
         runner.waitForIdle();
         QCOMPARE(messages.errors, QStringList{"Ошибка открытия файла"});
         QCOMPARE(finished[0][0].toBool(), false);

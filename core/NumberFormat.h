@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace quillon::letters {
+namespace quillon {
 
 QString formatGeneral(double value, const QLocale& locale = QLocale::system());
 
@@ -18,4 +18,4 @@ inline QString formatGeneral(float value, const QLocale& locale = QLocale::syste
     return formatGeneral(static_cast<double>(value), locale);
 }
 
-}  // namespace quillon::letters
+}  // namespace quillon

@@ -1,11 +1,11 @@
-#include "NumberFormat.h"
+#include "core/NumberFormat.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace quillon::letters {
+namespace quillon {
 
 QString formatGeneral(double value, const QLocale& locale) {
     if (std::isnan(value))
@@ -55,4 +55,4 @@ QString formatGeneral(double value, const QLocale& locale) {
     return out;
 }
 
-}  // namespace quillon::letters
+}  // namespace quillon
