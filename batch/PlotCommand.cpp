@@ -7,6 +7,7 @@
 #include "BatchCommand.h"
 #include "core/LibraryBinding.h"
 #include "letters/LetterFrequency.h"
+#include "letters/LetterPlots.h"
 #include "letters/PositionalFrequency.h"
 #include "letters/TextInput.h"
 #include "plots/Charts.h"
@@ -69,12 +70,12 @@ int runPlot(const QStringList& args) {
                              QStringLiteral(" нужен ровно один файл текста"));
         const QString text = parsed.operands[1];
         if (kind == QLatin1String("letters")) {
-            plot.reset(plots::letterChart(plots::letterBars(letterTable(text))));
+            plot.reset(plots::letterChart(letters::letterBars(letterTable(text))));
         } else {
             const letters::PositionalTable table = positionTable(text);
             plot.reset(kind == QLatin1String("positions")
-                           ? plots::heatMapView(plots::positionHeatMap(table))
-                           : plots::lengthChart(plots::lengthDistribution(table)));
+                           ? plots::heatMapView(letters::positionHeatMap(table))
+                           : plots::lengthChart(letters::lengthDistribution(table)));
         }
     } else {
         const auto idText = parsed.value(QStringLiteral("--result"));

@@ -23,6 +23,7 @@
 
 #include "core/LexavarApi.h"
 #include "letters/LetterFrequency.h"
+#include "letters/LetterPlots.h"
 #include "letters/LetterTable.h"
 #include "letters/PositionalFrequency.h"
 #include "letters/TextInput.h"
@@ -109,13 +110,13 @@ int main(int argc, char** argv) {
 
     double worst = 0;
     worst = std::max(worst, timePlot("letters", [&] {
-                         return plots::letterChart(plots::letterBars(frequencies));
+                         return plots::letterChart(letters::letterBars(frequencies));
                      }));
     worst = std::max(worst, timePlot("positions (heat map)", [&] {
-                         return plots::heatMapView(plots::positionHeatMap(positions));
+                         return plots::heatMapView(letters::positionHeatMap(positions));
                      }));
     worst = std::max(worst, timePlot("lengths", [&] {
-                         return plots::lengthChart(plots::lengthDistribution(positions));
+                         return plots::lengthChart(letters::lengthDistribution(positions));
                      }));
     worst = std::max(worst, timePlot("zipf (fit included)", [&] {
                          return plots::zipfChart(plots::rankFrequency(counts));

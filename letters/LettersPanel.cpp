@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "core/Error.h"
+#include "letters/LetterPlots.h"
 #include "letters/LettersCommands.h"
 #include "letters/StatisticsView.h"
 #include "plots/Charts.h"
-#include "plots/PlotData.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/Guarded.h"
@@ -164,7 +164,7 @@ void LettersPanel::showFrequencyPlots(const letters::LettersCommands& commands) 
     const auto& table = commands.lastFrequencies();
     plots_->setVisible(table.has_value());
     if (table)
-        plots_->setPlots({plots::letterChart(plots::letterBars(*table))},
+        plots_->setPlots({plots::letterChart(letters::letterBars(*table))},
                          {QStringLiteral("Частоты букв")});
 }
 
@@ -172,8 +172,8 @@ void LettersPanel::showPositionPlots(const letters::LettersCommands& commands) {
     const auto& table = commands.lastPositions();
     plots_->setVisible(table.has_value());
     if (table)
-        plots_->setPlots({plots::heatMapView(plots::positionHeatMap(*table)),
-                          plots::lengthChart(plots::lengthDistribution(*table))},
+        plots_->setPlots({plots::heatMapView(letters::positionHeatMap(*table)),
+                          plots::lengthChart(letters::lengthDistribution(*table))},
                          {QStringLiteral("Буквы по позициям"), QStringLiteral("Длины слов")});
 }
 

@@ -26,7 +26,6 @@
 #include <cmath>
 
 #include "core/Error.h"
-#include "letters/LetterTable.h"
 #include "shell/FileDialogs.h"
 #include "shell/Guarded.h"
 #include "shell/Workbench.h"
@@ -122,7 +121,8 @@ class HeatMapWidget : public QWidget {
         p.fillRect(rect(), Qt::white);
         const QRectF grid = gridRect();
         const double cw = grid.width() / map_.positions;
-        const double ch = grid.height() / letters::kLetterCount;
+        const int rows = static_cast<int>(map_.letters.size());
+        const double ch = grid.height() / std::max(rows, 1);
         QFont title = font();
         title.setBold(true);
         p.setFont(title);
@@ -142,7 +142,7 @@ class HeatMapWidget : public QWidget {
         p.drawText(QRectF(-grid.height() / 2, -10, grid.height(), 20), Qt::AlignCenter,
                    QStringLiteral("Буква"));
         p.restore();
-        for (int l = 0; l < letters::kLetterCount; ++l) {
+        for (int l = 0; l < rows; ++l) {
             p.setPen(Qt::black);
             p.drawText(QRectF(24, grid.top() + l * ch, kLeft - 28, ch),
                        Qt::AlignRight | Qt::AlignVCenter, map_.letters.value(l));
@@ -163,9 +163,9 @@ class HeatMapWidget : public QWidget {
             if (grid.contains(help->pos())) {
                 const int pos = std::min(map_.positions - 1, int((help->pos().x() - grid.left()) /
                                                                  (grid.width() / map_.positions)));
+                const int rows = std::max(static_cast<int>(map_.letters.size()), 1);
                 const int l = std::min(
-                    letters::kLetterCount - 1,
-                    int((help->pos().y() - grid.top()) / (grid.height() / letters::kLetterCount)));
+                    rows - 1, int((help->pos().y() - grid.top()) / (grid.height() / rows)));
                 QToolTip::showText(help->globalPos(),
                                    map_.letters.value(l) + QStringLiteral(", позиция ") +
                                        QString::number(pos + 1) + QStringLiteral(": ") +

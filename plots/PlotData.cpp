@@ -5,56 +5,13 @@
 #include <cmath>
 #include <map>
 
-#include "browse/Unions.h"
 #include "core/Cp1251.h"
 #include "core/Error.h"
-#include "letters/LetterTable.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/TextRegistry.h"
 
 namespace quillon::plots {
-
-namespace {
-
-QString letterName(int position) {
-    const char byte = static_cast<char>(letters::displayByte(position));
-    return fromCp1251(std::string_view(&byte, 1));
-}
-
-}  // namespace
-
-LetterBars letterBars(const letters::FrequencyTable& table) {
-    LetterBars bars;
-    for (int i = 0; i < letters::kLetterCount; ++i) {
-        const int letter = table.order[i];
-        bars.letters << letterName(letter);
-        bars.percent.push_back(table.percent[letter]);
-        bars.counts.push_back(table.counts[i]);
-    }
-    return bars;
-}
-
-HeatMap positionHeatMap(const letters::PositionalTable& table) {
-    HeatMap map;
-    map.share.resize(static_cast<size_t>(letters::kLetterCount) * map.positions);
-    for (int l = 0; l < letters::kLetterCount; ++l) {
-        map.letters << letterName(l);
-        for (int p = 0; p < map.positions; ++p)
-            map.share[l * map.positions + p] = table.percent[p][l];
-    }
-    map.words.assign(table.totals.begin(), table.totals.end());
-    return map;
-}
-
-LengthDistribution lengthDistribution(const letters::PositionalTable& table) {
-    LengthDistribution d;
-    d.average = table.averageLength;
-    for (int p = 0; p < letters::kPositions; ++p) {
-        const std::int64_t longer = p + 1 < letters::kPositions ? table.totals[p + 1] : 0;
-        d.words.push_back(table.totals[p] - longer);
-    }
-    return d;
-}
 
 ZipfFit fitZipf(const std::vector<std::int64_t>& descending) {
     ZipfFit fit;
@@ -136,13 +93,14 @@ PartOfSpeechShares partOfSpeechShares(const std::vector<int>& typeCodes) {
 }
 
 StoredResult loadResult(store::Store& store, int resultId) {
-    const auto row = unions::findResult(store, resultId);
+    const auto row = store::findResult(store, resultId);
     if (!row)
         throw Error(QStringLiteral("нет результата с номером ") + QString::number(resultId));
     StoredResult r;
     r.id = resultId;
     r.kind = row->typeId;
-    r.table = unions::checkedTableName(row->name);
+    r.table = row->name.trimmed();
+    store::Store::requireIdentifier(r.table);
     if (!store.tableExists(r.table))
         throw Error(QStringLiteral("Таблица недоступна! ") + r.table);
     if (r.isVocabulary()) {

@@ -1,10 +1,11 @@
 #pragma once
 // The numbers behind every plot, computed without widgets from the tables the
 // statistics and the analysis already produced (never re-read from their text
-// output): letter frequencies, the letters x positions heat map, the
-// word-length distribution, the rank-frequency curve with its fitted Zipf
-// exponent, the frequency spectrum and the part-of-speech shares of a
-// vocabulary.
+// output): the rank-frequency curve with its fitted Zipf exponent, the
+// frequency spectrum and the part-of-speech shares of a vocabulary, and the
+// shapes of the letter plots (letter bars, the letters x positions heat map,
+// the word-length distribution), which the letter statistics fill from their
+// own tables (letters/LetterPlots.h).
 //
 // Everything here is plain data; functions are pure and thread-safe, except
 // loadResult, which reads the store on the calling thread.
@@ -13,9 +14,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <vector>
-
-#include "letters/LetterFrequency.h"
-#include "letters/PositionalFrequency.h"
 
 namespace quillon::store {
 class Store;
@@ -29,27 +27,23 @@ struct LetterBars {
     std::vector<double> percent;  // the table's percentages
     std::vector<std::int64_t> counts;
 };
-LetterBars letterBars(const letters::FrequencyTable& table);
 
-// Share (percent) of each letter at each of the 30 positions: value(l, p) for
-// letter l in alphabet order (0..31) and position index p (0..29).
+// Share (percent) of each letter at each position: value(l, p) for letter l
+// in alphabet order and position index p (0..positions - 1).
 struct HeatMap {
     QStringList letters;  // alphabet order
-    int positions = letters::kPositions;
+    int positions = 0;
     std::vector<double> share;        // letter-major: share[l * positions + p]
     std::vector<std::int64_t> words;  // words reaching each position
     double value(int letter, int position) const { return share[letter * positions + position]; }
 };
-HeatMap positionHeatMap(const letters::PositionalTable& table);
 
-// Words of each length 1..30 (the last bar: 30 letters or more), taken from
-// the counts of words reaching each position, and the average word length of
-// the table.
+// Words of each length 1..n (the last bar: n letters or more), and the
+// average word length.
 struct LengthDistribution {
     std::vector<std::int64_t> words;  // words[L - 1]
     double average = 0;
 };
-LengthDistribution lengthDistribution(const letters::PositionalTable& table);
 
 // Least squares of log10(frequency) on log10(rank): frequency ~ C / rank^s.
 // exponent is s (minus the slope), intercept log10 C, r2 the coefficient of

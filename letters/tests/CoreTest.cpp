@@ -10,6 +10,7 @@
 #include "core/Cp1251.h"
 #include "letters/CombinationSearch.h"
 #include "letters/LetterFrequency.h"
+#include "letters/LetterPlots.h"
 #include "letters/LetterTable.h"
 #include "letters/PositionalFrequency.h"
 #include "letters/SortDescending.h"
@@ -246,4 +247,45 @@ TEST(CombinationSearch, AllowedCharacters) {
         EXPECT_TRUE(isSearchStringAllowed(QString::fromUtf16(ok)));
     for (const char16_t* bad : {u"ё", u"Ё", u"а-б", u"1", u"a", u"ов\t", u"中", u"\"", u"ў"})
         EXPECT_FALSE(isSearchStringAllowed(QString::fromUtf16(bad)));
+}
+
+TEST(LetterPlots, LetterBarsFollowTheTableRows) {
+    const FrequencyTable table = letterFrequencies(cp(u"Ёжик в тумане: ещё один ёжик, и ещё. ЪЫЬ"));
+    const AreaLines lines = frequencyLines(table, "t.txt", QLocale::c());
+    const plots::LetterBars bars = letterBars(table);
+    ASSERT_EQ(bars.letters.size(), 32);
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(bars.percent[i], table.percent[table.order[i]]) << i;
+        EXPECT_EQ(bars.counts[i], table.counts[i]) << i;
+        const QStringList row = lines.output[i + 1].split(' ', Qt::SkipEmptyParts);
+        EXPECT_EQ(row[0], bars.letters[i]) << i;
+        EXPECT_EQ(row[1].toLongLong(), bars.counts[i]) << i;
+    }
+    EXPECT_EQ(bars.letters[0], QStringLiteral("Е"));  // Ё counted as Е
+}
+
+TEST(LetterPlots, HeatMapAndLengthsFromThePositionalTable) {
+    const LexavarApi api = test::fakeDictionary({});
+    // Lengths 4, 4, 4, 1, 3, 5, and one word of 35 letters.
+    const QByteArray text = cp(u"Мама мыла раму. Я иду домой ") + cp(u"а").repeated(35);
+    const PositionalTable table = positionalFrequencies(text, api);
+
+    const plots::HeatMap map = positionHeatMap(table);
+    ASSERT_EQ(map.letters.size(), 32);
+    for (int l = 0; l < 32; ++l)
+        for (int p = 0; p < kPositions; ++p)
+            ASSERT_EQ(map.value(l, p), table.percent[p][l]) << l << ' ' << p;
+    EXPECT_EQ(map.letters[0], QStringLiteral("А"));
+    EXPECT_DOUBLE_EQ(map.value(0, 1), 50.0);  // мАма, рАму, аА...: 3 of the 6 words reaching 2
+
+    const plots::LengthDistribution lengths = lengthDistribution(table);
+    ASSERT_EQ(lengths.words.size(), 30u);
+    std::vector<std::int64_t> expected(30, 0);
+    expected[0] = 1;
+    expected[2] = 1;
+    expected[3] = 3;
+    expected[4] = 1;
+    expected[29] = 1;  // 30 letters or more
+    EXPECT_EQ(lengths.words, expected);
+    EXPECT_EQ(lengths.average, table.averageLength);
 }

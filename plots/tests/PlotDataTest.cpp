@@ -1,5 +1,5 @@
-// The numbers behind the plots: taken from the statistics' own tables and
-// from stored results, and the Zipf fit on distributions of known exponent.
+// The numbers behind the plots of stored results, and the Zipf fit on
+// distributions of known exponent.
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -7,11 +7,8 @@
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
-#include "letters/LetterFrequency.h"
-#include "letters/PositionalFrequency.h"
 #include "plots/PlotData.h"
 #include "store/Schema.h"
-#include "tests/support/FakeDictionary.h"
 #include "tests/support/TempDatabase.h"
 
 using namespace quillon;
@@ -24,48 +21,6 @@ QByteArray cp(const char16_t* text) {
 }
 
 }  // namespace
-
-TEST(PlotData, LetterBarsFollowTheTableRows) {
-    const letters::FrequencyTable table =
-        letters::letterFrequencies(cp(u"Ёжик в тумане: ещё один ёжик, и ещё. ЪЫЬ"));
-    const letters::AreaLines lines = letters::frequencyLines(table, "t.txt", QLocale::c());
-    const LetterBars bars = letterBars(table);
-    ASSERT_EQ(bars.letters.size(), 32);
-    for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(bars.percent[i], table.percent[table.order[i]]) << i;
-        EXPECT_EQ(bars.counts[i], table.counts[i]) << i;
-        const QStringList row = lines.output[i + 1].split(' ', Qt::SkipEmptyParts);
-        EXPECT_EQ(row[0], bars.letters[i]) << i;
-        EXPECT_EQ(row[1].toLongLong(), bars.counts[i]) << i;
-    }
-    EXPECT_EQ(bars.letters[0], QStringLiteral("Е"));  // Ё counted as Е
-}
-
-TEST(PlotData, HeatMapAndLengthsFromThePositionalTable) {
-    const LexavarApi api = letters::test::fakeDictionary({});
-    // Lengths 4, 4, 4, 1, 3, 5, and one word of 35 letters.
-    const QByteArray text = cp(u"Мама мыла раму. Я иду домой ") + cp(u"а").repeated(35);
-    const letters::PositionalTable table = letters::positionalFrequencies(text, api);
-
-    const HeatMap map = positionHeatMap(table);
-    ASSERT_EQ(map.letters.size(), 32);
-    for (int l = 0; l < 32; ++l)
-        for (int p = 0; p < letters::kPositions; ++p)
-            ASSERT_EQ(map.value(l, p), table.percent[p][l]) << l << ' ' << p;
-    EXPECT_EQ(map.letters[0], QStringLiteral("А"));
-    EXPECT_DOUBLE_EQ(map.value(0, 1), 50.0);  // мАма, рАму, аА...: 3 of the 6 words reaching 2
-
-    const LengthDistribution lengths = lengthDistribution(table);
-    ASSERT_EQ(lengths.words.size(), 30u);
-    std::vector<std::int64_t> expected(30, 0);
-    expected[0] = 1;
-    expected[2] = 1;
-    expected[3] = 3;
-    expected[4] = 1;
-    expected[29] = 1;  // 30 letters or more
-    EXPECT_EQ(lengths.words, expected);
-    EXPECT_EQ(lengths.average, table.averageLength);
-}
 
 TEST(PlotData, ZipfExponentOfSyntheticDistributions) {
     for (double s : {0.7, 1.0, 1.6}) {
