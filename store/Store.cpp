@@ -105,6 +105,30 @@ QSqlDatabase Store::database() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
+namespace {
+
+// Runs sql on query: as it stands without values, else prepared with the
+// values bound in order. Throws the statement's Error.
+void runWithValues(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (values.isEmpty()) {
+        if (!query.exec(sql)) {
+            throw statementError(query, sql);
+        }
+        return;
+    }
+    if (!query.prepare(sql)) {
+        throw statementError(query, sql);
+    }
+    for (const QVariant& v : values) {
+        query.addBindValue(v);
+    }
+    if (!query.exec()) {
+        throw statementError(query, sql);
+    }
+}
+
+}  // namespace
+
 QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
     if (keepWritten_ && depth_ > 0 && settings_.kind == Settings::Kind::Postgres) {
         // A failed statement would abort the whole transaction on the server.
@@ -126,21 +150,7 @@ QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (values.isEmpty()) {
-        if (!query.exec(sql)) {
-            throw statementError(query, sql);
-        }
-        return query;
-    }
-    if (!query.prepare(sql)) {
-        throw statementError(query, sql);
-    }
-    for (const QVariant& v : values) {
-        query.addBindValue(v);
-    }
-    if (!query.exec()) {
-        throw statementError(query, sql);
-    }
+    runWithValues(query, sql, values);
     return query;
 }
 
@@ -161,15 +171,7 @@ void Store::run(QSqlQuery& query) {
 
 QSqlQuery Store::scrollable(const QString& sql, const QVariantList& values) {
     QSqlQuery query(database());
-    if (!query.prepare(sql)) {
-        throw statementError(query, sql);
-    }
-    for (const QVariant& v : values) {
-        query.addBindValue(v);
-    }
-    if (!query.exec()) {
-        throw statementError(query, sql);
-    }
+    runWithValues(query, sql, values);
     return query;
 }
 

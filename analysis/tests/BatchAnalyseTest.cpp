@@ -37,11 +37,9 @@ BatchRun batch(const QString& database, const QString& folder, const QStringList
 }
 
 void writeText(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
-                    "Кот спал на окне. Мама любила кота.\r\n")));
+    ASSERT_TRUE(
+        writeBytes(path, toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
+                                     "Кот спал на окне. Мама любила кота.\r\n"))));
 }
 
 const QStringList kTables = {"words_all_1", "words_network_1", "sentences_1",
@@ -64,13 +62,7 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     TempDatabase db;
     const QString database = db.value();  // the tool opens the test database itself
     const QString text = db.folder() + "/mama.txt";
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
-                        "Кот спал на окне. Мама любила кота.\r\n")));
-    }
+    writeText(text);
     store::Store& store = db.store();
     store::accounts::ensureTable(store);
     store::accounts::create(store, "anna", "secret");
@@ -105,11 +97,7 @@ TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
 
     // A file that is not text is refused and not registered.
     const QString pdf = db.folder() + "/paper.txt";
-    {
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    }
+    ASSERT_TRUE(writeBytes(pdf, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
     const BatchRun refused =
         batch(database, db.folder(), {"analyse", "--save", db.folder() + "/out", pdf});
     EXPECT_EQ(refused.exitCode, 1);
@@ -232,11 +220,7 @@ TEST(BatchAnalyse, SameNamedTextsNeverMix) {
     const QString a = db.folder() + "/a/text.txt";
     const QString b = db.folder() + "/b/text.txt";
     writeText(a);
-    {
-        QFile f(b);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(toCp1251(u8("Кот спал. Пес лаял на кота, а кот спал дальше.\r\n")));
-    }
+    ASSERT_TRUE(writeBytes(b, toCp1251(u8("Кот спал. Пес лаял на кота, а кот спал дальше.\r\n"))));
     ASSERT_EQ(
         batch(db.value(), db.folder(), {"analyse", "--save", db.folder() + "/out", a}).exitCode, 0);
     const QStringList onlyA = snapshot(db.store());
@@ -284,11 +268,7 @@ TEST(BatchAnalyse, SpecialFilesAreRefused) {
 TEST(BatchAnalyse, PredictCountsUnknownWords) {
     TempDatabase db;
     const QString text = db.folder() + "/names.txt";
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(toCp1251(u8("Мама мыла раму. Пыхтеркин читал газету.\r\n")));
-    }
+    ASSERT_TRUE(writeBytes(text, toCp1251(u8("Мама мыла раму. Пыхтеркин читал газету.\r\n"))));
     const BatchRun run = batch(db.value(), db.folder(),
                                {"analyse", "--predict", "--save", db.folder() + "/out", text});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();

@@ -28,11 +28,10 @@ class BatchResultsTest : public ::testing::Test {
         ASSERT_TRUE(dir_.isValid());
         database_ = db_.value();
         text_ = dir_.filePath("mama's.txt");
-        QFile f(text_);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
+        ASSERT_TRUE(quillon::testing::writeBytes(
+            text_,
             toCp1251(QStringLiteral("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
-                                    "Кот спал на окне. Мама любила кота.\r\n")));
+                                    "Кот спал на окне. Мама любила кота.\r\n"))));
     }
     BatchRun batch(const QStringList& args) {
         return quillon::testing::runBatch(QStringLiteral(QUILLON_BATCH), args,

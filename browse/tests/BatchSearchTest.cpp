@@ -25,24 +25,15 @@ BatchRun batch(const QString& database, const QString& folder, const QStringList
     return runBatch(QStringLiteral(QUILLON_BATCH), args, {database, folder});
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 }  // namespace
 
 TEST(BatchSearch, WritesBothFilesOfAnAnalysedText) {
     TempDatabase db;
     const QString database = db.value();  // the tool opens the test database itself
     const QString text = db.folder() + "/mama.txt";
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
-                        "Кот спал на окне. Мама любила кота, а кот любил маму.\r\n")));
-    }
+    ASSERT_TRUE(writeBytes(
+        text, toCp1251(u8("Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
+                          "Кот спал на окне. Мама любила кота, а кот любил маму.\r\n"))));
     const QString save = db.folder() + "/out.frq";
     ASSERT_EQ(batch(database, db.folder(), {"analyse", "--save", save, text}).exitCode, 0);
 
@@ -71,8 +62,8 @@ TEST(BatchSearch, WritesBothFilesOfAnAnalysedText) {
         ++connections;
     }
     EXPECT_GT(connections, 3);
-    EXPECT_EQ(readAll(db.folder() + "/out_search.sen"), sen);
-    EXPECT_EQ(readAll(db.folder() + "/out_search.wrd"), wrd);
+    EXPECT_EQ(fileBytes(db.folder() + "/out_search.sen"), sen);
+    EXPECT_EQ(fileBytes(db.folder() + "/out_search.wrd"), wrd);
 
     // An unknown text name is refused with its name; a missing word is a usage error.
     const BatchRun unknown =
@@ -86,13 +77,9 @@ TEST(BatchCollocations, PrintsTheFirstPairsByAMeasure) {
     TempDatabase db;
     const QString database = db.value();
     const QString text = db.folder() + "/cats.txt";
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            toCp1251(u8("Мама мыла раму. Кот спал на окне. Мама любила кота, а кот любил "
-                        "маму. Папа мыл окно.\r\n")));
-    }
+    ASSERT_TRUE(writeBytes(
+        text, toCp1251(u8("Мама мыла раму. Кот спал на окне. Мама любила кота, а кот любил "
+                          "маму. Папа мыл окно.\r\n"))));
     const QString save = db.folder() + "/out.frq";
     ASSERT_EQ(batch(database, db.folder(), {"analyse", "--save", save, text}).exitCode, 0);
 
@@ -121,7 +108,7 @@ TEST(BatchCollocations, PrintsTheFirstPairsByAMeasure) {
         ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
         const QString file = db.folder() + "/out." + format;
         EXPECT_EQ(exported.out.trimmed(), file);
-        EXPECT_TRUE(readAll(file).contains(u8("кот").toUtf8())) << format;
+        EXPECT_TRUE(fileBytes(file).contains(u8("кот").toUtf8())) << format;
     }
 
     const std::vector<std::pair<QStringList, int>> failures = {

@@ -33,5 +33,7 @@ BatchRun runBatch(const QString& program, const QStringList& args, const BatchCa
 
 // The whole file, or "<missing>" when it cannot be opened.
 QByteArray fileBytes(const QString& path);
+// Writes bytes to path, replacing the file; false when it cannot be written.
+bool writeBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace quillon::testing
