@@ -122,8 +122,6 @@ LettersPanel::LettersPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     Edit3Label = named(new QLabel(QStringLiteral("Комбинация букв:")), "Edit3Label");
 
     view_ = std::make_unique<WidgetAreas>(form, RichEdit1, RichEdit2);
-    commands_ = std::make_unique<letters::LettersCommands>(
-        workbench_.session(), workbench_.lexavar(), *view_, form.sink());
     form.setModePanel(TForm2::Mode::Statistics, this);
     form.addColumnControls(TForm2::Mode::Statistics, Edit3, Button12, Edit3Label);
 
@@ -226,10 +224,33 @@ void LettersPanel::N39Click() {
 }
 
 void LettersPanel::Button12Click() {
-    const bool counted = commands_->searchCombination(Edit3->text());
-    if (counted) {
-        offerPrinting(3);
-    }
+    // The search appends to the areas as the window shows them when it starts.
+    auto areas = std::make_shared<QueuedAreas>(*this, *view_);
+    struct Outcome {
+        bool started = false;  // the header lines are shown
+        bool counted = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const LexavarApi& api = workbench_.lexavar();
+    form_.runInBackground(
+        [areas, outcome, &api, combination = Edit3->text()](BackgroundRunner::Context& context) {
+            letters::LettersCommands commands(context.session, api, *areas, context.sink);
+            try {
+                outcome->counted = commands.searchCombination(combination);
+            } catch (...) {
+                outcome->started = context.session.searchStarted;
+                throw;
+            }
+            outcome->started = context.session.searchStarted;
+        },
+        [this, outcome](bool) {
+            if (outcome->started) {
+                workbench_.session().searchStarted = true;
+            }
+            if (outcome->counted) {
+                offerPrinting(3);
+            }
+        });
 }
 
 }  // namespace quillon

@@ -8,9 +8,10 @@
 // command is skipped. "Посмотреть" (TForm2::textViewed) shows the text in
 // RichEdit1. Enter in Edit3 runs "Найти". "Печать" (N13) is enabled only while
 // the letters file it prints exists: file 1 after the counts, file 3 after
-// the combination search. The two counts run in the background
-// (TForm2::runInBackground): their areas fill as they go, in order with the
-// status line, and "Печать" is offered once they have ended well.
+// the combination search. The two counts and the combination search run in
+// the background (TForm2::runInBackground): their areas fill as they go, in
+// order with the status line, and "Печать" is offered once they have ended
+// well.
 // Beside RichEdit1 the plots of the last command appear ("PlotPanel"): the
 // letter frequencies after N37, the heat map of letters by position and the
 // word lengths after N38; other commands hide them. RichEdit1 uses a
@@ -72,7 +73,6 @@ class LettersPanel : public QWidget {
     QPushButton* Button12 = nullptr;  // Найти (combination)
     plots::PlotPanel* plots_ = nullptr;
     std::unique_ptr<letters::StatisticsView> view_;
-    std::unique_ptr<letters::LettersCommands> commands_;
 };
 
 }  // namespace quillon

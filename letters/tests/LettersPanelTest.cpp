@@ -98,6 +98,7 @@ class LettersPanelTest : public QObject {
         for (const QString& s : {QStringLiteral("ов"), QStringLiteral("мыла раму"), QString()}) {
             control<QLineEdit>(*form_, "Edit3")->setText(s);
             QTest::mouseClick(control<QPushButton>(*form_, "Button12"), Qt::LeftButton);
+            form_->runner().waitForIdle();
         }
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
@@ -106,6 +107,7 @@ class LettersPanelTest : public QObject {
 
         control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ё"));
         control<QPushButton>(*form_, "Button12")->click();
+        form_->runner().waitForIdle();
         QVERIFY(control<QTextEdit>(*form_, "RichEdit2")
                     ->toPlainText()
                     .endsWith(QStringLiteral("Ошибка:: некорректная строка для поиска")));
@@ -124,6 +126,7 @@ class LettersPanelTest : public QObject {
         control<QAction>(*form_, "N39")->trigger();
         control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ов"));
         control<QPushButton>(*form_, "Button12")->click();
+        form_->runner().waitForIdle();
         QCOMPARE(messages_.errors.size(), 2);
         QVERIFY(!QFile::exists(bench_->workbench.session().lettersFile[1]));
         QVERIFY(!QFile::exists(bench_->workbench.session().lettersFile[2]));
@@ -163,6 +166,7 @@ class LettersPanelTest : public QObject {
         QCOMPARE(label->buddy(), static_cast<QWidget*>(field));
         field->setText(QStringLiteral("ов"));
         QTest::keyClick(field, Qt::Key_Return);
+        form_->runner().waitForIdle();
         QVERIFY(control<QTextEdit>(*form_, "RichEdit1")
                     ->toPlainText()
                     .startsWith(QStringLiteral("ов  ")));
@@ -192,6 +196,7 @@ class LettersPanelTest : public QObject {
 
         control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ов"));
         control<QPushButton>(*form_, "Button12")->click();
+        form_->runner().waitForIdle();
         QVERIFY(print->isEnabled());
         print->trigger();
         QCOMPARE(messages_.errors, QStringList());  // letters file 1 was never asked for

@@ -84,6 +84,7 @@ class BatchTest : public QObject {
         for (const QString& s : strings) {
             control<QLineEdit>(*form_, "Edit3")->setText(s);
             control<QPushButton>(*form_, "Button12")->click();
+            form_->runner().waitForIdle();
         }
         const QByteArray three = takeFile(2);
         QVERIFY(three.count('\n') == 3);
