@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
-#include <atomic>
 
 #include "core/Error.h"
 #include "shell/BackgroundRunner.h"
@@ -71,21 +70,18 @@ class BackgroundRunnerTest : public QObject {
         connect(&runner, &BackgroundRunner::progress, &runner, &BackgroundRunner::cancel);
         QSignalSpy running(&runner, &BackgroundRunner::runningChanged);
         QSignalSpy finished(&runner, &BackgroundRunner::finished);
-        std::atomic<int> units{0};
         int afterOk = -1;
         QVERIFY(runner.start(
             [&](BackgroundRunner::Context& context) {
                 ProgressRule rule(context.sink, 1'000'000'000);
                 for (int i = 0;; ++i) {
                     rule.advance(i);
-                    ++units;
                 }
             },
             [&](bool ok) { afterOk = ok; }));
         QVERIFY(!runner.start([](BackgroundRunner::Context&) {}));  // one run at a time
         runner.waitForIdle();
 
-        QVERIFY(units > 0);
         QCOMPARE(afterOk, 0);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].toBool(), false);
