@@ -12,8 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "browse/CsvExportAction.h"
 #include "browse/Collocations.h"
+#include "browse/CsvExportAction.h"
 #include "browse/NetworkWindow.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
@@ -234,11 +234,8 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
 
 void ResultsPanel::ButtonPictureClick() {
     guarded([this] {
-        store::Store& store = workbench_.requireStore();
-        const int textId = workbench_.session().openResult.textId;
-        const picture::Choice choice;
-        const auto pairs = picture::strongestPairs(store, textId, choice);
-        auto* window = new NetworkWindow(picture::layOut(pairs, choice.measure), this);
+        auto* window =
+            new NetworkWindow(workbench_, workbench_.session().openResult.textId, {}, this);
         window->setObjectName(QStringLiteral("NetworkWindow"));
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);

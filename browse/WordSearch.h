@@ -131,6 +131,11 @@ class IndexPreparer {
 // whether the library had any reading; without one the result is "Error".
 QString searchWordFor(const LexavarApi& api, const QString& typed, bool* known = nullptr);
 
+// The sentences of text textId holding word (a normal form, as the pairs
+// table stores it) on either side of a pair, each once, in the order "Найти"
+// lists them. Throws Error when the text lacks its pairs or sentences.
+QStringList examplesOf(store::Store& store, int textId, const QString& word);
+
 // Runs "Найти" for the text with id textId: sets the status texts and the
 // progress bar through sink, as the window shows them. A database failure
 // inside the search does not throw: it sets failed (the panel then shows
