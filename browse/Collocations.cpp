@@ -175,7 +175,7 @@ Measures measure(long long n, long long fx, long long fy, long long fxy) {
 }
 
 QString tableName(int textId) {
-    return QStringLiteral("collocations_") + QString::number(textId);
+    return store::schema::kCollocationsPrefix + QString::number(textId);
 }
 
 const QStringList& measureNames() {
