@@ -310,6 +310,10 @@ Counts countPairs(store::Store& store, int textId) {
 
 }  // namespace
 
+bool available(store::Store& store, int textId) {
+    return store.tableExists(store::schema::kParesPrefix + QString::number(textId));
+}
+
 std::vector<Row> count(store::Store& store, int textId) {
     const Counts counts = countPairs(store, textId);
     std::vector<Row> out;

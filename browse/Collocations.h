@@ -66,6 +66,9 @@ QString tableName(int textId);
 // The column list of the table (Schema.h style).
 extern const QString kColumns;
 
+// Whether the text has the pairs table the measures are counted from.
+bool available(store::Store& store, int textId);
+
 // The rows of a text, counted from pares_<textId> and weighted from
 // network_<textId> (when it exists), in the table's order. Throws Error when
 // the pairs table does not exist.

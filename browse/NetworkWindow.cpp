@@ -1,5 +1,6 @@
 #include "browse/NetworkWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
@@ -87,6 +88,10 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
     MeasureBox->setCurrentIndex(std::max(0, MeasureBox->findData(choice.measure)));
     CountBox = spinBox(this, "CountBox", 1, 100000, choice.count);
     FloorBox = spinBox(this, "FloorBox", 1, 1000000, choice.minFxy);
+    FocusBox = named(new QCheckBox(QStringLiteral("Только пары слова «%1»").arg(focus_), this),
+                     "FocusBox");
+    FocusBox->setChecked(!focus_.isEmpty());
+    FocusBox->setVisible(!focus_.isEmpty());
     auto* png = named(new QPushButton(QStringLiteral("Сохранить PNG"), this), "ButtonPng");
     auto* svg = named(new QPushButton(QStringLiteral("Сохранить SVG"), this), "ButtonSvg");
     auto* view = named(new ZoomingView(scene_, this), "View");
@@ -103,6 +108,7 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
     controls->addWidget(CountBox);
     controls->addWidget(new QLabel(QStringLiteral("f(xy) не меньше:"), this));
     controls->addWidget(FloorBox);
+    controls->addWidget(FocusBox);
     controls->addStretch(1);
     controls->addWidget(png);
     controls->addWidget(svg);
@@ -127,6 +133,7 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
     connect(MeasureBox, &QComboBox::currentIndexChanged, this, &NetworkWindow::redraw);
     connect(CountBox, &QSpinBox::valueChanged, this, &NetworkWindow::redraw);
     connect(FloorBox, &QSpinBox::valueChanged, this, &NetworkWindow::redraw);
+    connect(FocusBox, &QCheckBox::toggled, this, &NetworkWindow::redraw);
     connect(png, &QPushButton::clicked, this, &NetworkWindow::ButtonPngClick);
     connect(svg, &QPushButton::clicked, this, &NetworkWindow::ButtonSvgClick);
     connect(this, &NetworkWindow::wordClicked, this, &NetworkWindow::showExamples);
@@ -137,7 +144,7 @@ picture::Choice NetworkWindow::choice() const {
     c.measure = MeasureBox->currentData().toString();
     c.count = CountBox->value();
     c.minFxy = FloorBox->value();
-    c.focus = focus_;
+    c.focus = FocusBox->isChecked() ? focus_ : QString();
     return c;
 }
 

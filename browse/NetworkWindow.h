@@ -6,7 +6,9 @@
 //
 // Controls (object names for tests): MeasureBox (the measure, logDice
 // first), CountBox (how many pairs, N), FloorBox (the least f(xy)); a change
-// of any of them draws the picture again. ButtonPng "Сохранить PNG" and
+// of any of them draws the picture again. A window opened on a focus word
+// has FocusBox "Только пары слова «…»", checked: unchecked, the picture
+// shows the strongest pairs of the whole text. ButtonPng "Сохранить PNG" and
 // ButtonSvg "Сохранить SVG" ask for a file through the workbench's file
 // dialogs and write the whole scene. A click on a word shows the sentences
 // of the text holding it (search::examplesOf) in the pane Examples, titled
@@ -24,6 +26,7 @@
 
 #include "browse/NetworkLayout.h"
 
+class QCheckBox;
 class QComboBox;
 class QGraphicsScene;
 class QLabel;
@@ -71,6 +74,7 @@ class NetworkWindow : public QWidget {
     QComboBox* MeasureBox = nullptr;
     QSpinBox* CountBox = nullptr;
     QSpinBox* FloorBox = nullptr;
+    QCheckBox* FocusBox = nullptr;
     QLabel* LabelExamples = nullptr;
     QTextEdit* Examples = nullptr;
 };

@@ -4,6 +4,7 @@
 // Its controls redraw the picture, its buttons save it through the file
 // dialogs, and a click on a word shows the sentences holding it.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsEllipseItem>
@@ -96,6 +97,8 @@ class NetworkWindowTest : public QObject {
         choice.focus = "мама";
         NetworkWindow focused(bench_->workbench, 1, choice);
         QCOMPARE(edgesOf(focused.shown()), QStringList({"кот|мама", "дом|мама"}));
+        control<QCheckBox>(focused, "FocusBox")->setChecked(false);
+        QCOMPARE(edgesOf(focused.shown()).size(), 4);
     }
 
     void savesPngAndSvgThroughTheDialogs() {
