@@ -89,7 +89,8 @@ struct SearchOptions {
 };
 
 // Makes every lookup index the search of text textId uses, for the results
-// the text has (a missing result or a database that refuses is skipped).
+// the text has (a missing result or a database that refuses is skipped),
+// the companions' lookup of its stored association measures included.
 // Meant to run ahead of the searches, e.g. on a worker with its own store
 // connection once the user has chosen a text; searches give the same rows
 // with or without the indexes. Takes the database's write lock while it runs.
