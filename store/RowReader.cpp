@@ -21,8 +21,8 @@ RowReader::RowReader(Store& store, const QString& sql) : sql_(sql) {
                 QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql_));
         }
     }
-    // Preparing may leave the slow vector state behind (core/VectorState.h);
-    // the rows are read in a tight loop.
+    // Reaching the connection may leave the slow vector state behind
+    // (core/VectorState.h); the rows are read in a tight loop.
     clearUpperVectorState();
 }
 
