@@ -35,9 +35,7 @@ int exportGraph(store::Store& store, graph::Format format, const QString& save,
                            "\"Пары слов\" или \"Сеть\" обработанного текста"));
     }
     const QFileInfo info(save);
-    const QString path =
-        info.dir().filePath(info.completeBaseName()) +
-        (format == graph::Format::GraphMl ? QStringLiteral(".graphml") : QStringLiteral(".gexf"));
+    const QString path = info.dir().filePath(info.completeBaseName()) + graph::fileSuffix(format);
     graph::writeFile(graph::load(store, textId), format, path);
     printLine(path);
     return 0;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "analysis/Driver.h"
 #include "browse/Collocations.h"
@@ -23,12 +24,29 @@ using namespace quillon;
 
 namespace {
 
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double lastCpu = 0;  // CPU time of the last timed() call, all threads
+
 template <typename F>
 double timed(F&& f) {
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     f();
+    lastCpu = cpuMs() - cpu;
     return t.nsecsElapsed() / 1e6;
+}
+
+// The machine's load average (1, 5, 15 minutes): other work on the machine
+// shows in the wall times.
+QByteArray loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
 }
 
 }  // namespace
@@ -58,6 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::printf("load average at start: %s\n", loadAverage().constData());
     QTemporaryDir folder;
     folder.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_DB"));
     if (!folder.autoRemove())
@@ -79,11 +98,13 @@ int main(int argc, char** argv) {
 
     std::size_t pairs = 0;
     const double counting = timed([&] { pairs = collocations::count(store, 1).size(); });
-    std::printf("  counting only          %8.0f ms, %zu pairs\n", counting, pairs);
+    std::printf("  counting only          %8.0f ms wall, %6.0f ms CPU, %zu pairs\n", counting,
+                lastCpu, pairs);
     const double first = timed([&] { collocations::ensure(store, 1); });
-    std::printf("  computed and stored    %8.0f ms (goal < 3000 ms)\n", first);
+    std::printf("  computed and stored    %8.0f ms wall, %6.0f ms CPU (goal < 3000 ms)\n", first,
+                lastCpu);
     const double again = timed([&] { collocations::compute(store, 1); });
-    std::printf("  computed again         %8.0f ms\n", again);
+    std::printf("  computed again         %8.0f ms wall, %6.0f ms CPU\n", again, lastCpu);
     const double shown = timed([&] { collocations::ensure(store, 1); });
     std::printf("  asked for once stored  %8.1f ms\n", shown);
     for (const QString& measure : collocations::measureNames()) {
@@ -103,5 +124,6 @@ int main(int argc, char** argv) {
     std::printf(
         "  picture: %zu pairs chosen %8.1f ms, %lld words laid out %8.1f ms (goal < 1000 ms)\n",
         strongest.size(), chosen, static_cast<long long>(p.words.size()), laid);
+    std::printf("load average at end: %s\n", loadAverage().constData());
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/VectorState.h"
 #include "store/ResultTable.h"
 #include "store/RowReader.h"
 #include "store/Schema.h"
@@ -175,7 +176,7 @@ Measures measure(long long n, long long fx, long long fy, long long fxy) {
 }
 
 QString tableName(int textId) {
-    return QStringLiteral("collocations_") + QString::number(textId);
+    return store::schema::kCollocationsPrefix + QString::number(textId);
 }
 
 const QStringList& measureNames() {
@@ -274,23 +275,46 @@ Counts countPairs(store::Store& store, int textId) {
     keys.shrink_to_fit();
 
     if (store.tableExists(network)) {
-        store::RowReader q(store,
-                           QStringLiteral("SELECT word1Id, word2Id, weight FROM ") + network);
-        while (q.next()) {
-            const auto a = lexicon.find(q.text(0));
-            const auto b = lexicon.find(q.text(1));
-            if (!a || !b) {
-                continue;
+        // The connections by pair, then matched to the sorted pairs in one
+        // walk (a search per connection would cost more than the reading).
+        struct Weighted {
+            std::uint64_t key;
+            int weight;
+        };
+        std::vector<Weighted> weighted;
+        weighted.reserve(out.pairs.size());
+        {
+            store::RowReader q(store,
+                               QStringLiteral("SELECT word1Id, word2Id, weight FROM ") + network);
+            while (q.next()) {
+                const auto a = lexicon.find(q.text(0));
+                const auto b = lexicon.find(q.text(1));
+                if (a && b) {
+                    weighted.push_back({pairKey(std::min(*a, *b), std::max(*a, *b)),
+                                        static_cast<int>(q.integer(2))});
+                }
             }
-            const std::uint64_t key = pairKey(std::min(*a, *b), std::max(*a, *b));
-            const auto it = std::lower_bound(distinct.begin(), distinct.end(), key);
-            if (it != distinct.end() && *it == key) {
-                out.pairs[static_cast<std::size_t>(it - distinct.begin())].weight =
-                    static_cast<int>(q.integer(2));
+        }
+        // A pair listed twice takes the weight of its last row.
+        std::stable_sort(weighted.begin(), weighted.end(),
+                         [](const Weighted& l, const Weighted& r) { return l.key < r.key; });
+        std::size_t i = 0;
+        for (std::size_t j = 0; j < weighted.size(); ++j) {
+            while (i < distinct.size() && distinct[i] < weighted[j].key) {
+                ++i;
+            }
+            if (i == distinct.size()) {
+                break;
+            }
+            if (distinct[i] == weighted[j].key) {
+                out.pairs[i].weight = weighted[j].weight;
             }
         }
     }
 
+    // The reads above went through the database library: the measures and
+    // the sort below are floating-point loops (core/VectorState.h).
+    clearUpperVectorState();
     for (Counted& c : out.pairs) {
         c.fx = f[static_cast<std::size_t>(c.a)];
         c.fy = f[static_cast<std::size_t>(c.b)];
@@ -309,6 +333,10 @@ Counts countPairs(store::Store& store, int textId) {
 }
 
 }  // namespace
+
+bool available(store::Store& store, int textId) {
+    return store.tableExists(store::schema::kParesPrefix + QString::number(textId));
+}
 
 std::vector<Row> count(store::Store& store, int textId) {
     const Counts counts = countPairs(store, textId);

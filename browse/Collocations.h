@@ -22,8 +22,10 @@
 // numbered from 1 in this order: logDice descending, then f(xy) descending,
 // then word1, then word2 ascending in byte order.
 //
-// The table is made on request (ensure) and never by the analysis; a new
-// analysis of the text does not refresh it: compute() does.
+// The table is made on request (ensure) and never by the analysis. When an
+// analysis replaces the text's pairs or network, the table and its Results
+// row go with the old ones (store/ResultTable.h), so that the next ensure()
+// counts the new pairs; compute() refreshes it at any time.
 //
 // Errors: database failures and a missing pairs table throw quillon::Error.
 // Not thread-safe; uses the store's connection.
@@ -63,6 +65,9 @@ struct Row {
 QString tableName(int textId);
 // The column list of the table (Schema.h style).
 extern const QString kColumns;
+
+// Whether the text has the pairs table the measures are counted from.
+bool available(store::Store& store, int textId);
 
 // The rows of a text, counted from pares_<textId> and weighted from
 // network_<textId> (when it exists), in the table's order. Throws Error when

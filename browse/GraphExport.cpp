@@ -253,6 +253,10 @@ void writeFile(const Graph& graph, Format format, const QString& path) {
     }
 }
 
+QString fileSuffix(Format format) {
+    return format == Format::GraphMl ? QStringLiteral(".graphml") : QStringLiteral(".gexf");
+}
+
 std::optional<Format> formatNamed(const QString& name) {
     if (name == QLatin1String("graphml")) {
         return Format::GraphMl;

@@ -56,6 +56,9 @@ QByteArray serialize(const Graph& graph, Format format);
 // Writes the file whole (a temporary file renamed at the end).
 void writeFile(const Graph& graph, Format format, const QString& path);
 
+// The file name suffix of the format: ".graphml" / ".gexf".
+QString fileSuffix(Format format);
+
 // "graphml" / "gexf" -> format; nullopt for anything else.
 std::optional<Format> formatNamed(const QString& name);
 

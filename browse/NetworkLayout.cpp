@@ -35,13 +35,54 @@ void check(igraph_error_t code, const char* what) {
 
 }  // namespace
 
+const std::vector<MeasureCaption>& measureCaptions() {
+    static const std::vector<MeasureCaption> captions = {
+        {QStringLiteral("logdice"), QStringLiteral("logDice")},
+        {QStringLiteral("mi"), QStringLiteral("MI")},
+        {QStringLiteral("t"), QStringLiteral("t")},
+        {QStringLiteral("ll"), QStringLiteral("G²")},
+        {QStringLiteral("jaccard"), QStringLiteral("Jaccard")},
+        {QStringLiteral("weight"), QStringLiteral("Вес (weight)")},
+        {QStringLiteral("fxy"), QStringLiteral("f(xy)")},
+    };
+    return captions;
+}
+
 std::vector<collocations::Row> strongestPairs(store::Store& store, int textId,
                                               const Choice& choice) {
     collocations::ensure(store, textId);
     if (choice.count <= 0) {
         return {};
     }
-    return collocations::top(store, textId, choice.measure, choice.count, choice.minFxy);
+    if (choice.focus.isEmpty()) {
+        return collocations::top(store, textId, choice.measure, choice.count, choice.minFxy);
+    }
+    if (!collocations::measureNames().contains(choice.measure)) {
+        // top() names the known measures in its error.
+        collocations::top(store, textId, choice.measure, 1);
+    }
+    std::vector<collocations::Row> rows;
+    for (collocations::Row& r : collocations::companions(store, textId, choice.focus)) {
+        if (r.fxy >= choice.minFxy) {
+            rows.push_back(std::move(r));
+        }
+    }
+    // As top(): a pair without a weight goes after those with one.
+    const bool byWeight = choice.measure == QLatin1String("weight");
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& l, const auto& r) {
+        if (byWeight && l.weight.has_value() != r.weight.has_value()) {
+            return l.weight.has_value();
+        }
+        return valueOf(l, choice.measure) > valueOf(r, choice.measure);
+    });
+    if (rows.size() > static_cast<std::size_t>(choice.count)) {
+        rows.resize(static_cast<std::size_t>(choice.count));
+    }
+    return rows;
+}
+
+Picture draw(store::Store& store, int textId, const Choice& choice) {
+    return layOut(strongestPairs(store, textId, choice), choice.measure);
 }
 
 Picture layOut(const std::vector<collocations::Row>& pairs, const QString& measure, unsigned seed) {

@@ -20,10 +20,20 @@ struct Choice {
     QString measure = QStringLiteral("logdice");
     int count = 150;  // pairs shown
     int minFxy = 3;   // pairs seen in fewer sentences are left out
+    QString focus;    // when set: only the pairs holding this word
 };
 
+// The measures a picture may be drawn by, in the order they are offered:
+// the stored column name (Collocations.h measureNames) and its caption.
+struct MeasureCaption {
+    QString name;
+    QString caption;
+};
+const std::vector<MeasureCaption>& measureCaptions();
+
 // The first choice.count pairs with f(xy) >= choice.minFxy by the measure,
-// descending (the table is computed first when missing).
+// descending, ties in the table's order (the table is computed first when
+// missing). With a focus word only its pairs count.
 std::vector<collocations::Row> strongestPairs(store::Store& store, int textId,
                                               const Choice& choice = {});
 
@@ -39,5 +49,8 @@ struct Picture {
 // Lays out the pairs; the same pairs and seed give the same picture.
 Picture layOut(const std::vector<collocations::Row>& pairs, const QString& measure,
                unsigned seed = 1);
+
+// The strongest pairs of the choice, laid out.
+Picture draw(store::Store& store, int textId, const Choice& choice);
 
 }  // namespace quillon::picture

@@ -1,18 +1,36 @@
 #include "browse/NetworkWindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QSvgGenerator>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
+#include "browse/Collocations.h"
+#include "browse/WordSearch.h"
 #include "core/Error.h"
+#include "shell/Controls.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/FileDialogs.h"
+#include "shell/TForm2.h"
+#include "shell/Workbench.h"
 
 namespace quillon {
 
@@ -48,11 +66,126 @@ class WordItem : public QGraphicsEllipseItem {
     NetworkWindow* window_;
 };
 
+QSpinBox* spinBox(QWidget* parent, const char* name, int low, int high, int value) {
+    auto* box = named(new QSpinBox(parent), name);
+    box->setRange(low, high);
+    box->setValue(std::clamp(value, low, high));
+    // Redrawn when the number is complete, not at every digit typed.
+    box->setKeyboardTracking(false);
+    return box;
+}
+
 }  // namespace
 
-NetworkWindow::NetworkWindow(const picture::Picture& p, QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Сеть слов"));
+void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice,
+                         QWidget* parent) {
+    form.runInBackground(
+        [textId](BackgroundRunner::Context& context) {
+            collocations::ensure(context.store, textId);
+        },
+        [&form, textId, choice, parent = QPointer<QWidget>(parent)](bool ok) {
+            if (!ok || !parent) {
+                return;
+            }
+            runGuarded(parent, [&] {
+                auto* window = new NetworkWindow(form.workbench(), textId, choice, parent);
+                window->setObjectName(QStringLiteral("NetworkWindow"));
+                window->setWindowFlag(Qt::Window);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->show();
+            });
+        });
+}
+
+NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Choice& choice,
+                             QWidget* parent)
+    : QWidget(parent), workbench_(workbench), textId_(textId), focus_(choice.focus) {
+    setWindowTitle(focus_.isEmpty() ? QStringLiteral("Сеть слов")
+                                    : QStringLiteral("Сеть слов: %1").arg(focus_));
     scene_ = new QGraphicsScene(this);
+
+    MeasureBox = named(new QComboBox(this), "MeasureBox");
+    for (const picture::MeasureCaption& m : picture::measureCaptions()) {
+        MeasureBox->addItem(m.caption, m.name);
+    }
+    MeasureBox->setCurrentIndex(std::max(0, MeasureBox->findData(choice.measure)));
+    CountBox = spinBox(this, "CountBox", 1, 100000, choice.count);
+    FloorBox = spinBox(this, "FloorBox", 1, 1000000, choice.minFxy);
+    FocusBox = named(new QCheckBox(QStringLiteral("Только пары слова «%1»").arg(focus_), this),
+                     "FocusBox");
+    FocusBox->setChecked(!focus_.isEmpty());
+    FocusBox->setVisible(!focus_.isEmpty());
+    auto* png = named(new QPushButton(QStringLiteral("Сохранить PNG"), this), "ButtonPng");
+    auto* svg = named(new QPushButton(QStringLiteral("Сохранить SVG"), this), "ButtonSvg");
+    auto* view = named(new ZoomingView(scene_, this), "View");
+    LabelExamples =
+        named(new QLabel(QStringLiteral("Щелкните по слову, чтобы увидеть примеры"), this),
+              "LabelExamples");
+    LabelExamples->setWordWrap(true);
+    Examples = textArea(this, "Examples", true);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("Мера:"), this));
+    controls->addWidget(MeasureBox);
+    controls->addWidget(new QLabel(QStringLiteral("Пар:"), this));
+    controls->addWidget(CountBox);
+    controls->addWidget(new QLabel(QStringLiteral("f(xy) не меньше:"), this));
+    controls->addWidget(FloorBox);
+    controls->addWidget(FocusBox);
+    controls->addStretch(1);
+    controls->addWidget(png);
+    controls->addWidget(svg);
+    auto* pane = new QWidget(this);
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(LabelExamples);
+    paneLayout->addWidget(Examples, 1);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(view);
+    splitter->addWidget(pane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(splitter, 1);
+    resize(1100, 750);
+
+    picture_ = picture::draw(workbench_.requireStore(), textId_, this->choice());
+    drawScene();
+
+    connect(MeasureBox, &QComboBox::currentIndexChanged, this, &NetworkWindow::redraw);
+    connect(CountBox, &QSpinBox::valueChanged, this, &NetworkWindow::redraw);
+    connect(FloorBox, &QSpinBox::valueChanged, this, &NetworkWindow::redraw);
+    connect(FocusBox, &QCheckBox::toggled, this, &NetworkWindow::redraw);
+    connect(png, &QPushButton::clicked, this, &NetworkWindow::ButtonPngClick);
+    connect(svg, &QPushButton::clicked, this, &NetworkWindow::ButtonSvgClick);
+    connect(this, &NetworkWindow::wordClicked, this, &NetworkWindow::showExamples);
+}
+
+picture::Choice NetworkWindow::choice() const {
+    picture::Choice c;
+    c.measure = MeasureBox->currentData().toString();
+    c.count = CountBox->value();
+    c.minFxy = FloorBox->value();
+    c.focus = FocusBox->isChecked() ? focus_ : QString();
+    return c;
+}
+
+void NetworkWindow::redraw() {
+    runGuarded(this, [this] {
+        picture_ = picture::draw(workbench_.requireStore(), textId_, choice());
+        drawScene();
+    });
+}
+
+void NetworkWindow::drawScene() {
+    scene_->clear();
+    const picture::Picture& p = picture_;
+    if (p.words.isEmpty()) {
+        scene_->addSimpleText(
+            QStringLiteral("Нет пар слов с f(xy) не меньше %1").arg(FloorBox->value()));
+        return;
+    }
     const double spread = 60.0;  // scene units per layout unit
     const int topFrequency =
         p.frequency.empty()
@@ -89,11 +222,46 @@ NetworkWindow::NetworkWindow(const picture::Picture& p, QWidget* parent) : QWidg
         label->setPos(c.x() + radius, c.y() - radius);
         label->setAcceptedMouseButtons(Qt::NoButton);
     }
-    auto* view = new ZoomingView(scene_, this);
-    view->setObjectName(QStringLiteral("View"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(view);
-    resize(900, 700);
+    scene_->setSceneRect(scene_->itemsBoundingRect().adjusted(-20, -20, 20, 20));
+}
+
+void NetworkWindow::showExamples(const QString& word) {
+    runGuarded(this, [this, &word] {
+        const QStringList sentences = search::examplesOf(workbench_.requireStore(), textId_, word);
+        LabelExamples->setText(QStringLiteral("Примеры: %1 (%2)").arg(word).arg(sentences.size()));
+        QStringList shown;
+        for (const QString& s : sentences) {
+            shown << s.trimmed();
+        }
+        Examples->setPlainText(shown.join(QStringLiteral("\n\n")));
+        Examples->moveCursor(QTextCursor::Start);
+    });
+}
+
+QString NetworkWindow::askPath(const QString& preset, const QString& suffix) {
+    QString path = workbench_.fileDialogs().saveFile(this, preset);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+        path += suffix;
+    }
+    return path;
+}
+
+void NetworkWindow::ButtonPngClick() {
+    runGuarded(this, [this] {
+        const QString path = askPath(QStringLiteral("сеть.png"), QStringLiteral(".png"));
+        if (!path.isEmpty()) {
+            savePng(path);
+        }
+    });
+}
+
+void NetworkWindow::ButtonSvgClick() {
+    runGuarded(this, [this] {
+        const QString path = askPath(QStringLiteral("сеть.svg"), QStringLiteral(".svg"));
+        if (!path.isEmpty()) {
+            saveSvg(path);
+        }
+    });
 }
 
 void NetworkWindow::savePng(const QString& path) const {

@@ -1,36 +1,90 @@
 #pragma once
-// The network picture window: the pairs of a Picture (NetworkLayout.h) drawn
-// in a QGraphicsView "View": node size by word frequency, edge width by the
-// measure, colour by community. The wheel zooms, dragging pans, hovering a
-// word or a line shows its numbers; a click on a word emits wordClicked.
-// savePng/saveSvg write the whole scene. Errors: a file that cannot be
-// written throws quillon::Error naming it. GUI thread only.
+// The network picture window of one text: its strongest pairs
+// (NetworkLayout.h) drawn in a QGraphicsView "View": node size by word
+// frequency, edge width by the measure, colour by community. The wheel zooms,
+// dragging pans, hovering a word or a line shows its numbers.
+//
+// Controls (object names for tests): MeasureBox (the measure, logDice
+// first), CountBox (how many pairs, N), FloorBox (the least f(xy)); a change
+// of any of them draws the picture again. A window opened on a focus word
+// has FocusBox "Только пары слова «…»", checked: unchecked, the picture
+// shows the strongest pairs of the whole text. ButtonPng "Сохранить PNG" and
+// ButtonSvg "Сохранить SVG" ask for a file through the workbench's file
+// dialogs and write the whole scene. A click on a word shows the sentences
+// of the text holding it (search::examplesOf) in the pane Examples, titled
+// by LabelExamples.
+//
+// The window reads the store and the file dialogs through the workbench at
+// each use; the workbench must outlive it. The constructor draws the first
+// picture and throws quillon::Error when it cannot (a text without pairs);
+// later failures (a redraw, an unwritable file) are shown by the message
+// display and leave the window as it was. savePng/saveSvg throw Error naming
+// a file that cannot be written. GUI thread only.
 
-#include <QGraphicsView>
 #include <QString>
 #include <QWidget>
 
 #include "browse/NetworkLayout.h"
 
+class QCheckBox;
+class QComboBox;
 class QGraphicsScene;
+class QLabel;
+class QSpinBox;
+class QTextEdit;
 
 namespace quillon {
+
+class TForm2;
+class Workbench;
 
 class NetworkWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit NetworkWindow(const picture::Picture& picture, QWidget* parent = nullptr);
+    // Opens the picture of text textId in a window of its own beside parent
+    // (deleted when closed), named "NetworkWindow". The text's measures
+    // table is counted first when it is missing, on the window's background
+    // runner (TForm2::runInBackground); the picture opens once that has
+    // ended well. Errors are shown by the message display.
+    static void open(TForm2& form, int textId, const picture::Choice& choice, QWidget* parent);
+
+    // The picture of text textId by choice (its measure, count and floor
+    // preset the controls; a focus word stays for every redraw).
+    NetworkWindow(Workbench& workbench, int textId, const picture::Choice& choice = {},
+                  QWidget* parent = nullptr);
 
     void savePng(const QString& path) const;
     void saveSvg(const QString& path) const;
     QGraphicsScene* scene() const { return scene_; }
+    // What is drawn now, and the choice the controls make.
+    const picture::Picture& shown() const { return picture_; }
+    picture::Choice choice() const;
+
+  public slots:
+    void redraw();          // draws the controls' choice
+    void ButtonPngClick();  // Сохранить PNG
+    void ButtonSvgClick();  // Сохранить SVG
+    void showExamples(const QString& word);
 
   signals:
     void wordClicked(const QString& word);
 
   private:
+    void drawScene();
+    QString askPath(const QString& preset, const QString& suffix);
+
+    Workbench& workbench_;
+    const int textId_;
+    const QString focus_;
+    picture::Picture picture_;
     QGraphicsScene* scene_ = nullptr;
+    QComboBox* MeasureBox = nullptr;
+    QSpinBox* CountBox = nullptr;
+    QSpinBox* FloorBox = nullptr;
+    QCheckBox* FocusBox = nullptr;
+    QLabel* LabelExamples = nullptr;
+    QTextEdit* Examples = nullptr;
 };
 
 }  // namespace quillon

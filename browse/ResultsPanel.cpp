@@ -1,9 +1,12 @@
 #include "browse/ResultsPanel.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
@@ -12,8 +15,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "browse/CsvExportAction.h"
 #include "browse/Collocations.h"
+#include "browse/CsvExportAction.h"
+#include "browse/GraphExport.h"
 #include "browse/NetworkWindow.h"
 #include "browse/ResultExport.h"
 #include "browse/ResultsBrowser.h"
@@ -21,6 +25,7 @@
 #include "core/Session.h"
 #include "plots/ResultPlotsDialog.h"
 #include "shell/ErrorDisplay.h"
+#include "shell/FileDialogs.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
 #include "store/Schema.h"
@@ -92,6 +97,14 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
         boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
     ButtonPicture =
         boldButton(QStringLiteral("ButtonPicture"), QStringLiteral("Картина сети"), this);
+    ButtonGraph = boldButton(QStringLiteral("ButtonGraph"), QStringLiteral("Экспорт графа"), this);
+    auto* graphMenu = new QMenu(ButtonGraph);
+    graphMenu->setObjectName(QStringLiteral("GraphMenu"));
+    QAction* graphMl = graphMenu->addAction(QStringLiteral("GraphML…"));
+    graphMl->setObjectName(QStringLiteral("ActionGraphMl"));
+    QAction* gexf = graphMenu->addAction(QStringLiteral("GEXF…"));
+    gexf->setObjectName(QStringLiteral("ActionGexf"));
+    ButtonGraph->setMenu(graphMenu);
 
     categories_ = new QSqlQueryModel(this);
     texts_ = new QSqlQueryModel(this);
@@ -122,6 +135,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     buttons->addWidget(PlotsButton);
     buttons->addWidget(ButtonCollocations);
     buttons->addWidget(ButtonPicture);
+    buttons->addWidget(ButtonGraph);
     buttons->addStretch();
     auto* shown = new QVBoxLayout;
     shown->addWidget(Label10);
@@ -143,6 +157,10 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(ButtonCollocations, &QPushButton::clicked, this,
             &ResultsPanel::ButtonCollocationsClick);
     connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
+    connect(graphMl, &QAction::triggered, this,
+            [this] { exportGraph(static_cast<int>(graph::Format::GraphMl)); });
+    connect(gexf, &QAction::triggered, this,
+            [this] { exportGraph(static_cast<int>(graph::Format::Gexf)); });
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -229,20 +247,38 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         ButtonCsv->setEnabled(true);
         ButtonCollocations->setVisible(kind == store::KindPares || kind == store::KindNetwork);
         ButtonPicture->setVisible(kind == store::KindPares || kind == store::KindNetwork);
+        ButtonGraph->setVisible(kind == store::KindPares || kind == store::KindNetwork);
     });
 }
 
 void ResultsPanel::ButtonPictureClick() {
     guarded([this] {
-        store::Store& store = workbench_.requireStore();
+        NetworkWindow::open(form_, workbench_.session().openResult.textId, {}, this);
+    });
+}
+
+void ResultsPanel::exportGraph(int format) {
+    guarded([this, format] {
+        const auto chosen = static_cast<graph::Format>(format);
         const int textId = workbench_.session().openResult.textId;
-        const picture::Choice choice;
-        const auto pairs = picture::strongestPairs(store, textId, choice);
-        auto* window = new NetworkWindow(picture::layOut(pairs, choice.measure), this);
-        window->setObjectName(QStringLiteral("NetworkWindow"));
-        window->setWindowFlag(Qt::Window);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+        const QString suffix = graph::fileSuffix(chosen);
+        QString path = workbench_.fileDialogs().saveFile(
+            this, store::schema::kNetworkPrefix + QString::number(textId) + suffix);
+        if (path.isEmpty()) {
+            return;
+        }
+        if (QFileInfo(path).suffix().isEmpty()) {
+            path += suffix;
+        }
+        form_.runInBackground(
+            [textId, chosen, path](BackgroundRunner::Context& context) {
+                graph::writeFile(graph::load(context.store, textId), chosen, path);
+            },
+            [this](bool ok) {
+                if (ok) {
+                    messages().information(this, QStringLiteral("Файл успешно создан!"));
+                }
+            });
     });
 }
 

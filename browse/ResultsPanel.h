@@ -15,7 +15,11 @@
 // Controls are private; object names are those of the form (ListOfCategories,
 // ListOfTexts, ListOfResults, DBGrid1, RichEdit5, Label1, Label3, Label4,
 // Label10, Button16, Button23, Button25; ButtonCsv for "Экспорт в CSV…") for
-// tests to find them. "Экспорт в CSV…" (browse/CsvExportAction.h) is usable
+// tests to find them. A result of the pairs or the network also offers
+// "Меры связи" (ButtonCollocations), "Картина сети" (ButtonPicture) and
+// "Экспорт графа" (ButtonGraph: GraphML or GEXF 1.3 through
+// browse/GraphExport.h, the file chosen in the save dialog, the suffix added
+// when missing). "Экспорт в CSV…" (browse/CsvExportAction.h) is usable
 // while a result is shown.
 //
 // The files ("Создать файл", "Экспорт в CSV…", the file "Печать" prints) and
@@ -69,13 +73,16 @@ class ResultsPanel : public QWidget {
     void ListOfCategoriesCellClick(const QModelIndex& index);
     void ListOfTextsCellClick(const QModelIndex& index);
     void ListOfResultsCellClick(const QModelIndex& index);
-    void Button23Click();     // Создать файл
-    void ButtonCsvClick();    // Экспорт в CSV…
-    void Button25Click();     // Печать
-    void Button16Click();     // Операции
-    void PlotsButtonClick();  // Графики
+    void Button23Click();            // Создать файл
+    void ButtonCsvClick();           // Экспорт в CSV…
+    void Button25Click();            // Печать
+    void Button16Click();            // Операции
+    void PlotsButtonClick();         // Графики
     void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
     void ButtonPictureClick();       // Картина сети: the picture window of the text
+    // Экспорт графа (ButtonGraph, menu actions ActionGraphMl/ActionGexf): the
+    // text's network as a graph file chosen in the save dialog.
+    void exportGraph(int format);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +116,7 @@ class ResultsPanel : public QWidget {
     QPushButton* ButtonCsv = nullptr;
     QPushButton* ButtonCollocations = nullptr;
     QPushButton* ButtonPicture = nullptr;
+    QPushButton* ButtonGraph = nullptr;
 
     QSqlQueryModel* categories_ = nullptr;
     QSqlQueryModel* texts_ = nullptr;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "browse/Collocations.h"
+#include "browse/NetworkWindow.h"
 #include "browse/WordSearch.h"
 #include "core/Error.h"
 #include "shell/Controls.h"
@@ -102,7 +103,11 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(column(Label9, DBGrid4, nullptr), 2);
     layout->addLayout(column(Label7, RichEdit6, Button3), 5);
-    layout->addLayout(column(Label8, DBGrid3, Button4), 2);
+    QVBoxLayout* connectionsColumn = column(Label8, DBGrid3, Button4);
+    ButtonPicture = boldButton(this, QStringLiteral("Картина сети"), "ButtonPicture");
+    ButtonPicture->setEnabled(false);
+    connectionsColumn->addWidget(ButtonPicture, 0, Qt::AlignRight);
+    layout->addLayout(connectionsColumn, 2);
     layout->addLayout(column(companionsLabel, Companions, nullptr), 4);
 
     // The word field and its button stand in the window's left column.
@@ -125,6 +130,7 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     wire(Button3, &QPushButton::clicked, &SearchPanel::Button3Click);
     wire(Button4, &QPushButton::clicked, &SearchPanel::Button4Click);
     wire(Companions, &QTableWidget::cellDoubleClicked, &SearchPanel::CompanionsDoubleClick);
+    wire(ButtonPicture, &QPushButton::clicked, &SearchPanel::ButtonPictureClick);
     connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
         if (mode == TForm2::Mode::Search) {
             runGuarded(&form_, [this] { loadTexts(); });
@@ -162,7 +168,11 @@ void SearchPanel::DBGrid4CellClick() {
     Label9->setText(QStringLiteral("Поиск по тексту: ") + DBGrid4->item(row, 1)->text());
     Edit1->show();
     Button6->show();
+    pictureWord_.clear();
+    ButtonPicture->setEnabled(false);
     if (const QTableWidgetItem* id = DBGrid4->item(row, 0)) {
+        ButtonPicture->setEnabled(
+            collocations::available(workbench_.requireStore(), id->text().toInt()));
         if (!preparer_) {
             preparer_ =
                 std::make_unique<search::IndexPreparer>(workbench_.requireStore().settings());
@@ -252,6 +262,7 @@ void SearchPanel::showFound(const Found& found) {
     Companions->setRowCount(0);
     searchedText_ = found.textId;
     searchedWord_ = outcome.searchWord;
+    pictureWord_ = !outcome.failed && outcome.inDictionary ? outcome.searchWord : QString();
     Companions->setRowCount(static_cast<int>(found.companions.size()));
     for (int r = 0; r < static_cast<int>(found.companions.size()); ++r) {
         const collocations::Row& c = found.companions[static_cast<std::size_t>(r)];
@@ -285,6 +296,19 @@ void SearchPanel::CompanionsDoubleClick() {
         workbench_.requireStore(), searchedText_, searchedWord_, Companions->item(row, 0)->text());
     RichEdit6->setPlainText(sentences.join(QStringLiteral("\n\n")));
     RichEdit6->moveCursor(QTextCursor::Start);
+}
+
+void SearchPanel::ButtonPictureClick() {
+    const int row = DBGrid4->currentRow();
+    if (row < 0 || !DBGrid4->item(row, 0)) {
+        return;
+    }
+    const int textId = DBGrid4->item(row, 0)->text().toInt();
+    picture::Choice choice;
+    if (textId == searchedText_) {
+        choice.focus = pictureWord_;
+    }
+    NetworkWindow::open(form_, textId, choice, this);
 }
 
 QStringList SearchPanel::exampleLines() const {

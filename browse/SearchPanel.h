@@ -9,9 +9,12 @@
 // making the text's search indexes in the background. "Найти"
 // runs the word search (browse/WordSearch.h) on the text of the list's
 // current row and shows the examples, the forms of the word in bold, and the
-// connections. The search runs in the window's background runner
-// (TForm2::runInBackground); the areas are filled once it has ended. The two
-// "Сохранить в файл" buttons, enabled once a save path
+// connections. "Картина сети" (ButtonPicture, beside the connections, usable
+// when the chosen text has its pairs) opens the network picture of the text
+// (browse/NetworkWindow.h), on the searched word's pairs once a word was
+// found. The search and the picture's measures run in the window's
+// background runner (TForm2::runInBackground); the areas are filled and the
+// picture opened once the run has ended. The two "Сохранить в файл" buttons, enabled once a save path
 // is chosen, write the "_search.sen" and "_search.wrd" files. Every handler
 // runs through the window's error display.
 //
@@ -50,6 +53,9 @@ class SearchPanel : public QWidget {
     void Button4Click();      // saves the connections
     // A double click on a companion: the examples holding both words.
     void CompanionsDoubleClick();
+    // Картина сети: the picture window of the chosen text, on the searched
+    // word's pairs when a word was found in it.
+    void ButtonPictureClick();
 
   private:
     struct Found;
@@ -69,6 +75,9 @@ class SearchPanel : public QWidget {
     QLabel* Label8 = nullptr;
     QPushButton* Button4 = nullptr;
     QTableWidget* DBGrid3 = nullptr;
+    // Картина сети, usable when the chosen text has its pairs.
+    QPushButton* ButtonPicture = nullptr;
+    QString pictureWord_;  // the word found by the last search, if any
     // The searched word's companions with their association measures.
     QTableWidget* Companions = nullptr;
     int searchedText_ = 0;

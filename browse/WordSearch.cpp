@@ -163,7 +163,10 @@ void prepareIndexes(store::Store& store, int textId) {
                   {store::KindPares, "word2Id"},
                   {store::KindNetwork, "word1Id"},
                   {store::KindNetwork, "word2Id"},
-                  {store::KindWordsNetwork, "word"}};
+                  {store::KindWordsNetwork, "word"},
+                  // The companions of a word, once the measures are stored.
+                  {store::KindCollocations, "word1"},
+                  {store::KindCollocations, "word2"}};
     for (const auto& w : wanted) {
         try {
             tryIndex(store, resultTable(store, textId, w.kind), QString::fromLatin1(w.column));
@@ -249,6 +252,25 @@ void ExampleProgress::row(int r) {
     }
 }
 
+QStringList examplesOf(store::Store& store, int textId, const QString& word) {
+    const QString pairs = resultTable(store, textId, store::KindPares);
+    const QString sentences = resultTable(store, textId, store::KindSentences);
+    tryIndex(store, pairs, QStringLiteral("word1Id"));
+    tryIndex(store, pairs, QStringLiteral("word2Id"));
+    // One row per distinct sentence holding a pair with the word on either
+    // side; a pair belongs to the sentence whose id is its predlId + 1.
+    QSqlQuery rows =
+        store.exec(QStringLiteral("SELECT sentence FROM %1, %2 WHERE (word1Id=? OR word2Id=?) AND "
+                                  "predlId+1=%2.id GROUP BY sentence ORDER BY sentence;")
+                       .arg(pairs, sentences),
+                   {word, word});
+    QStringList found;
+    while (rows.next()) {
+        found << rows.value(0).toString();
+    }
+    return found;
+}
+
 SearchOutcome runSearch(const LexavarApi& api, store::Store& store, CommandSink& sink, int textId,
                         const QString& typedWord, const SearchOptions& options) {
     SearchOutcome outcome;
@@ -258,21 +280,7 @@ SearchOutcome runSearch(const LexavarApi& api, store::Store& store, CommandSink&
     const QString& word = outcome.searchWord;
 
     try {
-        const QString pairs = resultTable(store, textId, store::KindPares);
-        const QString sentences = resultTable(store, textId, store::KindSentences);
-        tryIndex(store, pairs, QStringLiteral("word1Id"));
-        tryIndex(store, pairs, QStringLiteral("word2Id"));
-        // One row per distinct sentence holding a pair with the word on either
-        // side; a pair belongs to the sentence whose id is its predlId + 1.
-        QSqlQuery rows = store.exec(
-            QStringLiteral("SELECT sentence FROM %1, %2 WHERE (word1Id=? OR word2Id=?) AND "
-                           "predlId+1=%2.id GROUP BY sentence ORDER BY sentence;")
-                .arg(pairs, sentences),
-            {word, word});
-        QStringList found;
-        while (rows.next()) {
-            found << rows.value(0).toString();
-        }
+        const QStringList found = examplesOf(store, textId, word);
         ExampleProgress progress(sink, static_cast<int>(found.size()));
         QHash<QString, bool> forms;
         outcome.examples.reserve(static_cast<size_t>(found.size()));

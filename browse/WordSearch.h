@@ -89,7 +89,8 @@ struct SearchOptions {
 };
 
 // Makes every lookup index the search of text textId uses, for the results
-// the text has (a missing result or a database that refuses is skipped).
+// the text has (a missing result or a database that refuses is skipped),
+// the companions' lookup of its stored association measures included.
 // Meant to run ahead of the searches, e.g. on a worker with its own store
 // connection once the user has chosen a text; searches give the same rows
 // with or without the indexes. Takes the database's write lock while it runs.
@@ -130,6 +131,11 @@ class IndexPreparer {
 // ё and Ё folded, then the library's first reading. *known (when given) tells
 // whether the library had any reading; without one the result is "Error".
 QString searchWordFor(const LexavarApi& api, const QString& typed, bool* known = nullptr);
+
+// The sentences of text textId holding word (a normal form, as the pairs
+// table stores it) on either side of a pair, each once, in the order "Найти"
+// lists them. Throws Error when the text lacks its pairs or sentences.
+QStringList examplesOf(store::Store& store, int textId, const QString& word);
 
 // Runs "Найти" for the text with id textId: sets the status texts and the
 // progress bar through sink, as the window shows them. A database failure

@@ -25,6 +25,18 @@ Error notReplaced(const QString& table, const Error& cause) {
     return Error(QStringLiteral("Таблица %1 не заменена: %2").arg(table, cause.message()));
 }
 
+// The association measures of a text describe the pairs they were counted
+// from; new pairs make them stale, so they go (the next request counts them
+// again).
+void dropMeasuresOf(Store& store, int textId) {
+    const QString table = schema::kCollocationsPrefix + QString::number(textId);
+    if (store.tableExists(table)) {
+        store.exec(QStringLiteral("DROP TABLE ") + store.quoted(table));
+    }
+    store.exec(QStringLiteral("DELETE FROM Results WHERE name=? AND textId=? AND typeId=?"),
+               {table, textId, static_cast<int>(KindCollocations)});
+}
+
 }  // namespace
 
 QString ResultTable::fillingName(const QString& name) {
@@ -115,7 +127,12 @@ int ResultTable::putInPlace(Register registerRow) {
 }
 
 int ResultTable::registerFor(int textId, int kind) {
-    return putInPlace([&] { return store_.registerResult(name_, textId, kind); });
+    return putInPlace([&] {
+        if (kind == KindPares || kind == KindNetwork) {
+            dropMeasuresOf(store_, textId);
+        }
+        return store_.registerResult(name_, textId, kind);
+    });
 }
 
 int ResultTable::registerUnion(int kind, int parent1Id, int parent2Id) {

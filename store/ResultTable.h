@@ -61,6 +61,10 @@ class ResultTable {
     // Replaces the table of this name with the rows written and registers it
     // as computed from a text, in one transaction; returns its Results id (an
     // existing registration is kept). Without a fill the table is empty.
+    // Replacing a text's pairs (KindPares) or network (KindNetwork) drops, in
+    // the same transaction, what was computed from them on request: the
+    // association measures (schema::kCollocationsPrefix + text id) and their
+    // Results row (KindCollocations).
     int registerFor(int textId, int kind);
     // The same, registered as the union of two results.
     int registerUnion(int kind, int parent1Id, int parent2Id);

@@ -6,20 +6,24 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include "core/VectorState.h"
 #include "store/RowWriter.h"
 
 namespace quillon::store {
 RowReader::RowReader(Store& store, const QString& sql) : sql_(sql) {
     if (sqlite3* db = sqliteHandle(store)) {
         statement_ = prepareSqlite(db, sql_);
-        return;
+    } else {
+        query_ = QSqlQuery(store.database());
+        query_.setForwardOnly(true);
+        if (!query_.exec(sql_)) {
+            throw Error(
+                QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql_));
+        }
     }
-    query_ = QSqlQuery(store.database());
-    query_.setForwardOnly(true);
-    if (!query_.exec(sql_)) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql_));
-    }
+    // Reaching the connection may leave the slow vector state behind
+    // (core/VectorState.h); the rows are read in a tight loop.
+    clearUpperVectorState();
 }
 
 RowReader::~RowReader() {

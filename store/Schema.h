@@ -68,6 +68,8 @@ inline const QString kSentencesPrefix = QStringLiteral("sentences_");
 inline const QString kParesPrefix = QStringLiteral("pares_");
 inline const QString kNetworkPrefix = QStringLiteral("network_");
 inline const QString kWordsFriquencyPrefix = QStringLiteral("words_friquency_");
+// Computed on request from a text's pairs and network (never by the analysis).
+inline const QString kCollocationsPrefix = QStringLiteral("collocations_");
 
 inline const QString kWordsColumns = QStringLiteral(
     "(id INTEGER NOT NULL PRIMARY KEY, word CHAR(30) NOT NULL, friquency INTEGER NOT NULL, "

@@ -8,7 +8,9 @@
 #include "analysis/ConnectionWeights.h"
 #include "analysis/PairsNetwork.h"
 #include "analysis/Sorting.h"
+#include "browse/Collocations.h"
 #include "core/Cp1251.h"
+#include "store/Schema.h"
 #include "tests/support/FakeLexavar.h"
 #include "tests/support/TestSupport.h"
 
@@ -154,4 +156,30 @@ TEST_F(PairsNetworkBuild, WithoutVocabularyTablesAreEmptyButRegistered) {
     EXPECT_EQ(registry(db.store()).size(), 2);
     EXPECT_EQ(sink.logs.mid(1, 2),
               QStringList({u8("Количество всех связей: 0"), u8("Количество различных связей:0")}));
+}
+
+// The association measures are counted from the pairs on request; a new
+// analysis of the text must not leave the old ones to be shown as its own.
+TEST_F(PairsNetworkBuild, ReanalysisDropsTheMeasuresOfTheOldPairs) {
+    NullSink sink;
+    analysis::BuildPairsAndNetwork(fakeLexavar(), db.store(), session, sink, "text", options);
+    collocations::ensure(db.store(), 4);
+    ASSERT_EQ(db.store().queryInt("SELECT count(*) FROM collocations_4"), 7);
+    // Another text's measures are not touched.
+    db.store().registerResult("collocations_5", 5, store::KindCollocations);
+    const QStringList before = registry(db.store());
+    ASSERT_EQ(before.size(), 4);
+
+    setFakeText({{unit("лес", "лес:1"), unit(" "), unit("дом", "дом:1"), unit(". ")},
+                 {unit("лес", "лес:1"), unit(" "), unit("дом", "дом:1")}});
+    analysis::BuildPairsAndNetwork(fakeLexavar(), db.store(), session, sink, "text", options);
+    EXPECT_FALSE(db.store().tableExists("collocations_4"));
+    EXPECT_EQ(registry(db.store()), QStringList({before[0], before[1], before[3]}));
+
+    const auto rows = collocations::count(db.store(), 4);
+    collocations::ensure(db.store(), 4);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].word1 + "|" + rows[0].word2, u8("дом|лес"));
+    EXPECT_EQ(rows[0].fxy, 2);
+    EXPECT_EQ(collocations::top(db.store(), 4, "logdice", 0).size(), 1u);
 }

@@ -1,50 +1,168 @@
-// The network picture window, headless: the picture saved as PNG and SVG.
+// The network picture window, headless, on a hand-made text of five
+// sentences (the pairs of CollocationsTest):
+//   0: дом кот мама   1: дом кот мама   2: дом сад   3: дом сад   4: дом кот кот
+// Its controls redraw the picture, its buttons save it through the file
+// dialogs, and a click on a word shows the sentences holding it.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
+#include <memory>
 
 #include "browse/NetworkWindow.h"
-#include "core/Error.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "tests/support/TestWorkbench.h"
 
 using namespace quillon;
+using quillon::testing::control;
+
+namespace {
+
+QStringList edgesOf(const picture::Picture& p) {
+    QStringList out;
+    for (const auto& [a, b] : p.edges) {
+        out << p.words[a] + "|" + p.words[b];
+    }
+    return out;
+}
+
+}  // namespace
 
 class NetworkWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void savesPngAndSvg() {
-        std::vector<collocations::Row> rows(3);
-        const char* pairs[][2] = {{"дом", "кот"}, {"кот", "мама"}, {"дом", "сад"}};
-        for (int i = 0; i < 3; ++i) {
-            rows[i].word1 = QString::fromUtf8(pairs[i][0]);
-            rows[i].word2 = QString::fromUtf8(pairs[i][1]);
-            rows[i].fx = 5 - i;
-            rows[i].fy = 2 + i;
-            rows[i].m.logDice = 13 + i * 0.3;
+    void init() {
+        bench_ = std::make_unique<testing::TestWorkbench>();
+        store::Store& s = bench_->workbench.requireStore();
+        s.ensureRegistry();
+        s.ensureTable("pares_1", store::schema::kParesColumns);
+        const std::vector<std::tuple<const char*, const char*, int>> pairs = {
+            {"кот", "дом", 0},  {"дом", "мама", 0}, {"мама", "кот", 0}, {"дом", "кот", 1},
+            {"дом", "мама", 1}, {"кот", "мама", 1}, {"дом", "сад", 2},  {"сад", "дом", 3},
+            {"кот", "дом", 4},  {"кот", "дом", 4},
+        };
+        int id = 0;
+        for (const auto& [a, b, sentence] : pairs) {
+            s.exec("INSERT INTO pares_1 VALUES (?, ?, ?, 0, 1, ?)",
+                   {++id, QString::fromUtf8(a), QString::fromUtf8(b), sentence});
         }
-        const picture::Picture p = picture::layOut(rows, "logdice");
-        NetworkWindow window(p);
-        QVERIFY(window.findChild<QGraphicsView*>("View"));
-        QCOMPARE(window.scene()->items().size(), 3 + 2 * 4);  // lines, circles, labels
+        s.ensureTable("sentences_1", store::schema::kSentencesColumns);
+        for (int i = 1; i <= 5; ++i) {
+            s.exec("INSERT INTO sentences_1 VALUES (?, ?)", {i, QString("S%1").arg(i - 1)});
+        }
+        s.registerResult("pares_1", 1, store::KindPares);
+        s.registerResult("sentences_1", 1, store::KindSentences);
+        messages_.clear();
+    }
+    void cleanup() { bench_.reset(); }
 
+    // The defaults leave only дом|кот (f(xy) = 3); each control draws again.
+    void controlsRedrawThePicture() {
+        NetworkWindow window(bench_->workbench, 1);
+        QCOMPARE(control<QComboBox>(window, "MeasureBox")->currentText(), QString("logDice"));
+        QCOMPARE(control<QSpinBox>(window, "CountBox")->value(), 150);
+        QCOMPARE(edgesOf(window.shown()), QStringList({"дом|кот"}));
+
+        control<QSpinBox>(window, "FloorBox")->setValue(1);
+        QCOMPARE(edgesOf(window.shown()),
+                 QStringList({"кот|мама", "дом|кот", "дом|мама", "дом|сад"}));
+        QCOMPARE(window.scene()->items().size(), 4 + 2 * 4);  // lines, circles, labels
+        auto* measure = control<QComboBox>(window, "MeasureBox");
+        measure->setCurrentIndex(measure->findData("jaccard"));
+        control<QSpinBox>(window, "CountBox")->setValue(2);
+        QCOMPARE(edgesOf(window.shown()), QStringList({"кот|мама", "дом|кот"}));
+        QCOMPARE(window.choice().measure, QString("jaccard"));
+
+        // Too high a floor: an empty picture that says so, no error.
+        control<QSpinBox>(window, "FloorBox")->setValue(4);
+        QVERIFY(window.shown().words.isEmpty());
+        QCOMPARE(window.scene()->items().size(), 1);
+        QCOMPARE(messages_.errors, QStringList());
+
+        // Centred on a word: only its pairs.
+        picture::Choice choice;
+        choice.minFxy = 1;
+        choice.focus = "мама";
+        NetworkWindow focused(bench_->workbench, 1, choice);
+        QCOMPARE(edgesOf(focused.shown()), QStringList({"кот|мама", "дом|мама"}));
+        control<QCheckBox>(focused, "FocusBox")->setChecked(false);
+        QCOMPARE(edgesOf(focused.shown()).size(), 4);
+    }
+
+    void savesPngAndSvgThroughTheDialogs() {
+        picture::Choice choice;
+        choice.minFxy = 1;
+        NetworkWindow window(bench_->workbench, 1, choice);
         QTemporaryDir dir;
-        window.savePng(dir.filePath("net.png"));
-        window.saveSvg(dir.filePath("net.svg"));
-        const QImage png(dir.filePath("net.png"));
-        QVERIFY(!png.isNull());
-        QVERIFY(png.width() > 20 && png.height() > 20);
-        QVERIFY(png.pixelColor(png.width() / 2, png.height() / 2).isValid());
-        QFile svg(dir.filePath("net.svg"));
-        QVERIFY(svg.open(QIODevice::ReadOnly));
-        const QByteArray text = svg.readAll();
+        auto* png = control<QPushButton>(window, "ButtonPng");
+        auto* svg = control<QPushButton>(window, "ButtonSvg");
+        png->click();  // cancelled: nothing written, nothing said
+        QCOMPARE(bench_->dialogs->lastPreset, QString("сеть.png"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+        bench_->dialogs->saveAnswers = {dir.filePath("net"), dir.filePath("net.svg"),
+                                        dir.filePath("no/such/net.png")};
+        png->click();  // the suffix is added when missing
+        svg->click();
+        const QImage image(dir.filePath("net.png"));
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 20 && image.height() > 20);
+        bool drawn = false;  // something besides the white ground
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = image.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(drawn);
+        QFile file(dir.filePath("net.svg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
         QVERIFY(text.contains("<svg"));
         QVERIFY(text.contains("<path") || text.contains("<ellipse") || text.contains("<circle"));
-        QVERIFY_THROWS_EXCEPTION(Error, window.savePng(dir.filePath("no/such/net.png")));
+        QCOMPARE(messages_.errors, QStringList());
+
+        png->click();  // a folder that does not exist: the error names the file
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY(messages_.errors[0].contains("no/such/net.png"));
     }
+
+    // A click on a word's circle in the view shows the sentences holding it.
+    void clickOnAWordShowsItsExamples() {
+        picture::Choice choice;
+        choice.minFxy = 1;
+        NetworkWindow window(bench_->workbench, 1, choice);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = control<QGraphicsView>(window, "View");
+        QGraphicsEllipseItem* mama = nullptr;
+        for (QGraphicsItem* item : window.scene()->items()) {
+            auto* circle = dynamic_cast<QGraphicsEllipseItem*>(item);
+            if (circle && circle->toolTip().startsWith("мама:")) {
+                mama = circle;
+            }
+        }
+        QVERIFY(mama);
+        view->ensureVisible(mama);
+        const QPoint at = view->mapFromScene(mama->sceneBoundingRect().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(control<QTextEdit>(window, "Examples")->toPlainText(), QString("S0\n\nS1"));
+        QCOMPARE(control<QLabel>(window, "LabelExamples")->text(), QString("Примеры: мама (2)"));
+        QCOMPARE(messages_.errors, QStringList());
+    }
+
+  private:
+    std::unique_ptr<testing::TestWorkbench> bench_;
+    testing::RecordingMessages messages_;
 };
 
 QTEST_MAIN(NetworkWindowTest)

@@ -24,6 +24,7 @@
 #include "plots/ResultPlotsDialog.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
 
@@ -156,9 +157,55 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 1);
         // The picture of the network opens in a window of its own (f(xy) >= 3
         // leaves this tiny network empty, which is no error).
-        find<QPushButton>("ButtonPicture")->click();
+        clickAndWait(find<QPushButton>("ButtonPicture"));
         QCOMPARE(messages_.errors, QStringList());
         QVERIFY(panel_->findChild<QWidget*>("NetworkWindow"));
+    }
+
+    // "Экспорт графа" of a network result writes the file the batch tool
+    // writes for the same text, byte for byte.
+    void graphExportOfANetworkResult() {
+        store::Store& s = db();
+        s.ensureTable("network_7", store::schema::kNetworkColumns);
+        s.exec("INSERT INTO network_7 VALUES (0, 'кот', 'дом', 5)");
+        s.ensureTable("pares_7", store::schema::kParesColumns);
+        s.exec("INSERT INTO pares_7 VALUES (1, 'кот', 'дом', 0, 1, 0)");
+        s.ensureTable("words_network_7", store::schema::kWordsColumns);
+        s.exec("INSERT INTO words_network_7 VALUES (1, 'дом', 3, 1, 0)");
+        s.exec("INSERT INTO words_network_7 VALUES (2, 'кот', 2, 1, 0)");
+        const int networkId = s.registerResult("network_7", 7, store::KindNetwork);
+        QTemporaryDir dir;
+        auto* button = find<QPushButton>("ButtonGraph");
+        openResult(1);  // sentences: nothing to draw
+        QVERIFY(button->isHidden());
+        openResult(2);  // network_7
+        QVERIFY(!button->isHidden());
+
+        auto* graphMl = panel_->findChild<QAction*>("ActionGraphMl");
+        auto* gexf = panel_->findChild<QAction*>("ActionGexf");
+        QVERIFY(graphMl && gexf);
+        graphMl->trigger();  // cancelled: nothing written
+        QCOMPARE(bench_->dialogs->lastPreset, QString("network_7.graphml"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+        bench_->dialogs->saveAnswers = {dir.filePath("gui"), dir.filePath("gui.gexf")};
+        graphMl->trigger();  // the suffix added
+        form_->runner().waitForIdle();
+        gexf->trigger();
+        form_->runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!", "Файл успешно создан!"}));
+        for (const char* format : {"graphml", "gexf"}) {
+            const testing::BatchRun run =
+                testing::runBatch(QUILLON_BATCH,
+                                  {"export", "--format", format, "--save", dir.filePath("batch"),
+                                   "--result", QString::number(networkId)},
+                                  {bench_->database.value()});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            const QByteArray written = testing::fileBytes(dir.filePath("gui.") + format);
+            QVERIFY(written.contains("кот"));
+            QCOMPARE(written, testing::fileBytes(dir.filePath("batch.") + format));
+        }
     }
 
     void createFileWritesRowLines() {

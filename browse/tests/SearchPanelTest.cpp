@@ -2,10 +2,12 @@
 // the shipped dictionary, the text list, the word field, the examples with
 // the forms of the word in bold, the connections, and the two files.
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -15,6 +17,7 @@
 
 #include "analysis/Driver.h"
 #include "browse/Collocations.h"
+#include "browse/NetworkWindow.h"
 #include "browse/SearchPanel.h"
 #include "browse/WordSearch.h"
 #include "core/Cp1251.h"
@@ -154,6 +157,30 @@ class SearchPanelTest : public QObject {
         QVERIFY2(shown.contains(QStringLiteral("Мама любила кота")), qPrintable(shown));
         QVERIFY(!shown.contains(QStringLiteral("Мама мыла раму")));
         QCOMPARE(messages_.shown, QStringList());
+    }
+
+    // "Картина сети" needs the text's pairs; after a search it opens on the
+    // word's pairs.
+    void pictureOfTheSearchedWord() {
+        form_->Button9Click();
+        auto* button = control<QPushButton>(*form_, "ButtonPicture");
+        clickText(1);
+        QVERIFY(!button->isEnabled());
+        clickText(0);
+        QVERIFY(button->isEnabled());
+        find(QStringLiteral("маму"));
+        button->click();
+        form_->runner().waitForIdle();  // the measures are counted in the background
+        QCOMPARE(messages_.errors, QStringList());
+        auto* window = form_->findChild<NetworkWindow*>("NetworkWindow");
+        QVERIFY(window && window->isVisible());
+        QVERIFY(control<QCheckBox>(*window, "FocusBox")->isChecked());
+        control<QSpinBox>(*window, "FloorBox")->setValue(1);
+        const picture::Picture& p = window->shown();
+        QVERIFY(!p.edges.empty());
+        for (const auto& [a, b] : p.edges)
+            QVERIFY(p.words[a] == QStringLiteral("мама") || p.words[b] == QStringLiteral("мама"));
+        window->close();
     }
 
     void savingNeedsAPathAndWritesThePlainAreas() {

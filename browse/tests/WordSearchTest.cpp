@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "analysis/Driver.h"
+#include "browse/Collocations.h"
 #include "browse/WordSearch.h"
 #include "core/Cp1251.h"
 #include "tests/support/LexavarFixture.h"
@@ -118,6 +119,20 @@ TEST_F(WordSearchTest, ConnectionsOnBothSidesWithinTheNetworkVocabulary) {
     }
     EXPECT_EQ(indexes, 5);
     EXPECT_EQ(find(1, "дом").connections, partners);
+
+    // Stored measures get the two word indexes their companions' lookup uses.
+    collocations::compute(store(), 1);
+    {
+        search::IndexPreparer preparer(db_.settings());
+        preparer.prepare(1);
+        preparer.wait();
+    }
+    QSqlQuery list = store().exec(store().dialect().secondaryIndexesQuery(), {"collocations_1"});
+    indexes = 0;
+    while (list.next()) {
+        ++indexes;
+    }
+    EXPECT_EQ(indexes, 2);
 }
 
 TEST_F(WordSearchTest, MissingResultsGiveTheGuardAndTheFinalStatus) {
