@@ -19,6 +19,7 @@
 #include "browse/NetworkLayout.h"
 #include "store/Schema.h"
 #include "tests/support/TempDatabase.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quillon;
 using namespace quillon::testing;
@@ -34,17 +35,8 @@ class CollocationsTest : public ::testing::Test {
     void SetUp() override {
         store::Store& s = db_.store();
         s.ensureRegistry();
-        s.ensureTable("pares_1", store::schema::kParesColumns);
+        quillon::testing::fillFiveSentencePairs(s);
         s.ensureTable("network_1", store::schema::kNetworkColumns);
-        const std::vector<std::tuple<const char*, const char*, int>> pairs = {
-            {"кот", "дом", 0},  {"дом", "мама", 0}, {"мама", "кот", 0}, {"дом", "кот", 1},
-            {"дом", "мама", 1}, {"кот", "мама", 1}, {"дом", "сад", 2},  {"сад", "дом", 3},
-            {"кот", "дом", 4},  {"кот", "дом", 4},
-        };
-        int id = 0;
-        for (const auto& [a, b, sentence] : pairs) {
-            s.exec("INSERT INTO pares_1 VALUES (?, ?, ?, 0, 1, ?)", {++id, u8(a), u8(b), sentence});
-        }
         s.exec("INSERT INTO network_1 VALUES (0, ?, ?, 12)", {u8("кот"), u8("дом")});
         s.exec("INSERT INTO network_1 VALUES (1, ?, ?, 7)", {u8("мама"), u8("кот")});
         s.exec("INSERT INTO network_1 VALUES (2, ?, ?, 4)", {u8("дом"), u8("мама")});
@@ -56,7 +48,7 @@ class CollocationsTest : public ::testing::Test {
         s.ensureTable("words_network_1", store::schema::kWordsColumns);
         const std::vector<std::tuple<const char*, int, int>> words = {
             {"дом", 5, 1}, {"кот", 3, 1}, {"мама", 2, 1}, {"сад", 2, 1}, {"вода", 1, 7}};
-        id = 0;
+        int id = 0;
         for (const auto& [word, frequency, type] : words) {
             s.exec("INSERT INTO words_network_1 VALUES (?, ?, ?, ?, 0)",
                    {++id, u8(word), frequency, type});

@@ -22,6 +22,7 @@
 #include "browse/NetworkWindow.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TestWorkbench.h"
 
 using namespace quillon;
@@ -47,17 +48,7 @@ class NetworkWindowTest : public QObject {
         bench_ = std::make_unique<testing::TestWorkbench>();
         store::Store& s = bench_->workbench.requireStore();
         s.ensureRegistry();
-        s.ensureTable("pares_1", store::schema::kParesColumns);
-        const std::vector<std::tuple<const char*, const char*, int>> pairs = {
-            {"кот", "дом", 0},  {"дом", "мама", 0}, {"мама", "кот", 0}, {"дом", "кот", 1},
-            {"дом", "мама", 1}, {"кот", "мама", 1}, {"дом", "сад", 2},  {"сад", "дом", 3},
-            {"кот", "дом", 4},  {"кот", "дом", 4},
-        };
-        int id = 0;
-        for (const auto& [a, b, sentence] : pairs) {
-            s.exec("INSERT INTO pares_1 VALUES (?, ?, ?, 0, 1, ?)",
-                   {++id, QString::fromUtf8(a), QString::fromUtf8(b), sentence});
-        }
+        testing::fillFiveSentencePairs(s);
         s.ensureTable("sentences_1", store::schema::kSentencesColumns);
         for (int i = 1; i <= 5; ++i) {
             s.exec("INSERT INTO sentences_1 VALUES (?, ?)", {i, QString("S%1").arg(i - 1)});

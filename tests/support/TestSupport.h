@@ -36,6 +36,11 @@ class RecordingSink : public CommandSink {
 // joined by "|".
 QStringList rows(store::Store& store, const QString& table,
                  const QString& columns = QStringLiteral("*"));
+// The pair table pares_1 of five sentences (predlId 0..4) whose measures are
+// worked out by hand: (кот, дом), (дом, мама), (мама, кот) in sentence 0;
+// (дом, кот), (дом, мама), (кот, мама) in 1; (дом, сад) in 2; (сад, дом) in
+// 3; (кот, дом) twice in 4. "дом" stands in every sentence.
+void fillFiveSentencePairs(store::Store& store);
 // The Results rows as "id|name|textId|typeId|parent1Id|parent2Id|operId".
 QStringList registry(store::Store& store);
 
