@@ -18,9 +18,9 @@ namespace quillon::picture {
 
 struct Choice {
     QString measure = QStringLiteral("logdice");
-    int count = 150;  // pairs shown
-    int minFxy = 3;   // pairs seen in fewer sentences are left out
-    QString focus;    // when set: only the pairs holding this word
+    int count = 150;     // pairs shown
+    int minFxy = 3;      // pairs seen in fewer sentences are left out
+    QString focus = {};  // when set: only the pairs holding this word
 };
 
 // The measures a picture may be drawn by, in the order they are offered:

@@ -77,8 +77,7 @@ QSpinBox* spinBox(QWidget* parent, const char* name, int low, int high, int valu
 
 }  // namespace
 
-void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice,
-                         QWidget* parent) {
+void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice, QWidget* parent) {
     form.runInBackground(
         [textId](BackgroundRunner::Context& context) {
             collocations::ensure(context.store, textId);
@@ -206,19 +205,17 @@ void NetworkWindow::drawScene() {
                              .arg(p.words[p.edges[i].first], p.words[p.edges[i].second])
                              .arg(p.strength[i], 0, 'f', 3));
     }
-    for (std::size_t i = 0; i < p.words.size(); ++i) {
+    for (qsizetype i = 0; i < p.words.size(); ++i) {
         const double radius =
             4 + 16 * std::sqrt(static_cast<double>(p.frequency[i]) / topFrequency);
         const QPointF c = p.position[i] * spread;
         auto* node = new WordItem(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius),
-                                  p.words[static_cast<qsizetype>(i)], this);
+                                  p.words[i], this);
         node->setBrush(QColor::fromHsv((p.community[i] * 47) % 360, 150, 235));
         node->setPen(QPen(Qt::darkGray, 0.5));
-        node->setToolTip(QStringLiteral("%1: частота %2")
-                             .arg(p.words[static_cast<qsizetype>(i)])
-                             .arg(p.frequency[i]));
+        node->setToolTip(QStringLiteral("%1: частота %2").arg(p.words[i]).arg(p.frequency[i]));
         scene_->addItem(node);
-        auto* label = scene_->addSimpleText(p.words[static_cast<qsizetype>(i)]);
+        auto* label = scene_->addSimpleText(p.words[i]);
         label->setPos(c.x() + radius, c.y() - radius);
         label->setAcceptedMouseButtons(Qt::NoButton);
     }

@@ -5,7 +5,6 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "core/Cp1251.h"
 #include "core/Error.h"
 #include "plots/PlotData.h"
 #include "store/Schema.h"
@@ -13,14 +12,6 @@
 
 using namespace quillon;
 using namespace quillon::plots;
-
-namespace {
-
-QByteArray cp(const char16_t* text) {
-    return toCp1251(QString::fromUtf16(text));
-}
-
-}  // namespace
 
 TEST(PlotData, ZipfExponentOfSyntheticDistributions) {
     for (double s : {0.7, 1.0, 1.6}) {

@@ -22,9 +22,9 @@ struct BatchRun {
 
 // How to run it. Empty fields leave this process's value in place.
 struct BatchCall {
-    QString database;                            // QUILLON_DATABASE
-    QString folder;                              // working directory
-    QList<QPair<QString, QString>> environment;  // further variables, set in order
+    QString database = {};                            // QUILLON_DATABASE
+    QString folder = {};                              // working directory
+    QList<QPair<QString, QString>> environment = {};  // further variables, set in order
     int timeoutMs = 120000;
 };
 
