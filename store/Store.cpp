@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include "core/VectorState.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 
@@ -102,7 +103,11 @@ Store::~Store() {
 }
 
 QSqlDatabase Store::database() const {
-    return QSqlDatabase::database(connectionName_, false);
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    // The lookup leaves the AVX upper state behind, which slows the scalar
+    // floating point of whatever runs next (core/VectorState.h).
+    clearUpperVectorState();
+    return db;
 }
 
 namespace {
