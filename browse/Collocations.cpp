@@ -388,7 +388,11 @@ int compute(store::Store& store, int textId) {
             insert.insert();
         }
     });
-    return table.registerFor(textId, store::KindCollocations);
+    const int id = table.registerFor(textId, store::KindCollocations);
+    // A word's companions are looked up by either word of the pair.
+    store.ensureIndex(tableName(textId), QStringLiteral("word1"));
+    store.ensureIndex(tableName(textId), QStringLiteral("word2"));
+    return id;
 }
 
 int ensure(store::Store& store, int textId) {

@@ -74,9 +74,9 @@ bool available(store::Store& store, int textId);
 // the pairs table does not exist.
 std::vector<Row> count(store::Store& store, int textId);
 
-// Counts, stores (table emptied first) and registers the table for the text;
-// returns its Results id. Running it again refills the table and keeps the
-// one registration.
+// Counts, stores (table emptied first) and registers the table for the text,
+// with its indexes on word1 and word2 (companions); returns its Results id.
+// Running it again refills the table and keeps the one registration.
 int compute(store::Store& store, int textId);
 
 // The table's Results id, computing it first when the table is missing or
