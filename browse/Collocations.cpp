@@ -395,16 +395,27 @@ int compute(store::Store& store, int textId) {
     return id;
 }
 
-int ensure(store::Store& store, int textId) {
+namespace {
+
+// The registered table's Results id, 0 when it is missing or unregistered.
+int storedId(store::Store& store, int textId) {
     const QString name = tableName(textId);
     store.ensureRegistry();
     const int id = store.queryInt(
         QStringLiteral("SELECT id FROM Results WHERE name=? AND textId=? AND typeId=?"),
         {name, textId, static_cast<int>(store::KindCollocations)});
-    if (id > 0 && store.tableExists(name)) {
-        return id;
-    }
-    return compute(store, textId);
+    return id > 0 && store.tableExists(name) ? id : 0;
+}
+
+}  // namespace
+
+bool stored(store::Store& store, int textId) {
+    return storedId(store, textId) > 0;
+}
+
+int ensure(store::Store& store, int textId) {
+    const int id = storedId(store, textId);
+    return id > 0 ? id : compute(store, textId);
 }
 
 std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n, int minFxy) {

@@ -79,6 +79,10 @@ std::vector<Row> count(store::Store& store, int textId);
 // Running it again refills the table and keeps the one registration.
 int compute(store::Store& store, int textId);
 
+// Whether the text's table is stored and registered (ensure has nothing to
+// count).
+bool stored(store::Store& store, int textId);
+
 // The table's Results id, computing it first when the table is missing or
 // unregistered.
 int ensure(store::Store& store, int textId);

@@ -88,6 +88,7 @@ void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice
             }
             runGuarded(parent, [&] {
                 auto* window = new NetworkWindow(form.workbench(), textId, choice, parent);
+                window->form_ = &form;
                 window->setObjectName(QStringLiteral("NetworkWindow"));
                 window->setWindowFlag(Qt::Window);
                 window->setAttribute(Qt::WA_DeleteOnClose);
@@ -172,9 +173,25 @@ picture::Choice NetworkWindow::choice() const {
 
 void NetworkWindow::redraw() {
     runGuarded(this, [this] {
-        picture_ = picture::draw(workbench_.requireStore(), textId_, choice());
-        drawScene();
+        if (!form_ || collocations::stored(workbench_.requireStore(), textId_)) {
+            drawNow();
+            return;
+        }
+        form_->runInBackground(
+            [textId = textId_](BackgroundRunner::Context& context) {
+                collocations::ensure(context.store, textId);
+            },
+            [window = QPointer<NetworkWindow>(this)](bool ok) {
+                if (ok && window) {
+                    runGuarded(window, [&] { window->drawNow(); });
+                }
+            });
     });
+}
+
+void NetworkWindow::drawNow() {
+    picture_ = picture::draw(workbench_.requireStore(), textId_, choice());
+    drawScene();
 }
 
 void NetworkWindow::drawScene() {

@@ -18,9 +18,12 @@
 // each use; the workbench must outlive it. The constructor draws the first
 // picture and throws quillon::Error when it cannot (a text without pairs);
 // later failures (a redraw, an unwritable file) are shown by the message
-// display and leave the window as it was. savePng/saveSvg throw Error naming
+// display and leave the window as it was. A window made by open() that is
+// redrawn after a new analysis of its text dropped the measures counts them
+// again in the background first. savePng/saveSvg throw Error naming
 // a file that cannot be written. GUI thread only.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -71,10 +74,14 @@ class NetworkWindow : public QWidget {
     void wordClicked(const QString& word);
 
   private:
+    void drawNow();
     void drawScene();
     QString askPath(const QString& preset, const QString& suffix);
 
     Workbench& workbench_;
+    // The window that opened it (open()): a redraw whose measures are gone
+    // (a new analysis of the text) counts them again on its runner.
+    QPointer<TForm2> form_;
     const int textId_;
     const QString focus_;
     picture::Picture picture_;

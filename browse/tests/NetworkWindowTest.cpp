@@ -20,6 +20,9 @@
 #include <memory>
 
 #include "browse/NetworkWindow.h"
+#include "shell/TForm2.h"
+#include "store/ResultTable.h"
+#include "store/RowWriter.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/TestSupport.h"
@@ -90,6 +93,44 @@ class NetworkWindowTest : public QObject {
         QCOMPARE(edgesOf(focused.shown()), QStringList({"кот|мама", "дом|мама"}));
         control<QCheckBox>(focused, "FocusBox")->setChecked(false);
         QCOMPARE(edgesOf(focused.shown()).size(), 4);
+    }
+
+    // Opened from the main window, the picture counts the missing measures in
+    // the background first; a new analysis that drops them (new pairs) is
+    // followed: the next redraw counts the new pairs in the background too.
+    void openedFromTheWindowFollowsANewAnalysis() {
+        TForm2 form(bench_->workbench);
+        store::Store& s = bench_->workbench.requireStore();
+        NetworkWindow::open(form, 1, {}, &form);
+        QVERIFY(!form.findChild<NetworkWindow*>("NetworkWindow"));  // not before the count
+        form.runner().waitForIdle();
+        auto* window = form.findChild<NetworkWindow*>("NetworkWindow");
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(edgesOf(window->shown()), QStringList({"дом|кот"}));
+
+        // New pairs, registered as a new analysis registers them.
+        {
+            store::ResultTable pairs(s, "pares_1", store::schema::kParesColumns);
+            const store::BoundText forest(QStringLiteral("лес")), river(QStringLiteral("река"));
+            pairs.fill([&](store::RowWriter& insert, int) {
+                for (int sentence = 0; sentence < 3; ++sentence) {
+                    insert.setInt(0, sentence + 1);
+                    insert.setText(1, forest);
+                    insert.setText(2, river);
+                    insert.setInt(3, 0);
+                    insert.setInt(4, 1);
+                    insert.setInt(5, sentence);
+                    insert.insert();
+                }
+            });
+            pairs.registerFor(1, store::KindPares);
+        }
+        QVERIFY(!s.tableExists("collocations_1"));
+        control<QSpinBox>(*window, "CountBox")->setValue(10);
+        QVERIFY(form.runner().running());  // counted off the window's thread
+        form.runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(edgesOf(window->shown()), QStringList({"лес|река"}));
     }
 
     void savesPngAndSvgThroughTheDialogs() {
