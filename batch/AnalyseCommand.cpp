@@ -93,10 +93,7 @@ int runAnalyse(const QStringList& args) {
                   {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
                    QStringLiteral("--encoding")},
                   {QStringLiteral("--predict")});
-    const auto save = parsed.value(QStringLiteral("--save"));
-    if (!save) {
-        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
-    }
+    const QString save = saveOption(parsed);
     if (parsed.operands.isEmpty()) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
     }
@@ -107,19 +104,13 @@ int runAnalyse(const QStringList& args) {
         throw UsageError(QStringLiteral("для --category нужна учетная запись (--user LOGIN)"));
     }
 
-    const LibraryBinding& library = LibraryBinding::process();
-    if (!library.usable()) {
-        throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
-                    library.problems().join(QLatin1Char(' ')));
-    }
+    const LibraryBinding& library = usableLibrary();
     const bool predict = parsed.flag(QStringLiteral("--predict"));
     if (predict && (!library.api().SetPrediction || !library.api().IsPredicted)) {
         throw Error(QStringLiteral("библиотека Lexavar ") + library.libraryFile() +
                     QStringLiteral(" не умеет угадывать незнакомые слова (--predict)"));
     }
-    for (const QString& problem : library.problems()) {
-        printError(QStringLiteral("предупреждение: ") + problem);
-    }
+    warnLibraryProblems(library);
 
     store::Store store(store::Settings::fromEnvironment());
     const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
@@ -127,7 +118,7 @@ int runAnalyse(const QStringList& args) {
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
     for (const QString& text : parsed.operands) {
-        Session session = sessionFor(text, *save, encoding);
+        Session session = sessionFor(text, save, encoding);
         session.textId = store::registerText(store, session.textFileName);
         if (category) {
             categories::ensureTables(store);

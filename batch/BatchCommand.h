@@ -14,6 +14,7 @@
 
 #include "core/CommandSink.h"
 #include "core/Error.h"
+#include "core/LibraryBinding.h"
 #include "core/Session.h"
 #include "core/TextEncoding.h"
 
@@ -55,6 +56,16 @@ Session sessionFor(const QString& textFile, const QString& savePath,
 
 // The value of --encoding (Detect when absent); UsageError for an unknown name.
 TextEncoding encodingOption(const ParsedArgs& parsed);
+
+// The value of --save; UsageError "не указан путь для сохранения (--save
+// PATH)" without it.
+QString saveOption(const ParsedArgs& parsed);
+
+// The process's Lexavar binding; Error "библиотека Lexavar недоступна: …"
+// with its problems when it cannot be used.
+const LibraryBinding& usableLibrary();
+// Its problems (a usable library may have some) as warnings on stderr.
+void warnLibraryProblems(const LibraryBinding& library);
 
 // Writes to stdout and stderr in the terminal's encoding.
 void printLine(const QString& line);

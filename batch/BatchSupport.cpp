@@ -1,8 +1,8 @@
+#include <signal.h>  // sigaction
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
-#include <signal.h>  // sigaction
 
 #include "BatchCommand.h"
 #include "core/OutputNames.h"
@@ -120,6 +120,26 @@ void printLine(const QString& line) {
 
 void printError(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+QString saveOption(const ParsedArgs& parsed) {
+    const auto save = parsed.value(QStringLiteral("--save"));
+    if (!save)
+        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
+    return *save;
+}
+
+const LibraryBinding& usableLibrary() {
+    const LibraryBinding& library = LibraryBinding::process();
+    if (!library.usable())
+        throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
+                    library.problems().join(QLatin1Char(' ')));
+    return library;
+}
+
+void warnLibraryProblems(const LibraryBinding& library) {
+    for (const QString& problem : library.problems())
+        printError(QStringLiteral("предупреждение: ") + problem);
 }
 
 }  // namespace quillon::batch

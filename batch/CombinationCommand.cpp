@@ -14,9 +14,7 @@ namespace {
 int runCombination(const QStringList& args) {
     const ParsedArgs parsed =
         parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--encoding")});
-    const auto save = parsed.value(QStringLiteral("--save"));
-    if (!save)
-        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
+    const QString save = saveOption(parsed);
     if (parsed.operands.size() < 2)
         throw UsageError(QStringLiteral("нужны файл текста и хотя бы одна строка для поиска"));
     const QStringList strings = parsed.operands.mid(1);
@@ -25,7 +23,7 @@ int runCombination(const QStringList& args) {
             throw UsageError(QStringLiteral("некорректная строка для поиска «") + s +
                              QStringLiteral("»: допустимы русские буквы (кроме ё), пробел и "
                                             "знаки , . ; : ! ?"));
-    Session session = sessionFor(parsed.operands[0], *save, encodingOption(parsed));
+    Session session = sessionFor(parsed.operands[0], save, encodingOption(parsed));
 
     letters::TextAreas areas;
     TerminalSink sink;

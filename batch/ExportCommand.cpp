@@ -45,10 +45,7 @@ int runExport(const QStringList& args) {
     const ParsedArgs parsed =
         parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--result"),
                          QStringLiteral("--text"), QStringLiteral("--format")});
-    const auto save = parsed.value(QStringLiteral("--save"));
-    if (!save) {
-        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
-    }
+    const QString save = saveOption(parsed);
     const QString format =
         parsed.value(QStringLiteral("--format")).value_or(QStringLiteral("rows"));
     const bool csv = format == QLatin1String("csv");
@@ -73,7 +70,7 @@ int runExport(const QStringList& args) {
 
     store::Store store(store::Settings::fromEnvironment());
     Session session;
-    applyOutputNames(session, deriveOutputNames(QFileInfo(*save).absoluteFilePath()));
+    applyOutputNames(session, deriveOutputNames(QFileInfo(save).absoluteFilePath()));
     QVector<Result> results;
     if (resultId) {
         results << browse::resultById(store, id);
@@ -89,7 +86,7 @@ int runExport(const QStringList& args) {
         }
     }
     if (graphFormat) {
-        return exportGraph(store, *graphFormat, QFileInfo(*save).absoluteFilePath(), results);
+        return exportGraph(store, *graphFormat, QFileInfo(save).absoluteFilePath(), results);
     }
     QuietSink sink;
     for (const Result& r : results) {
@@ -101,7 +98,7 @@ int runExport(const QStringList& args) {
         // without its extension + "_" + the table name + ".csv".
         const QString table = r.name.trimmed();
         const QString file =
-            resultId ? QFileInfo(*save).absoluteFilePath()
+            resultId ? QFileInfo(save).absoluteFilePath()
                      : session.outputBase + QLatin1Char('_') + table + QStringLiteral(".csv");
         if (!store.tableExists(table)) {
             throw Error(QStringLiteral("Таблица недоступна! (") + table + QLatin1Char(')'));

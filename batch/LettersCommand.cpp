@@ -14,19 +14,13 @@ namespace {
 int runLetters(const QStringList& args) {
     const ParsedArgs parsed =
         parseArgs(args, {QStringLiteral("--save"), QStringLiteral("--encoding")});
-    const auto save = parsed.value(QStringLiteral("--save"));
-    if (!save)
-        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
+    const QString save = saveOption(parsed);
     if (parsed.operands.size() != 1)
         throw UsageError(QStringLiteral("нужен ровно один файл текста"));
-    Session session = sessionFor(parsed.operands[0], *save, encodingOption(parsed));
+    Session session = sessionFor(parsed.operands[0], save, encodingOption(parsed));
 
-    const LibraryBinding& library = LibraryBinding::process();
-    if (!library.usable())
-        throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
-                    library.problems().join(QLatin1Char(' ')));
-    for (const QString& problem : library.problems())
-        printError(QStringLiteral("предупреждение: ") + problem);
+    const LibraryBinding& library = usableLibrary();
+    warnLibraryProblems(library);
 
     letters::TextAreas areas;
     TerminalSink sink;

@@ -22,18 +22,17 @@ namespace {
 
 letters::FrequencyTable letterTable(const QString& path) {
     letters::LetterCounter counter;
-    if (!letters::readTextMode(path, TextEncoding::Detect, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!letters::readTextMode(path, TextEncoding::Detect,
+                               [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(QStringLiteral("Ошибка открытия файла ") + path);
     return counter.table();
 }
 
 letters::PositionalTable positionTable(const QString& path) {
-    const LibraryBinding& library = LibraryBinding::process();
-    if (!library.usable())
-        throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
-                    library.problems().join(QLatin1Char(' ')));
+    const LibraryBinding& library = usableLibrary();
     letters::PositionalCounter counter(library.api());
-    if (!letters::readTextMode(path, TextEncoding::Detect, [&](const char* d, qsizetype n) { counter.add(d, n); }))
+    if (!letters::readTextMode(path, TextEncoding::Detect,
+                               [&](const char* d, qsizetype n) { counter.add(d, n); }))
         throw Error(QStringLiteral("Ошибка открытия файла ") + path);
     try {
         return counter.finish();

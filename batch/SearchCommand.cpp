@@ -27,23 +27,14 @@ int textIdOf(store::Store& store, const QString& name) {
 
 int runSearch(const QStringList& args) {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--save")});
-    const auto save = parsed.value(QStringLiteral("--save"));
-    if (!save) {
-        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
-    }
+    const QString save = saveOption(parsed);
     if (parsed.operands.size() != 2) {
         throw UsageError(QStringLiteral("нужны имя обработанного текста и слово"));
     }
-    const OutputNames names = deriveOutputNames(QFileInfo(*save).absoluteFilePath());
+    const OutputNames names = deriveOutputNames(QFileInfo(save).absoluteFilePath());
 
-    const LibraryBinding& library = LibraryBinding::process();
-    if (!library.usable()) {
-        throw Error(QStringLiteral("библиотека Lexavar недоступна: ") +
-                    library.problems().join(QLatin1Char(' ')));
-    }
-    for (const QString& problem : library.problems()) {
-        printError(QStringLiteral("предупреждение: ") + problem);
-    }
+    const LibraryBinding& library = usableLibrary();
+    warnLibraryProblems(library);
 
     store::Store store(store::Settings::fromEnvironment());
     const int textId = textIdOf(store, parsed.operands[0]);

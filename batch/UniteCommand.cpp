@@ -56,10 +56,7 @@ int runUnite(const QStringList& args) {
         }
     }
     const ParsedArgs parsed = parseArgs(rest, {QStringLiteral("--save")});
-    const auto save = parsed.value(QStringLiteral("--save"));
-    if (!save) {
-        throw UsageError(QStringLiteral("не указан путь для сохранения (--save PATH)"));
-    }
+    const QString save = saveOption(parsed);
     if (!op) {
         throw UsageError(QStringLiteral("не указана операция (--words, --pos или --sentences)"));
     }
@@ -86,7 +83,7 @@ int runUnite(const QStringList& args) {
         (out.registered ? QStringLiteral(", зарегистрирован") : QStringLiteral(", обновлен")) +
         QStringLiteral("), записей: ") + QString::number(out.rows));
 
-    const OutputNames names = deriveOutputNames(QFileInfo(*save).absoluteFilePath());
+    const OutputNames names = deriveOutputNames(QFileInfo(save).absoluteFilePath());
     const QString file = unions::unionFilePath(names.savePath, out.table);
     unions::writeUnion(store, *op, out.table, file, unions::LineStyle::Numbered, sink);
     printLine(QDir::toNativeSeparators(file));
