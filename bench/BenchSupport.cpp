@@ -1,9 +1,16 @@
 #include "bench/BenchSupport.h"
 
+#include <sys/resource.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+
+#include "analysis/Driver.h"
+#include "core/CommandSink.h"
+#include "core/Session.h"
 
 namespace quillon::bench {
 
@@ -41,6 +48,26 @@ bool startDictionary(const LexavarApi& api, const QString& data) {
         return false;
     }
     return true;
+}
+
+long peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                    const QString& folder) {
+    Session session;
+    session.textId = 1;
+    session.textPath = text;
+    NullSink sink;
+    analysis::AnalysisDriver driver(api, store, session, sink);
+    driver.pairsOptions.diagnosticsPath = folder + QStringLiteral("/errors.txt");
+    QElapsedTimer t;
+    t.start();
+    driver.fullAnalysis({});
+    return t.nsecsElapsed() / 1e6;
 }
 
 }  // namespace quillon::bench

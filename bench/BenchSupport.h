@@ -11,6 +11,10 @@
 
 #include "core/LexavarApi.h"
 
+namespace quillon::store {
+class Store;
+}
+
 namespace quillon::bench {
 
 // The first corpus text.
@@ -24,5 +28,14 @@ QString argumentOr(int argc, char** argv, int index, const QString& fallback);
 // Starts api with main.dic, end.mdl and types.chn of data. On failure prints
 // "cannot start the dictionary in DATA" to standard error and returns false.
 bool startDictionary(const LexavarApi& api, const QString& data);
+
+// The peak resident memory of the process so far, in MB.
+long peakMegabytes();
+
+// "Полный анализ" with every box checked of text as text 1 into store
+// (started api), its diagnostics file in folder; returns the wall time in
+// milliseconds.
+double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                    const QString& folder);
 
 }  // namespace quillon::bench

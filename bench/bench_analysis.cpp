@@ -13,8 +13,6 @@
 // TEXT defaults to $LEXAVAR_CORPUS or ../shared/corpus/anna_karenina.cp1251.txt
 // beside the repository; DATA_DIR to $LEXAVAR_DATA or the repository's data/ folder.
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,12 +34,6 @@
 using namespace quillon;
 
 namespace {
-
-long peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void dropAllTables(store::Store& store) {
     for (const QString& table : store.database().tables(QSql::Tables)) {
@@ -87,7 +79,7 @@ double runOnce(const LexavarApi& api, const QString& text, const QString& folder
         std::printf("  %-24s %9.0f ms  %5.1f %%\n", names[i], ms[i], 100.0 * ms[i] / total);
     }
     std::printf("  %-24s %9.0f ms\n", "total", total);
-    std::printf("  peak memory so far      %9ld MB\n", peakMegabytes());
+    std::printf("  peak memory so far      %9ld MB\n", bench::peakMegabytes());
     std::fflush(stdout);
     return total;
 }

@@ -1,7 +1,7 @@
 // Association measures on the full analysis of a real text with the shipped
 // dictionary and an embedded SQLite database: counting them from the pairs
-// table, storing the table (first time and again), the first pairs by a
-// measure, and a word's companions (the first lookup makes the indexes).
+// table, storing the table with its word indexes (first time and again), the first pairs by a
+// measure, and a word's companions.
 //
 //   bench_collocations [TEXT [DATA_DIR]]
 //
@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "analysis/Driver.h"
+#include "bench/BenchSupport.h"
 #include "browse/Collocations.h"
 #include "browse/NetworkLayout.h"
 #include "store/Store.h"
@@ -53,26 +53,14 @@ QByteArray loadAverage() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString source = QStringLiteral(QUILLON_SOURCE_DIR);
-    QString text = qEnvironmentVariable("LEXAVAR_CORPUS",
-                                        source + "/../shared/corpus/anna_karenina.cp1251.txt");
-    QString data = qEnvironmentVariable("LEXAVAR_DATA", source + QStringLiteral("/data"));
-    if (argc > 1) {
-        text = QString::fromLocal8Bit(argv[1]);
-    }
-    if (argc > 2) {
-        data = QString::fromLocal8Bit(argv[2]);
-    }
+    const QString text = bench::argumentOr(argc, argv, 1, bench::corpusText());
+    const QString data = bench::argumentOr(argc, argv, 2, bench::dataFolder());
     if (!QFile::exists(text)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
         return 1;
     }
     const LexavarApi api = LexavarApi::linked();
-    const auto dic = QFile::encodeName(data + "/main.dic");
-    const auto mdl = QFile::encodeName(data + "/end.mdl");
-    const auto chn = QFile::encodeName(data + "/types.chn");
-    if (api.Start(dic.constData(), mdl.constData(), chn.constData()) != 1) {
-        std::fprintf(stderr, "cannot start the dictionary in %s\n", qPrintable(data));
+    if (!bench::startDictionary(api, data)) {
         return 1;
     }
 
@@ -82,15 +70,7 @@ int main(int argc, char** argv) {
     if (!folder.autoRemove())
         std::printf("database kept in %s\n", qPrintable(folder.path()));
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
-    const double analysis = timed([&] {
-        Session session;
-        session.textId = 1;
-        session.textPath = text;
-        NullSink sink;
-        analysis::AnalysisDriver driver(api, store, session, sink);
-        driver.pairsOptions.diagnosticsPath = folder.filePath(QStringLiteral("errors.txt"));
-        driver.fullAnalysis({});
-    });
+    const double analysis = bench::fullAnalysis(api, store, text, folder.path());
     std::printf("text %s\n  full analysis          %8.0f ms, %d pair rows, %d connections\n",
                 qPrintable(text), analysis,
                 store.queryInt(QStringLiteral("SELECT count(*) FROM pares_1")),

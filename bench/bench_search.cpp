@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "analysis/Driver.h"
 #include "bench/BenchSupport.h"
 #include "browse/WordSearch.h"
 #include "store/Store.h"
@@ -23,20 +22,6 @@
 using namespace quillon;
 
 namespace {
-
-double analyse(const LexavarApi& api, store::Store& store, const QString& text,
-               const QString& folder) {
-    Session session;
-    session.textId = 1;
-    session.textPath = text;
-    NullSink sink;
-    analysis::AnalysisDriver driver(api, store, session, sink);
-    driver.pairsOptions.diagnosticsPath = folder + QStringLiteral("/errors.txt");
-    QElapsedTimer t;
-    t.start();
-    driver.fullAnalysis({});
-    return t.nsecsElapsed() / 1e6;
-}
 
 void searchOnce(const LexavarApi& api, store::Store& store, const QString& word, const char* label,
                 bool markForms = false) {
@@ -69,14 +54,14 @@ int main(int argc, char** argv) {
 
     QTemporaryDir folder;
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
-    const double first = analyse(api, store, text, folder.path());
+    const double first = bench::fullAnalysis(api, store, text, folder.path());
     std::printf(
         "text %s\n  full analysis                        %8.0f ms, %d pairs, %d "
         "connections\n",
         qPrintable(text), first, store.queryInt(QStringLiteral("SELECT count(*) FROM pares_1")),
         store.queryInt(QStringLiteral("SELECT count(*) FROM network_1")));
 
-    const double rerun = analyse(api, store, text, folder.path());
+    const double rerun = bench::fullAnalysis(api, store, text, folder.path());
     std::printf("  full analysis again                      %5.0f ms\n", rerun);
 
     // A rare word: the last of the network vocabulary (seen once) that has pairs.
@@ -102,7 +87,7 @@ int main(int argc, char** argv) {
     searchOnce(api, store, common, "common word, forms marked", true);
     searchOnce(api, store, QString::fromUtf8("ъъъ"), "word not in the dictionary");
 
-    const double again = analyse(api, store, text, folder.path());
+    const double again = bench::fullAnalysis(api, store, text, folder.path());
     std::printf(
         "  full analysis again after searches       %5.0f ms (%+.0f %% on the run before)\n", again,
         100.0 * (again - rerun) / rerun);

@@ -10,8 +10,6 @@
 // beside the repository, TEXT2 to fathers_and_sons.cp1251.txt in the same
 // folder; DATA_DIR to $LEXAVAR_DATA or the repository's data/ folder.
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,12 +28,6 @@
 using namespace quillon;
 
 namespace {
-
-long peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void analyse(const LexavarApi& api, store::Store& store, int textId, const QString& text,
              const QString& folder) {
@@ -111,7 +103,7 @@ int main(int argc, char** argv) {
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
     analyse(api, store, 1, first, folder.path());
     analyse(api, store, 2, second, folder.path());
-    std::printf("peak memory after the analyses: %ld MB\n", peakMegabytes());
+    std::printf("peak memory after the analyses: %ld MB\n", bench::peakMegabytes());
 
     using unions::Operation;
     timeUnion(store, "vocabularies by words", Operation::Words,
@@ -123,6 +115,6 @@ int main(int argc, char** argv) {
     timeUnion(store, "sentence lists", Operation::Sentences,
               registered(store, QStringLiteral("sentences_1")),
               registered(store, QStringLiteral("sentences_2")), folder.path(), 2000);
-    std::printf("peak memory: %ld MB\n", peakMegabytes());
+    std::printf("peak memory: %ld MB\n", bench::peakMegabytes());
     return 0;
 }
