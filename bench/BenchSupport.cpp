@@ -50,6 +50,16 @@ bool startDictionary(const LexavarApi& api, const QString& data) {
     return true;
 }
 
+bool readable(const QStringList& texts) {
+    for (const QString& text : texts) {
+        if (!QFileInfo(text).isReadable()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
+            return false;
+        }
+    }
+    return true;
+}
+
 long peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -8,6 +8,7 @@
 // folder. Single-threaded, called from main.
 
 #include <QString>
+#include <QStringList>
 
 #include "core/LexavarApi.h"
 
@@ -28,6 +29,10 @@ QString argumentOr(int argc, char** argv, int index, const QString& fallback);
 // Starts api with main.dic, end.mdl and types.chn of data. On failure prints
 // "cannot start the dictionary in DATA" to standard error and returns false.
 bool startDictionary(const LexavarApi& api, const QString& data);
+
+// Whether every text can be read (prints "cannot read TEXT" to standard
+// error for the first that cannot).
+bool readable(const QStringList& texts);
 
 // The peak resident memory of the process so far, in MB.
 long peakMegabytes();

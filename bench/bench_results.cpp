@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
         first, bench::argumentOr(argc, argv, 2, bench::secondText(bench::corpusText()))};
     const QString data = bench::argumentOr(argc, argv, 3, bench::dataFolder());
 
+    if (!bench::readable({texts[0], texts[1]})) {
+        return 1;
+    }
     const LexavarApi api = LexavarApi::linked();
     if (!bench::startDictionary(api, data)) {
         return 1;
@@ -98,10 +101,6 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
     for (int i = 0; i < 2; ++i) {
-        if (!QFileInfo::exists(texts[i])) {
-            std::fprintf(stderr, "cannot read %s\n", qPrintable(texts[i]));
-            return 1;
-        }
         analyse(api, store, i + 1, texts[i], folder.path());
     }
 

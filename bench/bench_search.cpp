@@ -43,8 +43,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString text = bench::argumentOr(argc, argv, 1, bench::corpusText());
     const QString data = bench::argumentOr(argc, argv, 2, bench::dataFolder());
-    if (!QFile::exists(text)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
+    if (!bench::readable({text})) {
         return 1;
     }
     const LexavarApi api = LexavarApi::linked();

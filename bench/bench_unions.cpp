@@ -87,11 +87,8 @@ int main(int argc, char** argv) {
     const QString first = bench::argumentOr(argc, argv, 1, bench::corpusText());
     const QString second = bench::argumentOr(argc, argv, 2, bench::secondText(bench::corpusText()));
     const QString data = bench::argumentOr(argc, argv, 3, bench::dataFolder());
-    for (const QString& text : {first, second}) {
-        if (!QFileInfo(text).isReadable()) {
-            std::fprintf(stderr, "cannot read %s\n", qPrintable(text));
-            return 1;
-        }
+    if (!bench::readable({first, second})) {
+        return 1;
     }
 
     const LexavarApi api = LexavarApi::linked();
