@@ -46,7 +46,8 @@ int runCollocations(const QStringList& args) {
     }
     store::Store store(store::Settings::fromEnvironment());
     const int textId = textIdByName(store, parsed.operands[0]);
-    collocations::ensure(store, textId);
+    const QuietSink stop{};
+    collocations::ensure(store, textId, &stop);
     printLine(QStringLiteral("word1\tword2\tweight\tfxy\tfx\tfy\tmi\tt\tlogdice\tll\tjaccard"));
     for (const collocations::Row& r : collocations::top(store, textId, by, top)) {
         printLine(QStringList({r.word1, r.word2, r.weight ? QString::number(*r.weight) : QString(),

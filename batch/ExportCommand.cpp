@@ -36,7 +36,8 @@ int exportGraph(store::Store& store, graph::Format format, const QString& save,
     }
     const QFileInfo info(save);
     const QString path = info.dir().filePath(info.completeBaseName()) + graph::fileSuffix(format);
-    graph::writeFile(graph::load(store, textId), format, path);
+    const QuietSink stop{};
+    graph::writeFile(graph::load(store, textId, &stop), format, path);
     printLine(path);
     return 0;
 }

@@ -189,7 +189,16 @@ const QStringList& measureNames() {
 
 namespace {
 
-Counts countPairs(store::Store& store, int textId) {
+// Every this many rows a long count or fill asks its sink whether to stop.
+constexpr std::size_t kStopCheck = 1 << 16;
+
+void checkStop(const CommandSink* stop, std::size_t row) {
+    if (stop && row % kStopCheck == 0) {
+        throwIfCancelled(*stop);
+    }
+}
+
+Counts countPairs(store::Store& store, int textId, const CommandSink* stop) {
     const QString pares = store::schema::kParesPrefix + QString::number(textId);
     const QString network = store::schema::kNetworkPrefix + QString::number(textId);
     if (!store.tableExists(pares)) {
@@ -202,6 +211,7 @@ Counts countPairs(store::Store& store, int textId) {
     {
         store::RowReader q(store, QStringLiteral("SELECT word1Id, word2Id, predlId FROM ") + pares);
         while (q.next()) {
+            checkStop(stop, rows.size());
             const int a = lexicon.intern(q.text(0));
             const int b = lexicon.intern(q.text(1));
             rows.push_back({static_cast<int>(q.integer(2)), a, b});
@@ -339,7 +349,7 @@ bool available(store::Store& store, int textId) {
 }
 
 std::vector<Row> count(store::Store& store, int textId) {
-    const Counts counts = countPairs(store, textId);
+    const Counts counts = countPairs(store, textId, nullptr);
     std::vector<Row> out;
     out.reserve(counts.pairs.size());
     for (const Counted& c : counts.pairs) {
@@ -358,17 +368,18 @@ std::vector<Row> count(store::Store& store, int textId) {
     return out;
 }
 
-int compute(store::Store& store, int textId) {
-    const Counts counts = countPairs(store, textId);
+int compute(store::Store& store, int textId, const CommandSink* stop) {
+    const Counts counts = countPairs(store, textId, stop);
     std::vector<store::BoundText> words;
     words.reserve(counts.lexicon.size());
     for (std::size_t i = 0; i < counts.lexicon.size(); ++i) {
         words.emplace_back(counts.lexicon.word(static_cast<int>(i)));
     }
     store::ResultTable table(store, tableName(textId), kColumns);
-    table.fill([&counts, &words](store::RowWriter& insert, int lastId) {
+    table.fill([&counts, &words, stop](store::RowWriter& insert, int lastId) {
         int id = lastId;
         for (const Counted& c : counts.pairs) {
+            checkStop(stop, static_cast<std::size_t>(id - lastId));
             insert.setInt(0, ++id);
             insert.setText(1, words[static_cast<std::size_t>(c.a)]);
             insert.setText(2, words[static_cast<std::size_t>(c.b)]);
@@ -413,9 +424,9 @@ bool stored(store::Store& store, int textId) {
     return storedId(store, textId) > 0;
 }
 
-int ensure(store::Store& store, int textId) {
+int ensure(store::Store& store, int textId, const CommandSink* stop) {
     const int id = storedId(store, textId);
-    return id > 0 ? id : compute(store, textId);
+    return id > 0 ? id : compute(store, textId, stop);
 }
 
 std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n, int minFxy) {

@@ -35,6 +35,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/CommandSink.h"
 #include "store/Store.h"
 
 namespace quillon::collocations {
@@ -76,8 +77,11 @@ std::vector<Row> count(store::Store& store, int textId);
 
 // Counts, stores (table emptied first) and registers the table for the text,
 // with its indexes on word1 and word2 (companions); returns its Results id.
-// Running it again refills the table and keeps the one registration.
-int compute(store::Store& store, int textId);
+// Running it again refills the table and keeps the one registration. With a
+// stop sink, the count and the fill end with Cancelled once it says so
+// (checked every 65,536 rows): the table is then neither replaced nor
+// registered.
+int compute(store::Store& store, int textId, const CommandSink* stop = nullptr);
 
 // Whether the text's table is stored and registered (ensure has nothing to
 // count).
@@ -85,7 +89,7 @@ bool stored(store::Store& store, int textId);
 
 // The table's Results id, computing it first when the table is missing or
 // unregistered.
-int ensure(store::Store& store, int textId);
+int ensure(store::Store& store, int textId, const CommandSink* stop = nullptr);
 
 // The names the stored measures go by (column names): fxy, weight, mi, t,
 // logdice, ll, jaccard.

@@ -174,7 +174,7 @@ void writeGexf(const Graph& g, QXmlStreamWriter& x) {
 
 }  // namespace
 
-Graph load(store::Store& store, int textId) {
+Graph load(store::Store& store, int textId, const CommandSink* stop) {
     const QString words = store::schema::kWordsNetworkPrefix + QString::number(textId);
     const QString network = store::schema::kNetworkPrefix + QString::number(textId);
     if (!store.tableExists(network)) {
@@ -203,7 +203,7 @@ Graph load(store::Store& store, int textId) {
         return *it;
     };
     QHash<QPair<QString, QString>, collocations::Row> pairs;
-    collocations::ensure(store, textId);
+    collocations::ensure(store, textId, stop);
     for (collocations::Row& r : collocations::top(store, textId, QStringLiteral("logdice"), 0)) {
         const QPair<QString, QString> key(r.word1, r.word2);
         pairs.insert(key, std::move(r));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "browse/Collocations.h"
+#include "core/CommandSink.h"
 #include "store/Store.h"
 
 namespace quillon::graph {
@@ -47,8 +48,10 @@ struct Graph {
     std::vector<Edge> edges;
 };
 
-// The network of a text. Throws Error when the text has no network table.
-Graph load(store::Store& store, int textId);
+// The network of a text, its measures counted first when they are missing
+// (collocations::ensure, stopped by stop as it says). Throws Error when the
+// text has no network table.
+Graph load(store::Store& store, int textId, const CommandSink* stop = nullptr);
 
 // The file text of the graph in the format (UTF-8 XML).
 QByteArray serialize(const Graph& graph, Format format);

@@ -80,7 +80,7 @@ QSpinBox* spinBox(QWidget* parent, const char* name, int low, int high, int valu
 void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice, QWidget* parent) {
     form.runInBackground(
         [textId](BackgroundRunner::Context& context) {
-            collocations::ensure(context.store, textId);
+            collocations::ensure(context.store, textId, &context.sink);
         },
         [&form, textId, choice, parent = QPointer<QWidget>(parent)](bool ok) {
             if (!ok || !parent) {
@@ -179,7 +179,7 @@ void NetworkWindow::redraw() {
         }
         form_->runInBackground(
             [textId = textId_](BackgroundRunner::Context& context) {
-                collocations::ensure(context.store, textId);
+                collocations::ensure(context.store, textId, &context.sink);
             },
             [window = QPointer<NetworkWindow>(this)](bool ok) {
                 if (ok && window) {

@@ -252,9 +252,8 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
 }
 
 void ResultsPanel::ButtonPictureClick() {
-    guarded([this] {
-        NetworkWindow::open(form_, workbench_.session().openResult.textId, {}, this);
-    });
+    guarded(
+        [this] { NetworkWindow::open(form_, workbench_.session().openResult.textId, {}, this); });
 }
 
 void ResultsPanel::exportGraph(int format) {
@@ -272,7 +271,7 @@ void ResultsPanel::exportGraph(int format) {
         }
         form_.runInBackground(
             [textId, chosen, path](BackgroundRunner::Context& context) {
-                graph::writeFile(graph::load(context.store, textId), chosen, path);
+                graph::writeFile(graph::load(context.store, textId, &context.sink), chosen, path);
             },
             [this](bool ok) {
                 if (ok) {
@@ -288,7 +287,7 @@ void ResultsPanel::ButtonCollocationsClick() {
         // The table is computed in the background the first time; then shown.
         form_.runInBackground(
             [textId](BackgroundRunner::Context& context) {
-                collocations::ensure(context.store, textId);
+                collocations::ensure(context.store, textId, &context.sink);
             },
             [this, textId](bool ok) {
                 if (ok) {
@@ -303,7 +302,8 @@ void ResultsPanel::showCollocations(int textId) {
     browse::showTable(*table_, table);
     DBGrid1->show();
     RichEdit5->hide();
-    shownRows_ = workbench_.requireStore().queryInt(QStringLiteral("SELECT count(*) FROM ") + table);
+    shownRows_ =
+        workbench_.requireStore().queryInt(QStringLiteral("SELECT count(*) FROM ") + table);
     Label10->setText(browse::recordCountText(shownRows_));
 }
 
@@ -357,9 +357,8 @@ void ResultsPanel::Button25Click() {
             },
             [this, path](bool ok) {
                 if (ok) {
-                    guarded([this, path] {
-                        printTextFile(&form_, workbench_.fileDialogs(), path);
-                    });
+                    guarded(
+                        [this, path] { printTextFile(&form_, workbench_.fileDialogs(), path); });
                 }
             });
     });

@@ -212,7 +212,7 @@ void SearchPanel::Button6Click() {
                 search::runSearch(api, context.store, context.sink, found->textId, typed, options);
             const search::SearchOutcome& outcome = found->outcome;
             if (!outcome.failed && !outcome.searchWord.isEmpty()) {
-                collocations::ensure(context.store, found->textId);
+                collocations::ensure(context.store, found->textId, &context.sink);
                 found->companions =
                     collocations::companions(context.store, found->textId, outcome.searchWord);
             }

@@ -116,6 +116,15 @@ TEST_F(CollocationsTest, EveryFigureByHand) {
                                    "AND textId=1 AND typeId=11"),
               1);
     EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM collocations_1"), 4);
+
+    // Stopped ("Отмена", Ctrl+C): the stored table stays as it was.
+    struct Stopped : NullSink {
+        bool cancelled() const override { return true; }
+    } stopped;
+    db_.store().exec("DELETE FROM collocations_1 WHERE id > 1");
+    EXPECT_THROW(collocations::compute(db_.store(), 1, &stopped), Cancelled);
+    EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM collocations_1"), 1);
+    EXPECT_EQ(collocations::ensure(db_.store(), 1, &stopped), resultId);  // nothing to count
 }
 
 TEST_F(CollocationsTest, TopAndCompanions) {
