@@ -31,7 +31,14 @@ int runMigrate(const QStringList& args) {
     store::Store target(targetSettings);
     printLine(QStringLiteral("Перенос из %1 в %2")
                   .arg(sourceSettings.describe(), targetSettings.describe()));
-    const int tables = store::migrate(source, target, [](const QString& line) { printLine(line); });
+    // Ctrl+C stops it after the table being copied; the target's one
+    // transaction is rolled back, so it stays empty.
+    const int tables = store::migrate(source, target, [](const QString& line) {
+        printLine(line);
+        if (interrupted()) {
+            throw Cancelled();
+        }
+    });
     printLine(QStringLiteral("Перенесено таблиц: %1").arg(tables));
     return 0;
 }
