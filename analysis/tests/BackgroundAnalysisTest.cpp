@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,6 +38,7 @@ namespace {
 struct Window {
     explicit Window(const QString& text) : parameters(&form, settings.filePath("q.conf")) {
         menu = new AnalysisMenu(form, parameters);
+        bench.prepareLogin("anna", "pw");
         form.show();
         control<QLineEdit>(form, "loginTb")->setText("anna");
         control<QLineEdit>(form, "passTb")->setText("pw");
@@ -187,6 +189,17 @@ class BackgroundAnalysisTest : public QObject {
         QCOMPARE(bar->value(), 0);  // the full analysis resets the bar at its end
         QCOMPARE(bar->maximum(), 100);
 
+        // The window's tables as they are, before the batch tool runs (on a
+        // server the batch tool's database is the same one, emptied).
+        const QStringList tables = testing::registry(w.store());
+        QCOMPARE(tables.size(), 6);
+        QMap<QString, QStringList> windowRows;
+        for (const QString& entry : tables) {
+            const QString table = entry.section('|', 1, 1);
+            windowRows[table] = testing::rows(w.store(), table);
+            QVERIFY2(!windowRows[table].isEmpty(), qPrintable(table));
+        }
+
         testing::TempDatabase batchDatabase;
         QProcess batch;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -197,14 +210,9 @@ class BackgroundAnalysisTest : public QObject {
         QVERIFY(batch.waitForFinished(120000));
         QCOMPARE(batch.exitCode(), 0);
 
-        const QStringList tables = testing::registry(w.store());
-        QCOMPARE(tables.size(), 6);
         QCOMPARE(testing::registry(batchDatabase.store()), tables);
-        for (const QString& entry : tables) {
-            const QString table = entry.section('|', 1, 1);
-            const QStringList windowRows = testing::rows(w.store(), table);
-            QVERIFY2(!windowRows.isEmpty(), qPrintable(table));
-            QCOMPARE(testing::rows(batchDatabase.store(), table), windowRows);
+        for (auto it = windowRows.cbegin(); it != windowRows.cend(); ++it) {
+            QCOMPARE(testing::rows(batchDatabase.store(), it.key()), it.value());
         }
     }
 };
