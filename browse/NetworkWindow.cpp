@@ -77,24 +77,34 @@ QSpinBox* spinBox(QWidget* parent, const char* name, int low, int high, int valu
 
 }  // namespace
 
-void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice, QWidget* parent) {
-    form.runInBackground(
-        [textId](BackgroundRunner::Context& context) {
-            collocations::ensure(context.store, textId, &context.sink);
-        },
-        [&form, textId, choice, parent = QPointer<QWidget>(parent)](bool ok) {
-            if (!ok || !parent) {
-                return;
-            }
-            runGuarded(parent, [&] {
-                auto* window = new NetworkWindow(form.workbench(), textId, choice, parent);
-                window->form_ = &form;
-                window->setObjectName(QStringLiteral("NetworkWindow"));
-                window->setWindowFlag(Qt::Window);
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->show();
+void whenMeasuresStored(TForm2& form, int textId, QWidget* context,
+                        const std::function<void()>& then) {
+    runGuarded(context, [&] {
+        if (collocations::stored(form.workbench().requireStore(), textId)) {
+            then();
+            return;
+        }
+        form.runInBackground(
+            [textId](BackgroundRunner::Context& run) {
+                collocations::ensure(run.store, textId, &run.sink);
+            },
+            [then, context = QPointer<QWidget>(context)](bool ok) {
+                if (ok && context) {
+                    runGuarded(context, then);
+                }
             });
-        });
+    });
+}
+
+void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice, QWidget* parent) {
+    whenMeasuresStored(form, textId, parent, [&form, textId, choice, parent] {
+        auto* window = new NetworkWindow(form.workbench(), textId, choice, parent);
+        window->form_ = &form;
+        window->setObjectName(QStringLiteral("NetworkWindow"));
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
 }
 
 NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Choice& choice,
@@ -172,21 +182,11 @@ picture::Choice NetworkWindow::choice() const {
 }
 
 void NetworkWindow::redraw() {
-    runGuarded(this, [this] {
-        if (!form_ || collocations::stored(workbench_.requireStore(), textId_)) {
-            drawNow();
-            return;
-        }
-        form_->runInBackground(
-            [textId = textId_](BackgroundRunner::Context& context) {
-                collocations::ensure(context.store, textId, &context.sink);
-            },
-            [window = QPointer<NetworkWindow>(this)](bool ok) {
-                if (ok && window) {
-                    runGuarded(window, [&] { window->drawNow(); });
-                }
-            });
-    });
+    if (form_) {
+        whenMeasuresStored(*form_, textId_, this, [this] { drawNow(); });
+    } else {
+        runGuarded(this, [this] { drawNow(); });
+    }
 }
 
 void NetworkWindow::drawNow() {

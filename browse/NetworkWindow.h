@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "browse/NetworkLayout.h"
 
@@ -41,15 +42,22 @@ namespace quillon {
 class TForm2;
 class Workbench;
 
+// Calls then on the GUI thread once the text's association measures are
+// stored: at once when they are, else after counting them on form's
+// background runner. then runs guarded, with errors shown over context, and
+// not at all when context is gone meanwhile or the count failed or was
+// cancelled (its error is shown as the runner shows errors).
+void whenMeasuresStored(TForm2& form, int textId, QWidget* context,
+                        const std::function<void()>& then);
+
 class NetworkWindow : public QWidget {
     Q_OBJECT
 
   public:
     // Opens the picture of text textId in a window of its own beside parent
-    // (deleted when closed), named "NetworkWindow". The text's measures
-    // table is counted first when it is missing, on the window's background
-    // runner (TForm2::runInBackground); the picture opens once that has
-    // ended well. Errors are shown by the message display.
+    // (deleted when closed), named "NetworkWindow", once the text's measures
+    // are stored (whenMeasuresStored). Errors are shown by the message
+    // display.
     static void open(TForm2& form, int textId, const picture::Choice& choice, QWidget* parent);
 
     // The picture of text textId by choice (its measure, count and floor

@@ -157,10 +157,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(ButtonCollocations, &QPushButton::clicked, this,
             &ResultsPanel::ButtonCollocationsClick);
     connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
-    connect(graphMl, &QAction::triggered, this,
-            [this] { exportGraph(static_cast<int>(graph::Format::GraphMl)); });
-    connect(gexf, &QAction::triggered, this,
-            [this] { exportGraph(static_cast<int>(graph::Format::Gexf)); });
+    connect(graphMl, &QAction::triggered, this, [this] { exportGraph(graph::Format::GraphMl); });
+    connect(gexf, &QAction::triggered, this, [this] { exportGraph(graph::Format::Gexf); });
     DBGrid1->installEventFilter(this);
 
     // Choosing the save path makes "Создать файл" usable.
@@ -256,9 +254,8 @@ void ResultsPanel::ButtonPictureClick() {
         [this] { NetworkWindow::open(form_, workbench_.session().openResult.textId, {}, this); });
 }
 
-void ResultsPanel::exportGraph(int format) {
-    guarded([this, format] {
-        const auto chosen = static_cast<graph::Format>(format);
+void ResultsPanel::exportGraph(graph::Format chosen) {
+    guarded([this, chosen] {
         const int textId = workbench_.session().openResult.textId;
         const QString suffix = graph::fileSuffix(chosen);
         QString path = workbench_.fileDialogs().saveFile(
@@ -269,31 +266,23 @@ void ResultsPanel::exportGraph(int format) {
         if (QFileInfo(path).suffix().isEmpty()) {
             path += suffix;
         }
-        form_.runInBackground(
-            [textId, chosen, path](BackgroundRunner::Context& context) {
-                graph::writeFile(graph::load(context.store, textId, &context.sink), chosen, path);
-            },
-            [this](bool ok) {
-                if (ok) {
-                    messages().information(this, QStringLiteral("Файл успешно создан!"));
-                }
-            });
+        writeFileInBackground([textId, chosen, path](BackgroundRunner::Context& context) {
+            graph::writeFile(graph::load(context.store, textId, &context.sink), chosen, path);
+        });
     });
 }
 
 void ResultsPanel::ButtonCollocationsClick() {
-    guarded([this] {
-        const int textId = workbench_.session().openResult.textId;
-        // The table is computed in the background the first time; then shown.
-        form_.runInBackground(
-            [textId](BackgroundRunner::Context& context) {
-                collocations::ensure(context.store, textId, &context.sink);
-            },
-            [this, textId](bool ok) {
-                if (ok) {
-                    guarded([this, textId] { showCollocations(textId); });
-                }
-            });
+    // The table is counted in the background the first time; then shown.
+    const int textId = workbench_.session().openResult.textId;
+    whenMeasuresStored(form_, textId, this, [this, textId] { showCollocations(textId); });
+}
+
+void ResultsPanel::writeFileInBackground(BackgroundRunner::Command command) {
+    form_.runInBackground(std::move(command), [this](bool ok) {
+        if (ok) {
+            messages().information(this, QStringLiteral("Файл успешно создан!"));
+        }
     });
 }
 
@@ -313,15 +302,9 @@ void ResultsPanel::Button23Click() {
         const QString table =
             browse::checkedTable(workbench_.requireStore(), browser().shownTable());
         const QString path = session.OutputFileForType(session.openResult.typeId);
-        form_.runInBackground(
-            [table, path](BackgroundRunner::Context& context) {
-                browse::exportTable(context.store, table, path, context.sink);
-            },
-            [this](bool ok) {
-                if (ok) {
-                    messages().information(this, QStringLiteral("Файл успешно создан!"));
-                }
-            });
+        writeFileInBackground([table, path](BackgroundRunner::Context& context) {
+            browse::exportTable(context.store, table, path, context.sink);
+        });
     });
 }
 
@@ -332,15 +315,9 @@ void ResultsPanel::ButtonCsvClick() {
         if (!job) {
             return;
         }
-        form_.runInBackground(
-            [job = *job](BackgroundRunner::Context& context) {
-                writeResultCsv(context.store, job, context.sink);
-            },
-            [this](bool ok) {
-                if (ok) {
-                    messages().information(this, QStringLiteral("Файл успешно создан!"));
-                }
-            });
+        writeFileInBackground([job = *job](BackgroundRunner::Context& context) {
+            writeResultCsv(context.store, job, context.sink);
+        });
     });
 }
 

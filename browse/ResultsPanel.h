@@ -54,6 +54,9 @@ class Store;
 namespace browse {
 class ResultsBrowser;
 }
+namespace graph {
+enum class Format;
+}
 
 class ResultsPanel : public QWidget {
     Q_OBJECT
@@ -82,7 +85,7 @@ class ResultsPanel : public QWidget {
     void ButtonPictureClick();       // Картина сети: the picture window of the text
     // Экспорт графа (ButtonGraph, menu actions ActionGraphMl/ActionGexf): the
     // text's network as a graph file chosen in the save dialog.
-    void exportGraph(int format);
+    void exportGraph(graph::Format format);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +96,9 @@ class ResultsPanel : public QWidget {
     void deleteSelectedRows();
     // Shows the text's measures table in the grid (it exists).
     void showCollocations(int textId);
+    // Runs a command that writes a file in the background and says "Файл
+    // успешно создан!" once it has ended well.
+    void writeFileInBackground(BackgroundRunner::Command command);
 
     TForm2& form_;
     Workbench& workbench_;

@@ -179,8 +179,7 @@ store::Store& TForm11::store() {
 void TForm11::setRunner(BackgroundRunner& runner) {
     disconnect(runningWatch_);
     runner_ = &runner;
-    runningWatch_ =
-        connect(runner_, &BackgroundRunner::runningChanged, this, &TForm11::setRunning);
+    runningWatch_ = connect(runner_, &BackgroundRunner::runningChanged, this, &TForm11::setRunning);
 }
 
 void TForm11::setRunning(bool running) {
@@ -188,14 +187,10 @@ void TForm11::setRunning(bool running) {
         disabledDuringRun_.restore();
         return;
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4,
-                                                            CheckBox1, DBGrid1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, CheckBox1, DBGrid1}) {
         disabledDuringRun_.disable(control);
     }
-}
-
-void TForm11::runLong(BackgroundRunner::Command command, BackgroundRunner::After after) {
-    runner_->start(std::move(command), std::move(after));
 }
 
 void TForm11::showFor(int typeId, int id, const QString& name, const QString& savePath,
@@ -336,7 +331,7 @@ void TForm11::unite(unions::Operation op) {
     unionModel_->clear();
     candidates_->clear();
     auto out = std::make_shared<unions::UnionOutcome>();
-    runLong(
+    runner_->start(
         [out, op, first = first_, second = second_](BackgroundRunner::Context& context) {
             *out = unions::unite(context.store, op, first, second, context.sink);
         },
@@ -381,7 +376,7 @@ void TForm11::Button2Click() {
         return;
     }
     const QString path = unions::unionFilePath(savePath_, lastUnionTable_);
-    runLong(
+    runner_->start(
         [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
             unions::writeUnion(context.store, op, table, path, unions::LineStyle::Numbered,
                                context.sink);
@@ -398,7 +393,7 @@ void TForm11::Button3Click() {
         return;
     }
     const QString path = unions::printFilePath();
-    runLong(
+    runner_->start(
         [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
             unions::writeUnion(context.store, op, table, path, unions::LineStyle::RowLine,
                                context.sink);

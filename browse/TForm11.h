@@ -96,8 +96,6 @@ class TForm11 : public QDialog {
     void showUnionArea(bool sentences);
     Result candidateAt(const QModelIndex& index) const;
     store::Store& store();
-    // Starts a long command on the runner; nothing while it runs another.
-    void runLong(BackgroundRunner::Command command, BackgroundRunner::After after);
     void setRunning(bool running);
 
     Workbench& workbench_;

@@ -163,10 +163,7 @@ void prepareIndexes(store::Store& store, int textId) {
                   {store::KindPares, "word2Id"},
                   {store::KindNetwork, "word1Id"},
                   {store::KindNetwork, "word2Id"},
-                  {store::KindWordsNetwork, "word"},
-                  // The companions of a word, once the measures are stored.
-                  {store::KindCollocations, "word1"},
-                  {store::KindCollocations, "word2"}};
+                  {store::KindWordsNetwork, "word"}};
     for (const auto& w : wanted) {
         try {
             tryIndex(store, resultTable(store, textId, w.kind), QString::fromLatin1(w.column));

@@ -226,28 +226,15 @@ void LettersPanel::N39Click() {
 void LettersPanel::Button12Click() {
     // The search appends to the areas as the window shows them when it starts.
     auto areas = std::make_shared<QueuedAreas>(*this, *view_);
-    struct Outcome {
-        bool started = false;  // the header lines are shown
-        bool counted = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
+    auto counted = std::make_shared<bool>(false);
     const LexavarApi& api = workbench_.lexavar();
     form_.runInBackground(
-        [areas, outcome, &api, combination = Edit3->text()](BackgroundRunner::Context& context) {
+        [areas, counted, &api, combination = Edit3->text()](BackgroundRunner::Context& context) {
             letters::LettersCommands commands(context.session, api, *areas, context.sink);
-            try {
-                outcome->counted = commands.searchCombination(combination);
-            } catch (...) {
-                outcome->started = context.session.searchStarted;
-                throw;
-            }
-            outcome->started = context.session.searchStarted;
+            *counted = commands.searchCombination(combination);
         },
-        [this, outcome](bool) {
-            if (outcome->started) {
-                workbench_.session().searchStarted = true;
-            }
-            if (outcome->counted) {
+        [this, counted](bool) {
+            if (*counted) {
                 offerPrinting(3);
             }
         });

@@ -134,10 +134,14 @@ void BackgroundRunner::onThreadFinished() {
     delete thread_;
     thread_ = nullptr;
 
-    // The command's vocabularies become the session's, as if it had run here.
+    // What commands write in the session becomes the window's, as if they had
+    // run here: the vocabularies, and whether the combination search has shown
+    // its header lines (only choosing or viewing a text clears it, and neither
+    // can happen during a run).
     Session& session = workbench_.session();
     session.fullVocabulary = std::move(session_.fullVocabulary);
     session.networkVocabulary = std::move(session_.networkVocabulary);
+    session.searchStarted = session_.searchStarted;
     session_ = Session();
 
     const bool ok = !error_ && !cancelled_;

@@ -6,8 +6,9 @@
 // Each run gets a thread of its own that opens its own Store on the
 // workbench's settings (SQLite in WAL mode lets the window's connection read
 // meanwhile) and closes it when the command ends. The command works on a copy
-// of the session; the vocabularies it built are handed back to the window's
-// session once it ends (on the GUI thread, successful or not). The library
+// of the session; what commands write in it (the vocabularies, the
+// combination search's searchStarted) is handed back to the window's session
+// once it ends (on the GUI thread, successful or not). The library
 // binding of the workbench is used by the worker alone while a command runs:
 // the window disables every command that could call it meanwhile.
 //

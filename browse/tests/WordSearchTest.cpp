@@ -120,7 +120,8 @@ TEST_F(WordSearchTest, ConnectionsOnBothSidesWithinTheNetworkVocabulary) {
     EXPECT_EQ(indexes, 5);
     EXPECT_EQ(find(1, "дом").connections, partners);
 
-    // Stored measures get the two word indexes their companions' lookup uses.
+    // Stored measures have the two word indexes their companions' lookup uses
+    // (made as they are stored); preparing the text leaves them as they are.
     collocations::compute(store(), 1);
     {
         search::IndexPreparer preparer(db_.settings());
