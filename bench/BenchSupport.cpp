@@ -60,6 +60,18 @@ bool readable(const QStringList& texts) {
     return true;
 }
 
+std::optional<QStringList> prepare(int argc, char** argv, int count, const LexavarApi& api) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        texts << argumentOr(argc, argv, i + 1, i == 0 ? corpusText() : secondText(corpusText()));
+    }
+    if (!readable(texts) ||
+        !startDictionary(api, argumentOr(argc, argv, count + 1, dataFolder()))) {
+        return std::nullopt;
+    }
+    return texts;
+}
+
 long peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

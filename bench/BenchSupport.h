@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/LexavarApi.h"
 
@@ -33,6 +34,12 @@ bool startDictionary(const LexavarApi& api, const QString& data);
 // Whether every text can be read (prints "cannot read TEXT" to standard
 // error for the first that cannot).
 bool readable(const QStringList& texts);
+
+// The common start of a benchmark over texts: argv[1..count] or else the
+// first corpus text and the second novel, checked readable, and api started
+// on the dictionary of argv[count + 1] or else dataFolder(). The texts, or
+// nothing after saying why on standard error.
+std::optional<QStringList> prepare(int argc, char** argv, int count, const LexavarApi& api);
 
 // The peak resident memory of the process so far, in MB.
 long peakMegabytes();

@@ -53,15 +53,12 @@ QByteArray loadAverage() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString text = bench::argumentOr(argc, argv, 1, bench::corpusText());
-    const QString data = bench::argumentOr(argc, argv, 2, bench::dataFolder());
-    if (!bench::readable({text})) {
-        return 1;
-    }
     const LexavarApi api = LexavarApi::linked();
-    if (!bench::startDictionary(api, data)) {
+    const std::optional<QStringList> texts = bench::prepare(argc, argv, 1, api);
+    if (!texts) {
         return 1;
     }
+    const QString& text = texts->front();
 
     std::printf("load average at start: %s\n", loadAverage().constData());
     QTemporaryDir folder;

@@ -85,29 +85,22 @@ void analyse(const LexavarApi& api, store::Store& store, int textId, const QStri
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString first = bench::argumentOr(argc, argv, 1, bench::corpusText());
-    const QString texts[2] = {
-        first, bench::argumentOr(argc, argv, 2, bench::secondText(bench::corpusText()))};
-    const QString data = bench::argumentOr(argc, argv, 3, bench::dataFolder());
-
-    if (!bench::readable({texts[0], texts[1]})) {
-        return 1;
-    }
     const LexavarApi api = LexavarApi::linked();
-    if (!bench::startDictionary(api, data)) {
+    const std::optional<QStringList> texts = bench::prepare(argc, argv, 2, api);
+    if (!texts) {
         return 1;
     }
 
     QTemporaryDir folder;
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
     for (int i = 0; i < 2; ++i) {
-        analyse(api, store, i + 1, texts[i], folder.path());
+        analyse(api, store, i + 1, (*texts)[i], folder.path());
     }
 
     Session session;
     applyOutputNames(session, deriveOutputNames(folder.filePath(QStringLiteral("out.frq"))));
     browse::ResultsBrowser browser(store, session);
-    browser.chooseText(QFileInfo(texts[0]).fileName());
+    browser.chooseText(QFileInfo(texts->front()).fileName());
 
     QElapsedTimer t;
     const double before = residentMegabytes();

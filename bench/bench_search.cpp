@@ -41,15 +41,12 @@ void searchOnce(const LexavarApi& api, store::Store& store, const QString& word,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString text = bench::argumentOr(argc, argv, 1, bench::corpusText());
-    const QString data = bench::argumentOr(argc, argv, 2, bench::dataFolder());
-    if (!bench::readable({text})) {
-        return 1;
-    }
     const LexavarApi api = LexavarApi::linked();
-    if (!bench::startDictionary(api, data)) {
+    const std::optional<QStringList> texts = bench::prepare(argc, argv, 1, api);
+    if (!texts) {
         return 1;
     }
+    const QString& text = texts->front();
 
     QTemporaryDir folder;
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));

@@ -84,17 +84,13 @@ void timeUnion(store::Store& store, const char* what, unions::Operation op, cons
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString first = bench::argumentOr(argc, argv, 1, bench::corpusText());
-    const QString second = bench::argumentOr(argc, argv, 2, bench::secondText(bench::corpusText()));
-    const QString data = bench::argumentOr(argc, argv, 3, bench::dataFolder());
-    if (!bench::readable({first, second})) {
-        return 1;
-    }
-
     const LexavarApi api = LexavarApi::linked();
-    if (!bench::startDictionary(api, data)) {
+    const std::optional<QStringList> texts = bench::prepare(argc, argv, 2, api);
+    if (!texts) {
         return 1;
     }
+    const QString& first = (*texts)[0];
+    const QString& second = (*texts)[1];
 
     QTemporaryDir folder;
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));

@@ -1,7 +1,8 @@
 // The window against the batch tool: "Полный анализ" with every box checked
 // ("Угадывать незнакомые слова" too), run by the real main window headless
-// (offscreen), and `quillon-batch analyse --predict` on the same text, each into a fresh SQLite database. Prints both
-// wall-clock times and their ratio (window / batch).
+// (offscreen), and `quillon-batch analyse --predict` on the same text, each
+// into a fresh SQLite database. Prints each round's wall-clock times, their
+// medians and the ratio of the medians (window / batch).
 //
 //   bench_window [TEXT [ROUNDS]]   (default ../shared/corpus/anna_karenina.cp1251.txt
 //                                  beside the repository, 3 rounds)
