@@ -11,7 +11,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/VectorState.h"
 #include "store/ResultTable.h"
 #include "store/RowReader.h"
 #include "store/Schema.h"
@@ -322,9 +321,6 @@ Counts countPairs(store::Store& store, int textId, const CommandSink* stop) {
         }
     }
 
-    // The reads above went through the database library: the measures and
-    // the sort below are floating-point loops (core/VectorState.h).
-    clearUpperVectorState();
     for (Counted& c : out.pairs) {
         c.fx = f[static_cast<std::size_t>(c.a)];
         c.fy = f[static_cast<std::size_t>(c.b)];

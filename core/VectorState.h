@@ -3,7 +3,8 @@
 //
 // Some library code the program calls returns with the upper halves of the
 // AVX registers still in use (seen in Qt's QSqlDatabase::database(), which
-// every query of the store goes through). Until they are cleared, every
+// every query of the store goes through: Store::database() clears the state
+// after it, so that no caller needs to). Until they are cleared, every
 // legacy SSE instruction - all scalar double arithmetic, the maths library's
 // calls and many of the small copies the compiler emits - runs much slower
 // on some processors (seventeen times slower measured on a virtual Xeon:

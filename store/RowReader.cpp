@@ -6,7 +6,6 @@
 #include <QSqlError>
 #include <QVariant>
 
-#include "core/VectorState.h"
 #include "store/RowWriter.h"
 
 namespace quillon::store {
@@ -21,9 +20,6 @@ RowReader::RowReader(Store& store, const QString& sql) : sql_(sql) {
                 QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql_));
         }
     }
-    // Reaching the connection may leave the slow vector state behind
-    // (core/VectorState.h); the rows are read in a tight loop.
-    clearUpperVectorState();
 }
 
 RowReader::~RowReader() {

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <string>
 
-#include "core/VectorState.h"
 
 namespace quillon::store {
 
@@ -102,7 +101,6 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
         copy_ = conn;
         fields_.resize(static_cast<std::size_t>(columns.size()));
         buffer_.reserve(kCopyChunk + 4096);
-        clearUpperVectorState();  // rows follow in a tight loop (VectorState.h)
         return;
     }
     QStringList marks;
@@ -114,11 +112,9 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
            marks.join(QStringLiteral(", ")) + QStringLiteral(");");
     if (sqlite3* db = sqliteHandle(store)) {
         statement_ = prepareSqlite(db, sql_);
-        clearUpperVectorState();
         return;
     }
     query_ = store.prepare(sql_);
-    clearUpperVectorState();
 }
 
 RowWriter::~RowWriter() {
