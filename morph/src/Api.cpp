@@ -31,7 +31,8 @@ struct LibraryState {
     std::vector<std::string> copyWords;
     const MorphEngine* copyEngine = nullptr;
     std::uint64_t copyGeneration = ~0ull;
-    bool predict = false;  // SetPrediction; kept across Start
+    bool predict = false;       // SetPrediction; kept across Start
+    bool disambiguate = false;  // SetDisambiguation; kept across Start
 };
 
 LibraryState& State() {
@@ -173,6 +174,13 @@ int AnalyseString(const char* word) {
     return static_cast<int>(s.engine->variants().size());
 }
 
+int ChosenCount(int u) {
+    const LibraryState& s = State();
+    if (!s.disambiguate || !Unit(u))
+        return -1;
+    return -1;
+}
+
 }  // namespace
 }  // namespace lexavar
 
@@ -299,6 +307,21 @@ int SetPrediction(int on) {
 int IsPredicted(int v) {
     const MorphVariant* m = Variant(v);
     return m ? (m->predicted ? 1 : 0) : -1;
+}
+
+int SetDisambiguation(int on) {
+    LibraryState& s = State();
+    const int previous = s.disambiguate ? 1 : 0;
+    s.disambiguate = on != 0;
+    return previous;
+}
+
+int GetChosenCount(int u) {
+    return Guarded(-1, [&] { return ChosenCount(u); });
+}
+
+int GetContextModel(void) {
+    return 0;
 }
 const char* GetMainForm(int v) {
     LibraryState& s = State();
