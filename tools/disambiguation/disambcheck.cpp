@@ -141,14 +141,12 @@ int main(int argc, char** argv) {
                 if (t.spaceAfter)
                     text += ' ';
             }
-            GrafAnalys(text.c_str());
+            const int count = GrafAnalys(text.c_str());
             // Unit offsets: units cover the text one after another.
             std::map<std::pair<std::size_t, std::size_t>, int> units;
             std::size_t offset = 0;
-            for (int u = 0;; ++u) {
+            for (int u = 0; u < count; ++u) {
                 const std::size_t len = std::string(GetWord(u)).size();
-                if (len == 0)
-                    break;
                 units[{offset, offset + len}] = u;
                 offset += len;
             }
