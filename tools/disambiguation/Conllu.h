@@ -176,7 +176,8 @@ inline bool IsCyrillicWord(std::string_view cp) {
 }
 
 // The dictionary's type codes that stand for a UD part of speech, the usual
-// one first (see data/README). Empty for PUNCT, SYM and X.
+// one first (see data/README); CONJ is the older name of both conjunction
+// classes. Empty for PUNCT, SYM and X.
 inline std::vector<int> TypesOfPos(std::string_view pos) {
     if (pos == "NOUN")
         return {1, 23, 3, 4};
@@ -190,7 +191,7 @@ inline std::vector<int> TypesOfPos(std::string_view pos) {
         return {8, 10, 0};
     if (pos == "ADP")
         return {2};
-    if (pos == "CCONJ" || pos == "SCONJ")
+    if (pos == "CCONJ" || pos == "SCONJ" || pos == "CONJ")
         return {17};
     if (pos == "PART")
         return {18};

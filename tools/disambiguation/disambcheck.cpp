@@ -40,6 +40,7 @@ struct Figures {
     long tokens = 0, unaligned = 0, covered = 0, lemma = 0, pos = 0;
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
+    std::map<std::string, long> posConfusions;  // gold part of speech -> type code
 };
 
 double Percent(long a, long b) {
@@ -70,7 +71,11 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             const std::vector<int> types = conllu::TypesOfPos(a.pos);
             f.covered += covered;
             f.lemma += n > 0 && first == a.gold;
-            f.pos += n > 0 && std::find(types.begin(), types.end(), type) != types.end();
+            const bool posRight =
+                n > 0 && std::find(types.begin(), types.end(), type) != types.end();
+            f.pos += posRight;
+            if (!posRight)
+                ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
             if (n > 0 && first == a.gold)
                 continue;
             if (n == 0) {
@@ -195,6 +200,15 @@ int main(int argc, char** argv) {
             std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first > b.first : a.second < b.second;
             });
+            for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
+                std::printf("    %5ld  %s\n", top[k].first, top[k].second.c_str());
+            top.clear();
+            for (const auto& [what, n] : on.posConfusions)
+                top.push_back({n, what});
+            std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
+            std::printf("  part-of-speech errors with disambiguation on:\n");
             for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
                 std::printf("    %5ld  %s\n", top[k].first, top[k].second.c_str());
         }

@@ -11,7 +11,7 @@
 // Lexavar analyses a unit of a text; its gold reading is the reading whose
 // normal form is the token's lemma (lower case, ё read as е) with a type
 // code that stands for its UD part of speech (the usual one first), or
-// failing that with any type code. Tokens without a gold reading still serve
+// failing that the only reading with that normal form. Tokens without a gold reading still serve
 // as context. An averaged perceptron then learns, over N passes (default 5)
 // in a fixed order, to choose each ambiguous word's gold reading greedily
 // from left to right with the features of morph/src/Context.h. The file
@@ -181,17 +181,27 @@ int main(int argc, char** argv) {
                 std::string lemma;
                 conllu::ToCp1251(tok.lemma, lemma);
                 lemma = conllu::Folded(lemma);
-                std::vector<int> types = conllu::TypesOfPos(tok.pos);
-                for (int type = 0; type < 100; ++type)
-                    if (std::find(types.begin(), types.end(), type) == types.end())
-                        types.push_back(type);
-                for (int type : types) {
+                for (int type : conllu::TypesOfPos(tok.pos)) {
                     const std::uint64_t h = ReadingHash(lemma, type);
                     for (std::uint32_t r = 0; r < f.readingCount && gold < 0; ++r)
                         if (forms.reading(f.firstReading + r).hash == h)
                             gold = static_cast<int>(r);
                     if (gold >= 0)
                         break;
+                }
+                // Failing that, the only reading with the lemma, of any type.
+                if (gold < 0) {
+                    int matches = 0;
+                    for (int type = 0; type < 100; ++type) {
+                        const std::uint64_t h = ReadingHash(lemma, type);
+                        for (std::uint32_t r = 0; r < f.readingCount; ++r)
+                            if (forms.reading(f.firstReading + r).hash == h) {
+                                gold = static_cast<int>(r);
+                                ++matches;
+                            }
+                    }
+                    if (matches != 1)
+                        gold = -1;
                 }
                 ++words;
                 golden += gold >= 0;
