@@ -41,7 +41,44 @@ struct Figures {
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
     std::map<std::string, long> posConfusions;  // gold part of speech -> type code
+    long convention[5] = {};                    // lemma errors that are differences of convention
 };
+
+// Lemma conventions on which UD and the dictionary (OpenCorpora) differ
+// systematically; -1 when the error is none of them.
+const char* const kConventions[] = {
+    "possessive его/её/их (DET): UD keeps the form, the dictionary has он/она/они",
+    "substantive то/всё/все/это (PRON): the dictionary has тот/весь/этот",
+    "comparative as adverb (ADV): the dictionary has the adjective",
+    "predicative in -о (ADJ in UD): the dictionary has the adverb or predicative",
+    "passive in -ся (VERB): UD drops -ся",
+};
+
+int Convention(const std::string& gold, const std::string& pos, const std::string& first, int type,
+               const std::string& form) {
+    auto cp = [](const char* utf8) {
+        std::string out;
+        conllu::ToCp1251(utf8, out);
+        return out;
+    };
+    auto in = [&](const std::string& x, std::initializer_list<const char*> list) {
+        for (const char* w : list)
+            if (x == cp(w))
+                return true;
+        return false;
+    };
+    if (pos == "DET" && in(gold, {"его", "ее", "их"}) && in(first, {"он", "она", "они"}))
+        return 0;
+    if (pos == "PRON" && in(gold, {"то", "все", "это"}) && in(first, {"тот", "весь", "этот"}))
+        return 1;
+    if (pos == "ADV" && type == 5)
+        return 2;
+    if (pos == "ADJ" && (type == 8 || type == 10) && first == form)
+        return 3;
+    if ((pos == "VERB" || pos == "AUX") && first.size() > 2 && first == gold + cp("ся"))
+        return 4;
+    return -1;
+}
 
 double Percent(long a, long b) {
     return b ? 100.0 * a / b : 0.0;
@@ -49,7 +86,7 @@ double Percent(long a, long b) {
 
 struct Aligned {
     int unit;  // -1: no unit covers the token exactly
-    std::string gold, pos, formUtf8, goldUtf8;
+    std::string gold, pos, formUtf8, goldUtf8, form;
 };
 
 void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& sentences,
@@ -78,6 +115,11 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
                 ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
             if (n > 0 && first == a.gold)
                 continue;
+            if (n > 0) {
+                const int c = Convention(a.gold, a.pos, first, type, a.form);
+                if (c >= 0)
+                    ++f.convention[c];
+            }
             if (n == 0) {
                 ++f.noVariants;
                 continue;
@@ -167,7 +209,7 @@ int main(int argc, char** argv) {
                 conllu::ToCp1251(t.lemma, gold);
                 const auto it = units.find(spans[k]);
                 aligned.push_back({it == units.end() ? -1 : it->second, conllu::Folded(gold), t.pos,
-                                   t.form, t.lemma});
+                                   t.form, t.lemma, conllu::Folded(cp)});
             }
             sentences.push_back({text, std::move(aligned)});
         }
@@ -193,6 +235,14 @@ int main(int argc, char** argv) {
         std::printf("    gold lemma not among readings  %6ld\n", on.notAmong);
         std::printf("    chose another type             %6ld\n", on.otherType);
         std::printf("    chose another normal form of the same type %ld\n", on.sameType);
+        long conventions = 0;
+        std::printf("  of all these, differences of lemma convention:\n");
+        for (int c = 0; c < 5; ++c) {
+            std::printf("    %6ld  %s\n", on.convention[c], kConventions[c]);
+            conventions += on.convention[c];
+        }
+        std::printf("  lemma, these conventions counted as agreement: %.2f%%\n",
+                    Percent(on.lemma + conventions, on.tokens));
         if (show > 0) {
             std::vector<std::pair<long, std::string>> top;
             for (const auto& [what, n] : on.confusions)

@@ -116,6 +116,7 @@ bool TokenOf(const std::string& cp, ContextToken& t, bool& word) {
 int main(int argc, char** argv) {
     std::string data = QUILLON_DISAMB_DATA, out, corpus;
     int epochs = 5;
+    float threshold = 0.02f;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--data" && k + 1 < argc)
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
             out = argv[++k];
         else if (a == "--epochs" && k + 1 < argc)
             epochs = std::max(1, std::atoi(argv[++k]));
+        else if (a == "--threshold" && k + 1 < argc)
+            threshold = std::strtof(argv[++k], nullptr);
         else if (corpus.empty())
             corpus = a;
         else {
@@ -285,7 +288,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pass %d: %.2f%% of ambiguous words right\n", epoch + 1,
                      total ? 100.0 * right / total : 0.0);
     }
-    std::vector<std::pair<std::uint64_t, float>> weights = model.Averaged(0.02f);
+    std::vector<std::pair<std::uint64_t, float>> weights = model.Averaged(threshold);
     const std::size_t learnt = weights.size();
     for (const auto& [key, c] : counts)
         weights.push_back({key, c});
