@@ -39,6 +39,7 @@ enum ContextTemplate : std::uint64_t {
     kFeatReading = 4,           // reading
     kFeatSuffix2 = 5,           // last two letters, type
     kFeatSuffix3 = 6,           // last three letters, type
+    kFeatMarks = 7,              // subclass and usage mark of the lexeme, type
     kFeatPrev = 10,             // previous token's value, type
     kFeatPrevForm = 11,         // previous form, type
     kFeatNextForm = 12,         // next form, type
@@ -100,6 +101,7 @@ struct FormReading {
     std::uint32_t firstTag = 0, tagCount = 0;  // distinct tags, in FormTable::tags()
     std::uint32_t variantCount = 0;
     std::uint32_t caseMask = 0;  // bit per case of its variants
+    std::uint32_t marks = 0;     // subclass and usage mark (slots 13 and 14)
     float prior = 0.0f;          // sum of the word's own feature weights
     float count = 0.0f;          // frequency of the form with this reading
     float readingCount = 0.0f;   // frequency of the reading
@@ -172,6 +174,7 @@ void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
     add(FeatureKey(kFeatReading, r.hash));
     add(FeatureKey(kFeatSuffix2, f.suffix2, t));
     add(FeatureKey(kFeatSuffix3, f.suffix3, t));
+    add(FeatureKey(kFeatMarks, r.marks, t));
 }
 
 // Whether two variants agree (case, number and gender; a finite verb with a
