@@ -246,6 +246,11 @@ int main(int argc, char** argv) {
         }
         std::printf("  lemma, these conventions counted as agreement: %.2f%%\n",
                     Percent(on.lemma + conventions, on.tokens));
+        std::printf(
+            "  lemma over the tokens aligned with a unit: %.2f%% (%.2f%% with the "
+            "conventions)\n",
+            Percent(on.lemma, on.tokens - on.unaligned),
+            Percent(on.lemma + conventions, on.tokens - on.unaligned));
         if (show > 0) {
             std::vector<std::pair<long, std::string>> top;
             for (const auto& [what, n] : on.confusions)
