@@ -189,7 +189,7 @@ inline std::vector<int> TypesOfPos(std::string_view pos) {
     if (pos == "ADJ")
         return {5, 21, 7};
     if (pos == "VERB" || pos == "AUX")
-        return {7};
+        return {7, 10};
     if (pos == "ADV")
         return {8, 10, 0};
     if (pos == "ADP")
