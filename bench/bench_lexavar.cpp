@@ -1,7 +1,7 @@
 // Lexavar benchmarks: Start with a synthetic dictionary of the shipped size
 // and with the real one, GrafAnalysFile over a novel, and NormolWordByNom over
 // every unit of it with GetMainForm and GetType read for every variant, with
-// prediction off and on.
+// prediction off and on, and with context disambiguation off and on.
 //
 //   LEXAVAR_CORPUS  the text (default ../shared/corpus/anna_karenina.cp1251.txt
 //                   beside the repository)
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -205,6 +206,61 @@ void BM_AnalyseRealPredicted(benchmark::State& state) {
     Analyse(state, RealData(), true);
 }
 BENCHMARK(BM_AnalyseRealPredicted)->Unit(benchmark::kMillisecond);
+
+// Context disambiguation off and on in one run, prediction on: every unit
+// of the novel through NormolWordByNom with GetMainForm and GetType on every
+// variant, after a fresh segmentation (the choice is made once per text, at
+// the first NormolWordByNom). Prints units per second of both and their
+// ratio.
+void BM_AnalyseRealDisambiguation(benchmark::State& state) {
+    if (!HaveRealData()) {
+        state.SkipWithError("no dictionary in LEXAVAR_DATA");
+        return;
+    }
+    const std::string path = CorpusPath();
+    if (!fs::exists(path)) {
+        state.SkipWithError("corpus text not found (LEXAVAR_CORPUS)");
+        return;
+    }
+    const fs::path dir = RealData();
+    Start((dir / "main.dic").string().c_str(), (dir / "end.mdl").string().c_str(),
+          (dir / "types.chn").string().c_str());
+    if (GetContextModel() == 0) {
+        state.SkipWithError("no context model (disamb.bin) in LEXAVAR_DATA");
+        return;
+    }
+    const int previous = SetPrediction(1);
+    auto pass = [&](bool on) {
+        SetDisambiguation(on ? 1 : 0);
+        const int units = GrafAnalysFile(path.c_str());
+        // Processor time of this thread: the machine may be shared.
+        const auto cpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec + t.tv_nsec * 1e-9;
+        };
+        const double start = cpu();
+        for (int u = 0; u < units; ++u) {
+            const int n = NormolWordByNom(u, 1);
+            for (int v = 0; v < n; ++v) {
+                benchmark::DoNotOptimize(GetMainForm(v));
+                benchmark::DoNotOptimize(GetType(v));
+            }
+        }
+        return units / (cpu() - start);
+    };
+    double off = 0, on = 0;
+    for (auto _ : state) {
+        off = pass(false);
+        on = pass(true);
+    }
+    SetDisambiguation(0);
+    SetPrediction(previous);
+    state.counters["units_per_s_off"] = off;
+    state.counters["units_per_s_on"] = on;
+    state.counters["on_to_off"] = on / off;
+}
+BENCHMARK(BM_AnalyseRealDisambiguation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

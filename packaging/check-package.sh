@@ -19,6 +19,7 @@ for path in \
     /usr/bin/quillon /usr/bin/quillon-batch /usr/bin/quillon-users \
     /usr/lib/quillon/libLexavar.so \
     /usr/share/quillon/main.dic /usr/share/quillon/end.mdl /usr/share/quillon/types.chn \
+    /usr/share/quillon/disamb.bin \
     /usr/share/quillon/help/index.html /usr/share/quillon/help/quillon.png \
     /usr/share/applications/quillon.desktop \
     /usr/share/icons/hicolor/scalable/apps/quillon.svg \
