@@ -35,23 +35,21 @@ class PredictionScope {
 
 // Switches the library's choice of readings in context on for its lifetime,
 // when asked and available, and puts the previous setting back (also when a
-// builder throws). on() tells whether the choice is in effect: a library
-// without its context model keeps it off, and the sink's log says so.
+// builder throws). on() tells whether the choice is in effect; a library
+// without its context model is left as it is, and the sink's log says why.
 class DisambiguationScope {
   public:
     DisambiguationScope(const LexavarApi& api, bool wanted, CommandSink& sink)
-        : api_(api), active_(wanted && api.canDisambiguate()) {
-        if (active_) {
+        : api_(api), on_(wanted && api.disambiguationReady()) {
+        if (on_) {
             previous_ = api_.SetDisambiguation(1);
-            on_ = api_.disambiguationReady();
-            if (!on_) {
-                sink.log(QStringLiteral("Омонимия не снимается: ") + api_.disambiguationProblem() +
-                         QStringLiteral("; учитываются все разборы слов."));
-            }
+        } else if (wanted) {
+            sink.log(QStringLiteral("Омонимия не снимается: ") + api_.disambiguationProblem() +
+                     QStringLiteral("; учитываются все разборы слов."));
         }
     }
     ~DisambiguationScope() {
-        if (active_) {
+        if (on_) {
             api_.SetDisambiguation(previous_);
         }
     }
@@ -62,8 +60,7 @@ class DisambiguationScope {
 
   private:
     const LexavarApi& api_;
-    bool active_;
-    bool on_ = false;
+    bool on_;
     int previous_ = 0;
 };
 

@@ -129,8 +129,9 @@ void collectChosen(const LexavarApi& api, VocabularyLists& lists, CommandSink& s
         if (n <= 0) {
             continue;
         }
+        // Copied: the next GetMainForm reuses the library's buffer.
         const char* mainForm = api.GetMainForm(0);
-        const std::string_view form = mainForm ? mainForm : "";
+        const std::string form = mainForm ? mainForm : "";
         const int type = api.GetType(0);
         for (int k = 1; k < n; ++k) {
             const char* other = api.GetMainForm(k);
@@ -154,7 +155,7 @@ void collectChosen(const LexavarApi& api, VocabularyLists& lists, CommandSink& s
         } else {
             WORDS entry;
             entry.firstUnit = u;
-            entry.word = std::string(form);
+            entry.word = form;
             entry.type = type;
             if (countPredicted && api.IsPredicted(0) == 1) {
                 ++lists.predicted;
@@ -165,12 +166,12 @@ void collectChosen(const LexavarApi& api, VocabularyLists& lists, CommandSink& s
         if (!reading.network) {
             continue;
         }
-        if (const auto it = networkIndex.find(form); it != networkIndex.end()) {
+        if (const auto it = networkIndex.find(std::string_view(form)); it != networkIndex.end()) {
             ++lists.network[it->second].friquency;
         } else {
             WORDS entry;
             entry.firstUnit = u;
-            entry.word = std::string(form);
+            entry.word = form;
             entry.type = type;
             networkIndex.emplace(entry.word, lists.network.size());
             lists.network.push_back(std::move(entry));

@@ -105,6 +105,9 @@ struct LexavarApi {
         api.GetType = &::GetType;
         api.SetPrediction = &::SetPrediction;
         api.IsPredicted = &::IsPredicted;
+        api.SetDisambiguation = &::SetDisambiguation;
+        api.GetChosenCount = &::GetChosenCount;
+        api.GetContextModel = &::GetContextModel;
         return api;
     }
 };
