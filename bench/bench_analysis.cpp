@@ -87,13 +87,15 @@ void chosenReadingFigures(const LexavarApi& api, const QString& text) {
         for (Watch& w : watched) {
             if (lower == w.unit && api.NormolWordByNom(u, 1) > 0) {
                 ++w.units;
-                ++w.forms[std::string(fromCp1251(api.GetMainForm(0)).toUtf8().constData()) + "/" +
-                          std::to_string(api.GetType(0))];
+                ++w.forms[std::string(fromCp1251(std::string_view(api.GetMainForm(0)))
+                                          .toUtf8()
+                                          .constData()) +
+                          "/" + std::to_string(api.GetType(0))];
             }
         }
     }
     for (const Watch& w : watched) {
-        std::printf("  %s: %d units as", qPrintable(fromCp1251(w.unit)), w.units);
+        std::printf("  %s: %d units as", qPrintable(fromCp1251(std::string_view(w.unit))), w.units);
         for (const auto& [form, count] : w.forms) {
             std::printf(" %s %d;", form.c_str(), count);
         }
