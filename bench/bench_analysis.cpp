@@ -61,11 +61,16 @@ void chosenReadingFigures(const LexavarApi& api, const QString& text) {
         "(%zu entries); %d units with more than one reading, %d of them chosen\n",
         lists.counted, sum, lists.full.size(), lists.ambiguous, lists.resolved);
     for (const WORDS& w : lists.full) {
-        if (w.word == "\xe8") {  // и
-            std::printf("  entry \"и\" of type %d: %d\n", w.type, w.friquency);
+        // и, быль, тьма, мыть
+        for (const char* shown : {"\xe8", "\xe1\xfb\xeb\xfc", "\xf2\xfc\xec\xe0",
+                                  "\xec\xfb\xf2\xfc"}) {
+            if (w.word == shown) {
+                std::printf("  entry \"%s\" of type %d: %d\n",
+                            qPrintable(fromCp1251(std::string_view(shown))), w.type, w.friquency);
+            }
         }
     }
-    // What the units «и»/«И», «были», «тем», «мой» were counted as.
+    // What the units «и»/«И», «были», «тем», «мой», «моя», «мою» were counted as.
     struct Watch {
         const char* unit;  // Windows-1251, lower case
         std::map<std::string, int> forms;
@@ -74,7 +79,8 @@ void chosenReadingFigures(const LexavarApi& api, const QString& text) {
     Watch watched[] = {{"\xe8", {}, 0},
                        {"\xe1\xfb\xeb\xe8", {}, 0},
                        {"\xf2\xe5\xec", {}, 0},
-                       {"\xec\xee\xe9", {}, 0}};
+                       {"\xec\xee\xe9", {}, 0},     {"\xec\xee\xff", {}, 0},
+                       {"\xec\xee\xfe", {}, 0}};
     for (int u = 0; u < lists.units; ++u) {
         const char* word = api.GetWord(u);
         std::string lower = word ? word : "";

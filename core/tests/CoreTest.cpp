@@ -121,6 +121,11 @@ TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
     ASSERT_EQ(binding.problems().size(), 1);
     EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
     EXPECT_TRUE(binding.problems()[0].contains("types.chn"));
+    // It has the entries to choose readings in context but, without its
+    // context model, says it cannot.
+    EXPECT_TRUE(binding.api().canDisambiguate());
+    EXPECT_FALSE(binding.api().disambiguationReady());
+    EXPECT_TRUE(binding.api().disambiguationProblem().contains("disamb.bin"));
 }
 
 // Only regular files are read as texts; anything else is refused at once,
