@@ -183,9 +183,13 @@ LEXAVAR_API int IsPredicted(int v);
  * context: the neighbouring units of its sentence, their possible readings,
  * its endings and capitals. NormolWordByNom(u, ...) then appends the chosen
  * reading's variants first, followed by the unit's other variants in their
- * usual order. NormolWord and DivWord, which have no context, put the
- * readings in the order of how often each occurs (the most frequent one
- * first, the variants of one reading together, in their usual order). */
+ * usual order (each group keeps the order the analysis gives it). The
+ * choice is made once per text, engine and prediction setting.
+ * NormolWord and DivWord, which have no context, put the readings in the
+ * order of how often each occurred with that spelling in the corpus the
+ * model was learnt from (for a spelling it lacks, in the order of the
+ * model's estimate out of context), the variants of one reading together
+ * in their usual order. */
 LEXAVAR_API int SetDisambiguation(int on);
 /* For unit u of the current text: how many of the variants that
  * NormolWordByNom(u, 1) returns make up the chosen reading (they come first;

@@ -229,6 +229,12 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
         reading.firstTag = static_cast<std::uint32_t>(tags_.size());
         reading.tagCount = static_cast<std::uint32_t>(tagLists[r].size());
         reading.variantCount = counts[r];
+        for (const VariantTag& t : tagLists[r])
+            if (t.kase < 16)
+                reading.caseMask |= 1u << t.kase;
+        reading.caseMask &= ~1u;
+        reading.marks = static_cast<std::uint32_t>(heads[r]->slots[12]) * 10 +
+                        static_cast<std::uint32_t>(heads[r]->slots[13]);
         tags_.insert(tags_.end(), tagLists[r].begin(), tagLists[r].end());
         if (reading.type >= 0 && reading.type < 64)
             f.typeMask |= std::uint64_t{1} << reading.type;

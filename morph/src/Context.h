@@ -39,6 +39,7 @@ enum ContextTemplate : std::uint64_t {
     kFeatReading = 4,           // reading
     kFeatSuffix2 = 5,           // last two letters, type
     kFeatSuffix3 = 6,           // last three letters, type
+    kFeatMarks = 7,              // subclass and usage mark of the lexeme, type
     kFeatPrev = 10,             // previous token's value, type
     kFeatPrevForm = 11,         // previous form, type
     kFeatNextForm = 12,         // next form, type
@@ -51,6 +52,7 @@ enum ContextTemplate : std::uint64_t {
     kFeatNext2Class = 19,       // class of the token after the next, type
     kFeatPrevFormReading = 20,  // previous form, reading
     kFeatNextFormReading = 21,  // next form, reading
+    kFeatGovern = 22,           // preposition before, one case of the reading
     kCountFormReading = 40,     // frequency: form, reading (not a perceptron weight)
     kCountReading = 41,         // frequency: reading
 };
@@ -98,9 +100,11 @@ struct FormReading {
     int type = 0;
     std::uint32_t firstTag = 0, tagCount = 0;  // distinct tags, in FormTable::tags()
     std::uint32_t variantCount = 0;
-    float prior = 0.0f;         // sum of the word's own feature weights
-    float count = 0.0f;         // frequency of the form with this reading
-    float readingCount = 0.0f;  // frequency of the reading
+    std::uint32_t caseMask = 0;  // bit per case of its variants
+    std::uint32_t marks = 0;     // subclass and usage mark (slots 13 and 14)
+    float prior = 0.0f;          // sum of the word's own feature weights
+    float count = 0.0f;          // frequency of the form with this reading
+    float readingCount = 0.0f;   // frequency of the reading
 };
 
 // One word form (a unit's text as written): its readings in the order of
@@ -170,6 +174,7 @@ void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
     add(FeatureKey(kFeatReading, r.hash));
     add(FeatureKey(kFeatSuffix2, f.suffix2, t));
     add(FeatureKey(kFeatSuffix3, f.suffix3, t));
+    add(FeatureKey(kFeatMarks, r.marks, t));
 }
 
 // Whether two variants agree (case, number and gender; a finite verb with a
@@ -254,6 +259,14 @@ void ContextFeatures(const FormTable& forms, const std::vector<ContextToken>& se
                     agreePrev = 2;
                     break;
                 }
+    }
+    // The cases a preposition before it governs.
+    if (pv == 0x1000 + 2) {
+        if (r.caseMask == 0)
+            add(FeatureKey(kFeatGovern, pf, 0));
+        for (std::uint32_t c = 1; c < 16; ++c)
+            if (r.caseMask >> c & 1)
+                add(FeatureKey(kFeatGovern, pf, c));
     }
     add(FeatureKey(kFeatAgreeNext, agreeNext, nc & 0xFFFFFFFFFFull, t));
     add(FeatureKey(kFeatAgreePrev, agreePrev, pv, t));

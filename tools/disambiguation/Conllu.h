@@ -14,6 +14,7 @@ struct Token {
     std::string form;   // UTF-8, as in the file
     std::string lemma;  // UTF-8
     std::string pos;    // UD part of speech
+    std::string feats;  // UD features
     bool spaceAfter = true;
 };
 using Sentence = std::vector<Token>;
@@ -48,6 +49,8 @@ inline bool ReadSentence(std::istream& in, Sentence& out) {
         t.form = col[1];
         t.lemma = col[2];
         t.pos = col[3];
+        if (col.size() > 5)
+            t.feats = col[5];
         t.spaceAfter = !(col.size() > 9 && col[9].find("SpaceAfter=No") != std::string_view::npos);
         out.push_back(std::move(t));
     }
@@ -186,7 +189,7 @@ inline std::vector<int> TypesOfPos(std::string_view pos) {
     if (pos == "ADJ")
         return {5, 21, 7};
     if (pos == "VERB" || pos == "AUX")
-        return {7};
+        return {7, 10};
     if (pos == "ADV")
         return {8, 10, 0};
     if (pos == "ADP")

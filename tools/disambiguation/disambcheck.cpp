@@ -41,7 +41,7 @@ struct Figures {
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
     std::map<std::string, long> posConfusions;  // gold part of speech -> type code
-    long convention[5] = {};                    // lemma errors that are differences of convention
+    long convention[6] = {};                    // lemma errors that are differences of convention
 };
 
 // Lemma conventions on which UD and the dictionary (OpenCorpora) differ
@@ -52,6 +52,7 @@ const char* const kConventions[] = {
     "comparative as adverb (ADV): the dictionary has the adjective",
     "predicative in -о (ADJ in UD): the dictionary has the adverb or predicative",
     "passive in -ся (VERB): UD drops -ся",
+    "noun as adverb (зимой, летом; NOUN in UD): the dictionary has the adverb",
 };
 
 int Convention(const std::string& gold, const std::string& pos, const std::string& first, int type,
@@ -77,6 +78,8 @@ int Convention(const std::string& gold, const std::string& pos, const std::strin
         return 3;
     if ((pos == "VERB" || pos == "AUX") && first.size() > 2 && first == gold + cp("ся"))
         return 4;
+    if (pos == "NOUN" && type == 8 && first == form)
+        return 5;
     return -1;
 }
 
@@ -237,12 +240,17 @@ int main(int argc, char** argv) {
         std::printf("    chose another normal form of the same type %ld\n", on.sameType);
         long conventions = 0;
         std::printf("  of all these, differences of lemma convention:\n");
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < 6; ++c) {
             std::printf("    %6ld  %s\n", on.convention[c], kConventions[c]);
             conventions += on.convention[c];
         }
         std::printf("  lemma, these conventions counted as agreement: %.2f%%\n",
                     Percent(on.lemma + conventions, on.tokens));
+        std::printf(
+            "  lemma over the tokens aligned with a unit: %.2f%% (%.2f%% with the "
+            "conventions)\n",
+            Percent(on.lemma, on.tokens - on.unaligned),
+            Percent(on.lemma + conventions, on.tokens - on.unaligned));
         if (show > 0) {
             std::vector<std::pair<long, std::string>> top;
             for (const auto& [what, n] : on.confusions)

@@ -11,7 +11,10 @@
 // Lexavar analyses a unit of a text; its gold reading is the reading whose
 // normal form is the token's lemma (lower case, ё read as е) with a type
 // code that stands for its UD part of speech (the usual one first), or
-// failing that the only reading with that normal form. Tokens without a gold reading still serve
+// failing that the only reading with that normal form. A short adjective of
+// the corpus that the dictionary also reads as a short participle (the
+// corpus makes no difference between them) is taken as the participle,
+// a form of its verb. Tokens without a gold reading still serve
 // as context. An averaged perceptron then learns, over N passes (default 5)
 // in a fixed order, to choose each ambiguous word's gold reading greedily
 // from left to right with the features of morph/src/Context.h. The file
@@ -205,6 +208,21 @@ int main(int argc, char** argv) {
                     }
                     if (matches != 1)
                         gold = -1;
+                }
+                // The corpus gives short participles as short adjectives
+                // (ОТКРЫТЫЙ for «открыт»); this dictionary, like UD, puts
+                // them with their verb when it has them as verb forms.
+                const int verbForm =
+                    tok.pos == "ADJ" && tok.feats.find("Variant=Short") != std::string::npos ? 4
+                                                                                             : 0;
+                for (std::uint32_t r = 0; verbForm && r < f.readingCount; ++r) {
+                    const FormReading& reading = forms.reading(f.firstReading + r);
+                    if (reading.type != 7)
+                        continue;
+                    const VariantTag* tags = forms.tags(reading);
+                    for (std::uint32_t k = 0; k < reading.tagCount; ++k)
+                        if (tags[k].verbForm == verbForm)
+                            gold = static_cast<int>(r);
                 }
                 ++words;
                 golden += gold >= 0;
