@@ -191,10 +191,10 @@ TEST_F(Driver, WithoutTheChoiceEveryReadingCounts) {
     EXPECT_TRUE(sink.logs.first().startsWith(u8("Омонимия не снимается: ")))
         << sink.logs.join('\n').toStdString();
     EXPECT_FALSE(sink.logs.join('\n').contains(u8("Омонимия снята")));
-    for (const QString& table : {"words_all_", "words_network_", "network_"}) {
+    for (const char* table : {"words_all_", "words_network_", "network_"}) {
         EXPECT_EQ(rows(db.store(), table + QString::number(2)),
                   rows(db.store(), table + QString::number(1)))
-            << table.toStdString();
+            << table;
     }
     EXPECT_EQ(pairPlaces(db.store(), "pares_2"), pairPlaces(db.store(), "pares_1"));
 }
