@@ -62,8 +62,8 @@ void chosenReadingFigures(const LexavarApi& api, const QString& text) {
         lists.counted, sum, lists.full.size(), lists.ambiguous, lists.resolved);
     for (const WORDS& w : lists.full) {
         // и, быль, тьма, мыть
-        for (const char* shown : {"\xe8", "\xe1\xfb\xeb\xfc", "\xf2\xfc\xec\xe0",
-                                  "\xec\xfb\xf2\xfc"}) {
+        for (const char* shown :
+             {"\xe8", "\xe1\xfb\xeb\xfc", "\xf2\xfc\xec\xe0", "\xec\xfb\xf2\xfc"}) {
             if (w.word == shown) {
                 std::printf("  entry \"%s\" of type %d: %d\n",
                             qPrintable(fromCp1251(std::string_view(shown))), w.type, w.friquency);
@@ -76,11 +76,9 @@ void chosenReadingFigures(const LexavarApi& api, const QString& text) {
         std::map<std::string, int> forms;
         int units = 0;
     };
-    Watch watched[] = {{"\xe8", {}, 0},
-                       {"\xe1\xfb\xeb\xe8", {}, 0},
-                       {"\xf2\xe5\xec", {}, 0},
-                       {"\xec\xee\xe9", {}, 0},     {"\xec\xee\xff", {}, 0},
-                       {"\xec\xee\xfe", {}, 0}};
+    Watch watched[] = {{"\xe8", {}, 0},         {"\xe1\xfb\xeb\xe8", {}, 0},
+                       {"\xf2\xe5\xec", {}, 0}, {"\xec\xee\xe9", {}, 0},
+                       {"\xec\xee\xff", {}, 0}, {"\xec\xee\xfe", {}, 0}};
     for (int u = 0; u < lists.units; ++u) {
         const char* word = api.GetWord(u);
         std::string lower = word ? word : "";
