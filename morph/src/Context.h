@@ -39,7 +39,7 @@ enum ContextTemplate : std::uint64_t {
     kFeatReading = 4,           // reading
     kFeatSuffix2 = 5,           // last two letters, type
     kFeatSuffix3 = 6,           // last three letters, type
-    kFeatMarks = 7,              // subclass and usage mark of the lexeme, type
+    kFeatMarks = 7,             // subclass and usage mark of the lexeme, type
     kFeatPrev = 10,             // previous token's value, type
     kFeatPrevForm = 11,         // previous form, type
     kFeatNextForm = 12,         // next form, type
