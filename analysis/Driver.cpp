@@ -33,6 +33,37 @@ class PredictionScope {
     int previous_ = 0;
 };
 
+// Switches the library's choice of readings in context on for its lifetime,
+// when asked and available, and puts the previous setting back (also when a
+// builder throws). on() tells whether the choice is in effect; a library
+// without its context model is left as it is, and the sink's log says why.
+class DisambiguationScope {
+  public:
+    DisambiguationScope(const LexavarApi& api, bool wanted, CommandSink& sink)
+        : api_(api), on_(wanted && api.disambiguationReady()) {
+        if (on_) {
+            previous_ = api_.SetDisambiguation(1);
+        } else if (wanted) {
+            sink.log(QStringLiteral("Омонимия не снимается: ") + api_.disambiguationProblem() +
+                     QStringLiteral("; учитываются все разборы слов."));
+        }
+    }
+    ~DisambiguationScope() {
+        if (on_) {
+            api_.SetDisambiguation(previous_);
+        }
+    }
+    DisambiguationScope(const DisambiguationScope&) = delete;
+    DisambiguationScope& operator=(const DisambiguationScope&) = delete;
+
+    bool on() const { return on_; }
+
+  private:
+    const LexavarApi& api_;
+    bool on_;
+    int previous_ = 0;
+};
+
 // Held by every command for its whole run: no other analysis of the same
 // text interleaves with it, and waits for the database tell the user. A
 // failed command names in the log what it did not replace.
@@ -70,30 +101,40 @@ void logged(CommandSink& sink, Command command) {
 
 }  // namespace
 
-void AnalysisDriver::buildVocabulary() {
+void AnalysisDriver::buildVocabulary(bool chosenReadingOnly) {
     const bool predicting =
         predictUnknownWords && api_.SetPrediction != nullptr && api_.IsPredicted != nullptr;
-    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting);
+    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting,
+                    chosenReadingOnly);
     if (onVocabularyBuilt) {
         onVocabularyBuilt();
     }
 }
 
+PairsOptions AnalysisDriver::pairsOptionsFor(bool chosenReadingOnly) const {
+    PairsOptions options = pairsOptions;
+    options.chosenReadingOnly = chosenReadingOnly;
+    return options;
+}
+
 void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
     predictUnknownWords = predictUnknownWords || parameters.predict;
+    disambiguate = disambiguate || parameters.disambiguate;
     const PredictionScope prediction(api_, predictUnknownWords);
     const CommandScope scope(store_, session_, sink_);
     logged(sink_, [&] {
         sink_.status(QStringLiteral("Идет анализ текста..."));
         const Stopwatch watch;
+        const DisambiguationScope choice(api_, disambiguate, sink_);
         if (parameters.fullVocabulary) {
-            buildVocabulary();
+            buildVocabulary(choice.on());
         }
         if (parameters.sentences) {
             BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
         }
         if (parameters.allPairs) {
-            BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
+            BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath,
+                                 pairsOptionsFor(choice.on()));
         }
         if (parameters.distribution) {
             BuildFrequencyDistribution(store_, session_, sink_);
@@ -111,7 +152,8 @@ void AnalysisDriver::vocabulary() {
     logged(sink_, [&] {
         sink_.status(QStringLiteral("Идет создание словника..."));
         const Stopwatch watch;
-        buildVocabulary();
+        const DisambiguationScope choice(api_, disambiguate, sink_);
+        buildVocabulary(choice.on());
         sink_.log(QStringLiteral("Общее время построения словника: ") + watch.text());
         sink_.status(QStringLiteral("Создание словника завершено."));
     });
@@ -134,7 +176,9 @@ void AnalysisDriver::network() {
     logged(sink_, [&] {
         sink_.status(QStringLiteral("Идет построение сети..."));
         const Stopwatch watch;
-        BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
+        const DisambiguationScope choice(api_, disambiguate, sink_);
+        BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath,
+                             pairsOptionsFor(choice.on()));
         sink_.log(QStringLiteral("Общее время посроения сети: ") + watch.text());
         sink_.status(QStringLiteral("Построение сети завершено."));
     });

@@ -25,9 +25,15 @@ struct AnalysisParameters {
     // "Угадывать незнакомые слова": the library predicts the readings of
     // words its dictionary lacks for the run (unchecked by default).
     bool predict = false;
+    // "Снимать омонимию по контексту": the library chooses each word's
+    // reading in context, and each word unit counts with that reading only
+    // (unchecked by default).
+    bool disambiguate = false;
 
     // Every box unchecked.
-    static AnalysisParameters none() { return {false, false, false, false, false, false, false}; }
+    static AnalysisParameters none() {
+        return {false, false, false, false, false, false, false, false};
+    }
 };
 
 // Runs the commands on the session's current text (text path and id). The
@@ -49,17 +55,29 @@ class AnalysisDriver {
     // the library is left as it is and every result is as without
     // prediction. Has no effect with a library that cannot predict.
     bool predictUnknownWords = false;
+    // When set, each command that segments the text runs with the library's
+    // choice of readings in context switched on (and restores the library's
+    // setting after it), and each word unit counts with its chosen reading
+    // only: once in both vocabularies, with the log line "Омонимия снята: N
+    // слов из M", and once among the pairs (collectVocabulary, PairsOptions).
+    // Unset, or with a library that cannot choose, every reading counts as
+    // before. A library that does not switch the choice on (its model is
+    // missing) is told in the log, and the command counts every reading.
+    bool disambiguate = false;
 
     // "Полный анализ"; parameters.predict or predictUnknownWords switch
-    // prediction on.
+    // prediction on, parameters.disambiguate or disambiguate the choice of
+    // readings in context.
     void fullAnalysis(const AnalysisParameters& parameters);
-    void vocabulary();                                        // "Получить словник"
+    void vocabulary();    // "Получить словник"
     void sentenceList();  // "Получить список предложений"
     void network();       // "Построить сеть"
     void distribution();  // "Получить распределение частот"
 
   private:
-    void buildVocabulary();
+    void buildVocabulary(bool chosenReadingOnly);
+    // pairsOptions, with each unit's chosen reading only or every reading.
+    PairsOptions pairsOptionsFor(bool chosenReadingOnly) const;
 
     const LexavarApi& api_;
     store::Store& store_;

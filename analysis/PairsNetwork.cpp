@@ -13,6 +13,7 @@
 #include "analysis/Records.h"
 #include "analysis/Sorting.h"
 #include "analysis/Support.h"
+#include "analysis/Vocabulary.h"
 #include "core/Cp1251.h"
 #include "core/OutputNames.h"
 #include "store/ResultTable.h"
@@ -90,6 +91,18 @@ class PairWriter {
     const std::vector<store::BoundText>& words_;
 };
 
+// The variants of unit u that stand in its sentence when only its reading
+// chosen in context does: its first variant (the chosen reading's come
+// first) where that reading counts in the network vocabulary, else none.
+int chosenNetworkReadings(const LexavarApi& api, int u) {
+    if (api.NormolWordByNom(u, 1) <= 0) {
+        return 0;
+    }
+    const int type = api.GetType(0);
+    const bool capital = isCapitalisedType(type) && startsWithCapital(api.GetWord(u));
+    return chosenReading(type, capital).network ? 1 : 0;
+}
+
 }  // namespace
 
 int pairWeight(int t1, int t2) {
@@ -142,6 +155,7 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     const bool haveDiagnostics = diagnostics.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream diagnosticsOut(&diagnostics);
 
+    const bool chosenOnly = options.chosenReadingOnly && api.GetChosenCount != nullptr;
     segmentText(api, path, session.textEncoding);
     const int sentences = api.GetColSents() > 0 ? api.GetColSents() : 0;
     {
@@ -152,7 +166,8 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
             const int units = api.GetSent(s, &first);
             if (n > 0) {
                 for (int u = first; u < first + units; ++u) {
-                    const int readings = api.NormolWordByNom(u, 1);
+                    const int readings =
+                        chosenOnly ? chosenNetworkReadings(api, u) : api.NormolWordByNom(u, 1);
                     const std::int32_t position = u - first;
                     for (int k = 0; k < readings; ++k) {
                         const char* form = api.GetMainForm(k);

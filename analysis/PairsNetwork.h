@@ -29,6 +29,11 @@ struct PairsOptions {
     // of indexes. When it cannot be created the run goes on without it.
     // Empty: diagnosticsFile(session) (OutputNames.h), beside the output files.
     QString diagnosticsPath;
+    // Each word unit stands in its sentence with its reading chosen in
+    // context only (the library's choice is switched on for the run), where
+    // that reading counts in the network vocabulary (chosenReading,
+    // Vocabulary.h). Unset, every reading of a unit stands there.
+    bool chosenReadingOnly = false;
 };
 
 struct PairsSummary {

@@ -31,32 +31,10 @@ void numberList(WordList& list) {
     }
 }
 
-}  // namespace
-
-bool isCapitalisedType(int type) {
-    return type == 3 || type == 4 || type == 23;
-}
-
-bool isExcludedType(int type) {
-    return type == 0 || type == 2 || (type >= 17 && type <= 21);
-}
-
-bool startsWithCapital(const char* unit) {
-    if (unit == nullptr) {
-        return false;
-    }
-    const auto first = static_cast<unsigned char>(unit[0]);
-    return first >= 0xC0 && first <= 0xDF;
-}
-
-VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
-                                  bool countPredicted, TextEncoding encoding) {
-    countPredicted = countPredicted && api.IsPredicted != nullptr;
-    VocabularyLists lists;
-    lists.units = segmentText(api, path, encoding);
-    if (lists.units < 0) {
-        lists.units = 0;
-    }
+// The lists from every reading of every unit (the units are segmented
+// already).
+void collectEvery(const LexavarApi& api, VocabularyLists& lists, CommandSink& sink,
+                  bool countPredicted) {
     WordIndex fullIndex;
     WordIndex networkIndex;
     // The readings of the current unit, to skip repeats of a form and type.
@@ -128,6 +106,119 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
             }
         }
     }
+}
+
+// The key of a normal form and type in the full list of chosen readings.
+std::string formAndType(std::string_view form, int type) {
+    std::string key(form);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&type), sizeof type);
+    return key;
+}
+
+// The lists from the reading each word unit's context chose (the units are
+// segmented already).
+void collectChosen(const LexavarApi& api, VocabularyLists& lists, CommandSink& sink,
+                   bool countPredicted) {
+    WordIndex fullIndex;
+    WordIndex networkIndex;
+    ProgressRule progress(sink, lists.units);
+    for (int u = 0; u < lists.units; ++u) {
+        progress.advance(u);
+        const int n = api.NormolWordByNom(u, 1);
+        if (n <= 0) {
+            continue;
+        }
+        // Copied: the next GetMainForm reuses the library's buffer.
+        const char* mainForm = api.GetMainForm(0);
+        const std::string form = mainForm ? mainForm : "";
+        const int type = api.GetType(0);
+        for (int k = 1; k < n; ++k) {
+            const char* other = api.GetMainForm(k);
+            if (api.GetType(k) != type || form != std::string_view(other ? other : "")) {
+                ++lists.ambiguous;
+                if (api.GetChosenCount(u) > 0) {
+                    ++lists.resolved;
+                }
+                break;
+            }
+        }
+        const ChosenReading reading =
+            chosenReading(type, isCapitalisedType(type) && startsWithCapital(api.GetWord(u)));
+        if (!reading.full) {
+            continue;
+        }
+        ++lists.counted;
+        std::string key = formAndType(form, type);
+        if (const auto it = fullIndex.find(std::string_view(key)); it != fullIndex.end()) {
+            ++lists.full[it->second].friquency;
+        } else {
+            WORDS entry;
+            entry.firstUnit = u;
+            entry.word = form;
+            entry.type = type;
+            if (countPredicted && api.IsPredicted(0) == 1) {
+                ++lists.predicted;
+            }
+            fullIndex.emplace(std::move(key), lists.full.size());
+            lists.full.push_back(std::move(entry));
+        }
+        if (!reading.network) {
+            continue;
+        }
+        if (const auto it = networkIndex.find(std::string_view(form)); it != networkIndex.end()) {
+            ++lists.network[it->second].friquency;
+        } else {
+            WORDS entry;
+            entry.firstUnit = u;
+            entry.word = form;
+            entry.type = type;
+            networkIndex.emplace(entry.word, lists.network.size());
+            lists.network.push_back(std::move(entry));
+        }
+    }
+}
+
+}  // namespace
+
+ChosenReading chosenReading(int type, bool capital) {
+    ChosenReading reading;
+    reading.full = !isCapitalisedType(type) || capital;
+    reading.network = reading.full && !isExcludedType(type);
+    return reading;
+}
+
+bool isCapitalisedType(int type) {
+    return type == 3 || type == 4 || type == 23;
+}
+
+bool isExcludedType(int type) {
+    return type == 0 || type == 2 || (type >= 17 && type <= 21);
+}
+
+bool startsWithCapital(const char* unit) {
+    if (unit == nullptr) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(unit[0]);
+    return first >= 0xC0 && first <= 0xDF;
+}
+
+VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
+                                  bool countPredicted, TextEncoding encoding,
+                                  bool chosenReadingOnly) {
+    countPredicted = countPredicted && api.IsPredicted != nullptr;
+    chosenReadingOnly = chosenReadingOnly && api.GetChosenCount != nullptr;
+    VocabularyLists lists;
+    lists.units = segmentText(api, path, encoding);
+    if (lists.units < 0) {
+        lists.units = 0;
+    }
+    if (chosenReadingOnly) {
+        collectChosen(api, lists, sink, countPredicted);
+    } else {
+        collectEvery(api, lists, sink, countPredicted);
+    }
 
     SortByFrequency(lists.full, static_cast<std::ptrdiff_t>(lists.full.size()));
     SortByFrequency(lists.network, static_cast<std::ptrdiff_t>(lists.network.size()));
@@ -157,14 +248,17 @@ void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
 }
 
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
-                     CommandSink& sink, const QString& path, bool predicted) {
+                     CommandSink& sink, const QString& path, bool predicted,
+                     bool chosenReadingOnly) {
+    chosenReadingOnly = chosenReadingOnly && api.GetChosenCount != nullptr;
     sink.progressReset(100);
     sink.status(QStringLiteral("Получение словника..."));
     const Stopwatch watch;
 
     session.fullVocabulary.clear();
     session.networkVocabulary.clear();
-    VocabularyLists lists = collectVocabulary(api, path, sink, predicted, session.textEncoding);
+    VocabularyLists lists =
+        collectVocabulary(api, path, sink, predicted, session.textEncoding, chosenReadingOnly);
     session.fullVocabulary = std::move(lists.full);
     session.networkVocabulary = std::move(lists.network);
 
@@ -184,6 +278,11 @@ void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& sessio
     sink.log(QStringLiteral("Всего слов: ") + QString::number(session.fullVocabulary.size()));
     if (predicted) {
         sink.log(QStringLiteral("Из них угадано: ") + QString::number(lists.predicted));
+    }
+    if (chosenReadingOnly) {
+        sink.log(QStringLiteral("Омонимия снята: %1 слов из %2")
+                     .arg(lists.resolved)
+                     .arg(lists.ambiguous));
     }
     sink.log(QStringLiteral("Слов для последующего образования пар: ") +
              QString::number(session.networkVocabulary.size()));

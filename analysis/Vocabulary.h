@@ -29,7 +29,23 @@ struct VocabularyLists {
     WordList network;
     int units = 0;      // text units the library segmented
     int predicted = 0;  // entries of the full list made by a predicted reading
+    // Counted from the reading chosen in context only (chosenReadingOnly):
+    int counted = 0;    // word units the full list counts (the sum of its friquencies)
+    int ambiguous = 0;  // word units with more than one reading (form and type)
+    int resolved = 0;   // of those, the units whose reading the library chose
 };
+
+// Where the reading chosen in context of a word unit counts, when each unit
+// counts that reading only (the first variant of NormolWordByNom(u, 1), since
+// the chosen reading's variants come first): in the full vocabulary unless it
+// is of a capitalised type and the unit does not start with a capital; in the
+// network vocabulary when it counts in the full one and is not of an excluded
+// type. capital: the unit starts with a capital (startsWithCapital).
+struct ChosenReading {
+    bool full = false;
+    bool network = false;
+};
+ChosenReading chosenReading(int type, bool capital);
 
 // Segments the file at path with the library and builds both lists, sorted
 // by descending friquency, with ids and norm_friq set. Reports progress over
@@ -37,9 +53,19 @@ struct VocabularyLists {
 // is not text throws Error (segmentText, Support.h). With
 // countPredicted (the library predicts), predicted counts the entries of the
 // full list whose first reading was predicted (IsPredicted).
+//
+// Every reading counts by default: each distinct normal form and type of a
+// unit adds to the entry of its normal form. With chosenReadingOnly (the
+// library's choice of readings in context is switched on for the run), each
+// word unit adds its one chosen reading once (chosenReading above): to the
+// full list's entry of that normal form and type, and to the network list's
+// entry of that normal form; counted, ambiguous and resolved are then set. A
+// unit whose reading the library did not choose (GetChosenCount 0 or -1)
+// adds its first reading.
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
                                   bool countPredicted = false,
-                                  TextEncoding encoding = TextEncoding::Detect);
+                                  TextEncoding encoding = TextEncoding::Detect,
+                                  bool chosenReadingOnly = false);
 
 // Builds the vocabulary of the text at path, keeps both lists in the session
 // (replacing the earlier ones), stores them in words_all_<id> and
@@ -49,9 +75,12 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
 // and the rows stored so far stay stored. With predicted (the library's
 // prediction is on for the run), the log line "Из них угадано: N" follows
 // "Всего слов:", N the entries of the full vocabulary that a predicted reading
-// made.
+// made. With chosenReadingOnly (collectVocabulary), the log line "Омонимия
+// снята: N слов из M" follows them, M the word units with more than one
+// reading and N those of them whose reading the library chose.
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
-                     CommandSink& sink, const QString& path, bool predicted = false);
+                     CommandSink& sink, const QString& path, bool predicted = false,
+                     bool chosenReadingOnly = false);
 
 // Stores one vocabulary list as the rows of table (emptied or created first),
 // ids from MAX(id) + 1 in list order, and registers it with kind.

@@ -92,7 +92,7 @@ int runAnalyse(const QStringList& args) {
         parseArgs(args,
                   {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
                    QStringLiteral("--encoding")},
-                  {QStringLiteral("--predict")});
+                  {QStringLiteral("--predict"), QStringLiteral("--disambiguate")});
     const QString save = saveOption(parsed);
     if (parsed.operands.isEmpty()) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
@@ -109,6 +109,11 @@ int runAnalyse(const QStringList& args) {
     if (predict && (!library.api().SetPrediction || !library.api().IsPredicted)) {
         throw Error(QStringLiteral("библиотека Lexavar ") + library.libraryFile() +
                     QStringLiteral(" не умеет угадывать незнакомые слова (--predict)"));
+    }
+    const bool disambiguate = parsed.flag(QStringLiteral("--disambiguate"));
+    if (disambiguate && !library.api().disambiguationProblem().isEmpty()) {
+        throw Error(library.api().disambiguationProblem() + QStringLiteral(" (--disambiguate, ") +
+                    library.libraryFile() + QLatin1Char(')'));
     }
     warnLibraryProblems(library);
 
@@ -129,6 +134,7 @@ int runAnalyse(const QStringList& args) {
                   QString::number(session.textId) + QStringLiteral(")"));
         analysis::AnalysisDriver driver(library.api(), store, session, sink);
         driver.predictUnknownWords = predict;
+        driver.disambiguate = disambiguate;
         driver.fullAnalysis({});
     }
     return 0;
@@ -137,7 +143,9 @@ int runAnalyse(const QStringList& args) {
 }  // namespace
 
 const BatchCommand analyseCommand = {
-    "analyse", "--save PATH [--user LOGIN] [--category NAME] [--predict] [--encoding ENC] TEXT...",
+    "analyse",
+    "--save PATH [--user LOGIN] [--category NAME] [--predict] [--disambiguate] [--encoding ENC] "
+    "TEXT...",
     "\"Полный анализ\" со всеми построителями для каждого текста TEXT (кодировка определяется сама "
     "или задается --encoding): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
@@ -146,7 +154,11 @@ const BatchCommand analyseCommand = {
     "распределение частот сохраняются в базе данных программы. Строки журнала "
     "анализа выводятся на стандартный вывод. С --predict библиотека угадывает "
     "незнакомые словарю слова, как с флажком \"Угадывать незнакомые слова\" "
-    "окна \"Параметры анализа\", и журнал называет их число (\"Из них угадано: N\").",
+    "окна \"Параметры анализа\", и журнал называет их число (\"Из них угадано: N\"). С "
+    "--disambiguate, как с флажком \"Снимать омонимию по контексту\", библиотека выбирает "
+    "разбор каждого слова по его окружению, и каждое слово входит в словники и пары один раз, "
+    "с выбранным разбором; журнал называет, у скольких многозначных слов разбор выбран "
+    "(\"Омонимия снята: N слов из M\").",
     &runAnalyse};
 
 }  // namespace quillon::batch

@@ -79,13 +79,14 @@ long peakMegabytes() {
 }
 
 double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
-                    const QString& folder) {
+                    const QString& folder, bool disambiguate) {
     Session session;
     session.textId = 1;
     session.textPath = text;
     NullSink sink;
     analysis::AnalysisDriver driver(api, store, session, sink);
     driver.pairsOptions.diagnosticsPath = folder + QStringLiteral("/errors.txt");
+    driver.disambiguate = disambiguate;
     QElapsedTimer t;
     t.start();
     driver.fullAnalysis({});

@@ -46,8 +46,8 @@ long peakMegabytes();
 
 // "Полный анализ" with every box checked of text as text 1 into store
 // (started api), its diagnostics file in folder; returns the wall time in
-// milliseconds.
+// milliseconds. With disambiguate, "Снимать омонимию по контексту" too.
 double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
-                    const QString& folder);
+                    const QString& folder, bool disambiguate = false);
 
 }  // namespace quillon::bench

@@ -3,6 +3,11 @@
 // the total, the peak memory, and the same for the text four times over.
 // Then the text once more into a PostgreSQL server, with the ratio of the two
 // totals, and the time migrate takes to copy the SQLite database there.
+// Last, the counts with the reading chosen in context ("Снимать омонимию по
+// контексту"): the word units counted against the sum of the full
+// vocabulary's frequencies, the entries of «и», what «были», «тем» and «мой»
+// were counted as, and the full analysis with the box checked against
+// unchecked, in alternating rounds into SQLite, with the ratio of the medians.
 //
 //   bench_analysis [TEXT [DATA_DIR]]
 //
@@ -30,10 +35,105 @@
 
 #include <QProcess>
 #include <QSqlDatabase>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Cp1251.h"
 
 using namespace quillon;
 
 namespace {
+
+// The counts of the full vocabulary with each word unit's chosen reading.
+void chosenReadingFigures(const LexavarApi& api, const QString& text) {
+    const int previous = api.SetDisambiguation(1);
+    NullSink sink;
+    const auto lists =
+        analysis::collectVocabulary(api, text, sink, false, TextEncoding::Detect, true);
+    long long sum = 0;
+    for (const WORDS& w : lists.full) {
+        sum += w.friquency;
+    }
+    std::printf(
+        "chosen readings: %d word units counted, full vocabulary frequencies add up to %lld "
+        "(%zu entries); %d units with more than one reading, %d of them chosen\n",
+        lists.counted, sum, lists.full.size(), lists.ambiguous, lists.resolved);
+    for (const WORDS& w : lists.full) {
+        // и, быль, тьма, мыть
+        for (const char* shown :
+             {"\xe8", "\xe1\xfb\xeb\xfc", "\xf2\xfc\xec\xe0", "\xec\xfb\xf2\xfc"}) {
+            if (w.word == shown) {
+                std::printf("  entry \"%s\" of type %d: %d\n",
+                            qPrintable(fromCp1251(std::string_view(shown))), w.type, w.friquency);
+            }
+        }
+    }
+    // What the units «и»/«И», «были», «тем», «мой», «моя», «мою» were counted as.
+    struct Watch {
+        const char* unit;  // Windows-1251, lower case
+        std::map<std::string, int> forms;
+        int units = 0;
+    };
+    Watch watched[] = {{"\xe8", {}, 0},         {"\xe1\xfb\xeb\xe8", {}, 0},
+                       {"\xf2\xe5\xec", {}, 0}, {"\xec\xee\xe9", {}, 0},
+                       {"\xec\xee\xff", {}, 0}, {"\xec\xee\xfe", {}, 0}};
+    for (int u = 0; u < lists.units; ++u) {
+        const char* word = api.GetWord(u);
+        std::string lower = word ? word : "";
+        for (char& c : lower) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b >= 0xC0 && b <= 0xDF) {
+                c = static_cast<char>(b + 0x20);
+            }
+        }
+        for (Watch& w : watched) {
+            if (lower == w.unit && api.NormolWordByNom(u, 1) > 0) {
+                ++w.units;
+                ++w.forms[std::string(fromCp1251(std::string_view(api.GetMainForm(0)))
+                                          .toUtf8()
+                                          .constData()) +
+                          "/" + std::to_string(api.GetType(0))];
+            }
+        }
+    }
+    for (const Watch& w : watched) {
+        std::printf("  %s: %d units as", qPrintable(fromCp1251(std::string_view(w.unit))), w.units);
+        for (const auto& [form, count] : w.forms) {
+            std::printf(" %s %d;", form.c_str(), count);
+        }
+        std::printf("\n");
+    }
+    api.SetDisambiguation(previous);
+    std::fflush(stdout);
+}
+
+// The full analysis unchecked and checked, alternating, into fresh SQLite
+// databases; prints each round, the medians and their ratio.
+void chosenReadingTimes(const LexavarApi& api, const QString& text, int rounds) {
+    std::vector<double> times[2];
+    for (int r = 0; r < rounds; ++r) {
+        for (const bool on : {false, true}) {
+            QTemporaryDir folder;
+            store::Store store(
+                store::Settings::sqlite(folder.path() + QStringLiteral("/bench.sqlite")));
+            const double ms = bench::fullAnalysis(api, store, text, folder.path(), on);
+            times[on ? 1 : 0].push_back(ms);
+            std::printf("  round %d, %s: %.0f ms\n", r + 1,
+                        on ? "chosen readings" : "every reading", ms);
+            std::fflush(stdout);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double off = median(times[0]);
+    const double on = median(times[1]);
+    std::printf("full analysis, chosen readings / every reading: %.0f ms / %.0f ms = %.2f\n", on,
+                off, on / off);
+}
 
 void dropAllTables(store::Store& store) {
     for (const QString& table : store.database().tables(QSql::Tables)) {
@@ -163,5 +263,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariable("QUILLON_BENCH_DATABASE").isEmpty() && !server.isEmpty()) {
         QProcess::execute(script, {QStringLiteral("stop"), clusterDir});
     }
+    if (!api.disambiguationReady()) {
+        std::printf("no choice of readings in context: %s\n",
+                    qPrintable(api.disambiguationProblem()));
+        return 0;
+    }
+    chosenReadingFigures(api, text);
+    chosenReadingTimes(api, text, 3);
     return 0;
 }

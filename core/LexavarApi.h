@@ -33,6 +33,9 @@ struct LexavarApi {
     using GetTypeFn = int (*)(int);
     using SetPredictionFn = int (*)(int);
     using IsPredictedFn = int (*)(int);
+    using SetDisambiguationFn = int (*)(int);
+    using GetChosenCountFn = int (*)(int);
+    using GetContextModelFn = int (*)();
 
     StartFn Start = nullptr;
     GrafAnalysFileFn GrafAnalysFile = nullptr;
@@ -49,8 +52,37 @@ struct LexavarApi {
     // (then prediction is simply not available).
     SetPredictionFn SetPrediction = nullptr;
     IsPredictedFn IsPredicted = nullptr;
+    // Choosing each word's reading by its context: optional too, null when the
+    // library cannot (then the analysis counts every reading, as without it).
+    SetDisambiguationFn SetDisambiguation = nullptr;
+    GetChosenCountFn GetChosenCount = nullptr;
+    // The size of the context model Start loaded (0: none); optional as well.
+    GetContextModelFn GetContextModel = nullptr;
 
-    // True when every entry above but the optional two is bound.
+    // True when the library has the entries to choose readings in context.
+    bool canDisambiguate() const { return SetDisambiguation && GetChosenCount; }
+    // True when the library can choose and has a context model (a library
+    // that cannot tell is taken at its word).
+    bool disambiguationReady() const {
+        return canDisambiguate() && (!GetContextModel || GetContextModel() > 0);
+    }
+    // Why the library cannot choose readings in context, in words for the
+    // user; empty when it can.
+    QString disambiguationProblem() const {
+        if (!canDisambiguate()) {
+            return QStringLiteral(
+                "библиотека Lexavar не умеет снимать омонимию по контексту (в ней нет функций "
+                "SetDisambiguation и GetChosenCount)");
+        }
+        if (!disambiguationReady()) {
+            return QStringLiteral(
+                "библиотека Lexavar не загрузила модель контекста (файл disamb.bin рядом со "
+                "словарем отсутствует или поврежден)");
+        }
+        return {};
+    }
+
+    // True when every entry above but the optional four is bound.
     bool complete() const {
         return Start && GrafAnalysFile && GrafAnalys && GetColSents && GetSent && GetSentText &&
                GetWord && NormolWordByNom && NormolWord && GetMainForm && GetType;
@@ -73,6 +105,9 @@ struct LexavarApi {
         api.GetType = &::GetType;
         api.SetPrediction = &::SetPrediction;
         api.IsPredicted = &::IsPredicted;
+        api.SetDisambiguation = &::SetDisambiguation;
+        api.GetChosenCount = &::GetChosenCount;
+        api.GetContextModel = &::GetContextModel;
         return api;
     }
 };

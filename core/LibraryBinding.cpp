@@ -61,6 +61,14 @@ LibraryBinding LibraryBinding::bind(const QString& libraryFile, const QString& d
     api.SetPrediction =
         reinterpret_cast<LexavarApi::SetPredictionFn>(library->resolve("SetPrediction"));
     api.IsPredicted = reinterpret_cast<LexavarApi::IsPredictedFn>(library->resolve("IsPredicted"));
+    // Optional: a library that cannot choose readings in context leaves these
+    // null.
+    api.SetDisambiguation =
+        reinterpret_cast<LexavarApi::SetDisambiguationFn>(library->resolve("SetDisambiguation"));
+    api.GetChosenCount =
+        reinterpret_cast<LexavarApi::GetChosenCountFn>(library->resolve("GetChosenCount"));
+    api.GetContextModel =
+        reinterpret_cast<LexavarApi::GetContextModelFn>(library->resolve("GetContextModel"));
     if (!missing.isEmpty()) {
         binding.problems_ << QStringLiteral("В библиотеке %1 нет функций: %2.")
                                      .arg(QDir::toNativeSeparators(libraryFile),

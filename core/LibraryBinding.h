@@ -1,7 +1,9 @@
 #pragma once
 // Binding of the morphology library: loads the Lexavar library file by path,
 // looks up the eleven entries the program calls by their export names (and the
-// two optional ones of prediction, SetPrediction and IsPredicted) and calls
+// optional ones: SetPrediction and IsPredicted of prediction, SetDisambiguation,
+// GetChosenCount and GetContextModel of the choice of readings in context) and
+// calls
 // Start once with the full paths of the dictionary files main.dic, end.mdl
 // and types.chn of the data folder.
 //

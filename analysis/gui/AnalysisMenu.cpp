@@ -26,14 +26,18 @@ void AnalysisMenu::run(Command command) {
     Workbench& bench = form_.workbench();
     // "Угадывать незнакомые слова" holds for every analysis command, so
     // that the network of a single-step run agrees with its vocabulary.
+    // So does "Снимать омонимию по контексту".
     const bool predict = parameters_.parameters().predict;
+    const bool disambiguate = parameters_.parameters().disambiguate;
     // Set on the worker, read once its thread has ended.
     auto vocabularyBuilt = std::make_shared<bool>(false);
     form_.runInBackground(
-        [&bench, predict, command, vocabularyBuilt](BackgroundRunner::Context& context) {
+        [&bench, predict, disambiguate, command,
+         vocabularyBuilt](BackgroundRunner::Context& context) {
             analysis::AnalysisDriver driver(bench.lexavar(), context.store, context.session,
                                             context.sink);
             driver.predictUnknownWords = predict;
+            driver.disambiguate = disambiguate;
             driver.onVocabularyBuilt = [vocabularyBuilt] { *vocabularyBuilt = true; };
             command(driver);
         },

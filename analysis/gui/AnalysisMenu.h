@@ -3,8 +3,9 @@
 // to the analysis commands, runs each in the background (TForm2::runInBackground:
 // the window stays alive, "Отмена" stops it, an error is shown after it) and
 // enables "Построить сеть" and "Получить распределение частот" once a command
-// that built a vocabulary has ended. The box "Угадывать незнакомые слова" of the
-// parameters dialog applies to every command. Lives as long as the main window; neither window is
+// that built a vocabulary has ended. The boxes "Угадывать незнакомые слова" and
+// "Снимать омонимию по контексту" of the parameters dialog apply to every
+// command. Lives as long as the main window; neither window is
 // owned.
 
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -17,6 +18,13 @@ QCheckBox* box(QDialog* form, QVBoxLayout* layout, const QString& caption, const
 }
 
 const char kPredictKey[] = "analysis/predictUnknownWords";
+const char kDisambiguateKey[] = "analysis/disambiguate";
+
+QString disambiguationTip() {
+    return QStringLiteral(
+        "Библиотека выбирает для каждого слова один разбор по его окружению в предложении; "
+        "словники, пары слов и сеть учитывают каждое слово один раз, с выбранным разбором.");
+}
 
 std::unique_ptr<QSettings> settingsAt(const QString& file) {
     if (file.isEmpty()) {
@@ -41,12 +49,40 @@ TForm8::TForm8(QWidget* parent, const QString& settingsFile)
     CheckBox5 = box(this, layout, QStringLiteral("Связи слов"), "CheckBox5");
     CheckBox6 = box(this, layout, QStringLiteral("Распределение частот"), "CheckBox6");
     CheckBox7 = box(this, layout, QStringLiteral("Угадывать незнакомые слова"), "CheckBox7");
-    CheckBox7->setChecked(settingsAt(settingsFile_)->value(QLatin1String(kPredictKey)).toBool());
+    CheckBox8 = box(this, layout, QStringLiteral("Снимать омонимию по контексту"), "CheckBox8");
+    {
+        const auto settings = settingsAt(settingsFile_);
+        CheckBox7->setChecked(settings->value(QLatin1String(kPredictKey)).toBool());
+        CheckBox8->setChecked(settings->value(QLatin1String(kDisambiguateKey)).toBool());
+    }
+    CheckBox8->setToolTip(disambiguationTip());
     // A fixed single border: the dialog keeps the size of its boxes.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm8::CheckBox4Click);
     connect(CheckBox5, &QCheckBox::toggled, this, &TForm8::CheckBox5Click);
     connect(CheckBox7, &QCheckBox::toggled, this, &TForm8::CheckBox7Click);
+    connect(CheckBox8, &QCheckBox::toggled, this, &TForm8::CheckBox8Click);
+}
+
+void TForm8::setDisambiguationProblem(const QString& problem) {
+    if (problem.isEmpty()) {
+        if (!CheckBox8->isEnabled()) {
+            CheckBox8->setEnabled(true);
+            CheckBox8->setToolTip(disambiguationTip());
+            const QSignalBlocker keep(CheckBox8);
+            CheckBox8->setChecked(
+                settingsAt(settingsFile_)->value(QLatin1String(kDisambiguateKey)).toBool());
+        }
+        return;
+    }
+    {
+        // Unchecked on screen only: the remembered state waits for a library
+        // that can choose.
+        const QSignalBlocker keep(CheckBox8);
+        CheckBox8->setChecked(false);
+    }
+    CheckBox8->setEnabled(false);
+    CheckBox8->setToolTip(QStringLiteral("Недоступно: ") + problem + QLatin1Char('.'));
 }
 
 analysis::AnalysisParameters TForm8::parameters() const {
@@ -58,6 +94,7 @@ analysis::AnalysisParameters TForm8::parameters() const {
     p.pairs = CheckBox5->isChecked();
     p.distribution = CheckBox6->isChecked();
     p.predict = CheckBox7->isChecked();
+    p.disambiguate = CheckBox8->isEnabled() && CheckBox8->isChecked();
     return p;
 }
 
@@ -69,6 +106,10 @@ void TForm8::CheckBox4Click() {
 
 void TForm8::CheckBox7Click() {
     settingsAt(settingsFile_)->setValue(QLatin1String(kPredictKey), CheckBox7->isChecked());
+}
+
+void TForm8::CheckBox8Click() {
+    settingsAt(settingsFile_)->setValue(QLatin1String(kDisambiguateKey), CheckBox8->isChecked());
 }
 
 void TForm8::CheckBox5Click() {

@@ -4,6 +4,7 @@
 // batch tool's.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
@@ -171,18 +172,27 @@ class BackgroundAnalysisTest : public QObject {
     }
 
     // The window's "Полный анализ" stores the same rows in every table as
-    // quillon-batch analyse on the same text, and the progress bar ends full.
+    // quillon-batch analyse on the same text, and the progress bar ends full;
+    // so with "Снимать омонимию по контексту" against --disambiguate.
+    void fullAnalysisEqualsTheBatchTool_data() {
+        QTest::addColumn<bool>("disambiguate");
+        QTest::newRow("every reading") << false;
+        QTest::newRow("chosen readings") << true;
+    }
     void fullAnalysisEqualsTheBatchTool() {
+        QFETCH(bool, disambiguate);
         QTemporaryDir dir;
         const QString text =
             writeCp1251(dir.filePath("mama.txt"),
                         "Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
                         "Кот спал на окне. Мама любила кота. Старый дом стоял у реки.\r\n");
         Window w(text);
+        w.parameters.CheckBox8->setChecked(disambiguate);
         w.form.action("N12")->trigger();
         w.form.runner().waitForIdle();
         QVERIFY2(w.messages.errors.isEmpty(), qPrintable(w.messages.errors.join('\n')));
         QVERIFY(w.log().contains("АНАЛИЗ ЗАВЕРШЕН"));
+        QCOMPARE(w.log().contains("Омонимия снята: "), disambiguate);
         QCOMPARE(control<QStatusBar>(w.form, "StatusBar1")->currentMessage(),
                  QString("Анализ текста завершен."));
         auto* bar = control<QProgressBar>(w.form, "ProgressBar1");
@@ -206,7 +216,11 @@ class BackgroundAnalysisTest : public QObject {
         env.insert("QUILLON_DATABASE", batchDatabase.value());
         batch.setProcessEnvironment(env);
         batch.setWorkingDirectory(dir.path());
-        batch.start(QUILLON_BATCH, {"analyse", "--save", dir.filePath("batch.frq"), text});
+        QStringList args = {"analyse", "--save", dir.filePath("batch.frq"), text};
+        if (disambiguate) {
+            args.insert(1, "--disambiguate");
+        }
+        batch.start(QUILLON_BATCH, args);
         QVERIFY(batch.waitForFinished(120000));
         QCOMPARE(batch.exitCode(), 0);
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
@@ -277,6 +278,50 @@ TEST(BatchAnalyse, PredictCountsUnknownWords) {
     EXPECT_GT(at, run.out.indexOf(u8("Всего слов: ")));
     const QStringList words = rows(db.store(), "words_all_1", "word, type");
     EXPECT_TRUE(words.contains(u8("пыхтеркин|4"))) << words.join(' ').toStdString();
+}
+
+// --disambiguate: each word counts once, with the reading chosen in its
+// context. The vocabulary adds up to the text's six words (without the
+// flag «стали» counts twice, as «сталь» and «стать»), every place of a
+// sentence pairs with one word only, and the log says how many ambiguous
+// words got a reading.
+TEST(BatchAnalyse, DisambiguateCountsEachWordOnce) {
+    TempDatabase db;
+    const QString text = db.folder() + "/steel.txt";
+    ASSERT_TRUE(writeBytes(text, toCp1251(u8("Мы стали друзьями. Нож из стали.\r\n"))));
+    const auto sum = [&db](const QString& table) {
+        int total = 0;
+        for (const QString& f : rows(db.store(), table, "friquency")) {
+            total += f.toInt();
+        }
+        return total;
+    };
+    const BatchRun plain =
+        batch(db.value(), db.folder(), {"analyse", "--save", db.folder() + "/out", text});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_FALSE(plain.out.contains(u8("Омонимия")));
+    EXPECT_GT(sum("words_all_1"), 6);
+
+    const BatchRun run = batch(db.value(), db.folder(),
+                               {"analyse", "--disambiguate", "--save", db.folder() + "/out", text});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(sum("words_all_1"), 6);
+    const QStringList lines = run.out.split('\n');
+    const qsizetype total =
+        lines.indexOf(u8("Всего слов: ") + QString::number(rows(db.store(), "words_all_1").size()));
+    ASSERT_GE(total, 0) << run.out.toStdString();
+    EXPECT_TRUE(lines.value(total + 1).startsWith(u8("Омонимия снята: "))) << run.out.toStdString();
+    QMap<QString, QString> wordAt;  // "sentence:place" -> word
+    for (const QString& row :
+         rows(db.store(), "pares_1", "predlId, word1InSent, word1Id, word2InSent, word2Id")) {
+        const QStringList f = row.split('|');
+        for (int side : {1, 3}) {
+            const QString place = f[0] + ':' + f[side];
+            EXPECT_EQ(wordAt.value(place, f[side + 1]), f[side + 1]) << place.toStdString();
+            wordAt.insert(place, f[side + 1]);
+        }
+    }
+    EXPECT_FALSE(wordAt.isEmpty());
 }
 
 // Ctrl+C once the vocabularies are stored: the run stops at the next unit,

@@ -109,3 +109,92 @@ TEST_F(Driver, SingleStepsReportTheirOwnStatusAndTime) {
     EXPECT_EQ(vocabularyBuilds, 1);
     EXPECT_EQ(registry(db.store()).size(), 6);
 }
+
+namespace {
+
+// "стали" is read by its context: the verb in the first sentence, the noun
+// in the second.
+void setContextText() {
+    setFakeText({{unit("Мы", "*мы:6"), unit(" "), unit("стали", "сталь:1 *стать:5"), unit(" "),
+                  unit("друзьями", "*друг:1"), unit(". ")},
+                 {unit("Нож", "*нож:1"), unit(" "), unit("из", "*из:19"), unit(" "),
+                  unit("стали", "*сталь:1 стать:5"), unit(".")}});
+}
+
+// The words of each stored pair by their places: "sentence: place=word
+// place=word", the smaller place first, sorted.
+QStringList pairPlaces(store::Store& store, const QString& table) {
+    QStringList out;
+    for (const QString& row :
+         rows(store, table, "predlId, word1InSent, word1Id, word2InSent, word2Id")) {
+        const QStringList f = row.split('|');
+        const QString a = f[1] + "=" + f[2];
+        const QString b = f[3] + "=" + f[4];
+        out << f[0] + ": " + (f[1].toInt() < f[3].toInt() ? a + " " + b : b + " " + a);
+    }
+    out.sort();
+    return out;
+}
+
+int sumOfFrequencies(store::Store& store, const QString& table) {
+    int sum = 0;
+    for (const QString& f : rows(store, table, "friquency")) {
+        sum += f.toInt();
+    }
+    return sum;
+}
+
+}  // namespace
+
+// With the choice of readings in context, each word unit counts once with
+// its chosen reading: the vocabularies add up to the word units, every place
+// of a sentence pairs with one word only, the log says how many ambiguous
+// units were resolved, and the library's setting is put back.
+TEST_F(Driver, DisambiguatedAnalysisCountsChosenReadingsOnly) {
+    setContextText();
+    analysis::AnalysisParameters parameters;
+    parameters.disambiguate = true;
+    driver.fullAnalysis(parameters);
+
+    EXPECT_EQ(api.SetDisambiguation(0), 0);
+    QStringList words = rows(db.store(), "words_all_1", "word, friquency, type");
+    words.sort();
+    EXPECT_EQ(words, QStringList({u8("друг|1|1"), u8("из|1|19"), u8("мы|1|6"), u8("нож|1|1"),
+                                  u8("сталь|1|1"), u8("стать|1|5")}));
+    EXPECT_EQ(sumOfFrequencies(db.store(), "words_all_1"), 6);
+    EXPECT_EQ(sumOfFrequencies(db.store(), "words_network_1"), 5);
+    EXPECT_EQ(pairPlaces(db.store(), "pares_1"),
+              QStringList({u8("0: 0=мы 2=стать"), u8("0: 0=мы 4=друг"), u8("0: 2=стать 4=друг"),
+                           u8("1: 0=нож 4=сталь")}));
+    EXPECT_EQ(rows(db.store(), "network_1").size(), 4);
+    const qsizetype total = sink.logs.indexOf(u8("Всего слов: 6"));
+    ASSERT_GE(total, 0) << sink.logs.join('\n').toStdString();
+    EXPECT_EQ(sink.logs.value(total + 1), u8("Омонимия снята: 2 слов из 2"));
+}
+
+// Unchecked, marked choices change nothing; with a library that has no
+// context model, the log says so and every reading counts as unchecked.
+TEST_F(Driver, WithoutTheChoiceEveryReadingCounts) {
+    setContextText();
+    driver.fullAnalysis({});
+    EXPECT_FALSE(sink.logs.join('\n').contains(u8("Омонимия")));
+    EXPECT_EQ(sumOfFrequencies(db.store(), "words_all_1"), 8);
+    EXPECT_EQ(pairPlaces(db.store(), "pares_1").size(), 7);
+
+    api.GetContextModel = [] { return 0; };
+    sink.logs.clear();
+    session.textId = 2;
+    analysis::AnalysisParameters parameters;
+    parameters.disambiguate = true;
+    driver.fullAnalysis(parameters);
+    EXPECT_EQ(api.SetDisambiguation(0), 0);
+    EXPECT_TRUE(sink.logs.first().startsWith(u8("Омонимия не снимается: ")))
+        << sink.logs.join('\n').toStdString();
+    EXPECT_FALSE(sink.logs.join('\n').contains(u8("Омонимия снята")));
+    for (const char* table : {"words_all_", "words_network_", "network_"}) {
+        EXPECT_EQ(rows(db.store(), table + QString::number(2)),
+                  rows(db.store(), table + QString::number(1)))
+            << table;
+    }
+    EXPECT_EQ(pairPlaces(db.store(), "pares_2"), pairPlaces(db.store(), "pares_1"));
+}

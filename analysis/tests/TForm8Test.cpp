@@ -74,6 +74,36 @@ class TForm8Test : public QObject {
         QVERIFY(!form.CheckBox7->isChecked());
     }
 
+    // "Снимать омонимию по контексту" starts unchecked and is remembered; with
+    // a library that cannot choose it is off and disabled, its tooltip says
+    // why, and the remembered state comes back with a library that can.
+    void disambiguationBoxIsRememberedAndFollowsTheLibrary() {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("quillon.conf");
+        {
+            TForm8 form(nullptr, settings);
+            auto* box = form.findChild<QCheckBox*>(QStringLiteral("CheckBox8"));
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Снимать омонимию по контексту"));
+            QVERIFY(!box->isChecked());
+            QVERIFY(!form.parameters().disambiguate);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY(form.parameters().disambiguate);
+            QVERIFY(!form.parameters().predict);
+        }
+        TForm8 form(nullptr, settings);
+        QVERIFY(form.CheckBox8->isChecked());
+        form.setDisambiguationProblem(QStringLiteral("нет модели"));
+        QVERIFY(!form.CheckBox8->isEnabled());
+        QVERIFY(!form.CheckBox8->isChecked());
+        QVERIFY(!form.parameters().disambiguate);
+        QVERIFY(form.CheckBox8->toolTip().contains(QStringLiteral("нет модели")));
+        form.setDisambiguationProblem(QString());
+        QVERIFY(form.CheckBox8->isEnabled());
+        QVERIFY(form.parameters().disambiguate);
+        QVERIFY(!form.CheckBox8->toolTip().contains(QStringLiteral("нет модели")));
+    }
+
     void closingOnlyHidesAndKeepsTheStates() {
         TForm8 form;
         form.show();

@@ -178,3 +178,49 @@ TEST(Vocabulary, UnreadableTextGivesEmptyRegisteredTables) {
         u8("Число 'слов' с учетом пробелов, знаков препинания и чисел в тексте: 0")));
     EXPECT_TRUE(sink.logs.contains(u8("Всего слов: 0")));
 }
+
+// Each word unit counts once, with the reading chosen in context: in the full
+// vocabulary by normal form and type, in the network vocabulary by normal
+// form; the capital rule and the excluded types hold as for every reading.
+TEST(Vocabulary, ChosenReadingsCountOncePerUnit) {
+    setFakeText({
+        {unit("Мы", "мы:6"), unit(" "),
+         unit("стали", "сталь:1 *стать:5 *стать:5"),  // chosen after the dictionary's first
+         unit("и", "*и:17 и:20"),                     // conjunction
+         unit("и", "и:17 *и:20"),                     // particle: an entry of its own
+         unit("Роза", "роза:1 *роза:3"),              // a name, capitalised: counted
+         unit("роза", "*роза:3 роза:1"),              // a name in small letters: not counted
+         unit("роза", "*роза:1 роза:3"),              // the noun: the name's network entry
+         unit("мыла", "мыть:5 мыло:1"),               // nothing chosen: the first reading
+         unit("дом", "дом:1 дом:1"), unit(".")},      // one reading in two variants
+    });
+    LexavarApi api = fakeLexavar();
+    const int previous = api.SetDisambiguation(1);
+    NullSink sink;
+    const auto lists =
+        analysis::collectVocabulary(api, "text", sink, false, TextEncoding::Detect, true);
+    api.SetDisambiguation(previous);
+
+    const auto entries = [](const WordList& list) {
+        QStringList out;
+        int sum = 0;
+        for (const WORDS& w : list) {
+            out << QStringLiteral("%1|%2|%3").arg(fromCp1251(w.word)).arg(w.friquency).arg(w.type);
+            sum += w.friquency;
+        }
+        out.sort();
+        return std::make_pair(out, sum);
+    };
+    const auto [full, fullSum] = entries(lists.full);
+    EXPECT_EQ(full, QStringList({u8("дом|1|1"), u8("и|1|17"), u8("и|1|20"), u8("мы|1|6"),
+                                 u8("мыть|1|5"), u8("роза|1|1"), u8("роза|1|3"), u8("стать|1|5")}));
+    EXPECT_EQ(lists.counted, 8);
+    EXPECT_EQ(fullSum, lists.counted);
+    const auto [network, networkSum] = entries(lists.network);
+    EXPECT_EQ(network, QStringList({u8("дом|1|1"), u8("мы|1|6"), u8("мыть|1|5"), u8("роза|2|3"),
+                                    u8("стать|1|5")}));
+    EXPECT_EQ(networkSum, 6);
+    // Ambiguous: стали, и, и, the three розы and мыла; chosen for all but мыла.
+    EXPECT_EQ(lists.ambiguous, 7);
+    EXPECT_EQ(lists.resolved, 6);
+}

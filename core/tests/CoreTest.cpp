@@ -90,11 +90,27 @@ TEST(Binding, MissingEntriesAreNamed) {
     EXPECT_FALSE(binding.usable());
     ASSERT_EQ(binding.problems().size(), 1);
     const QString problem = binding.problems()[0];
-    for (const char* name : {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
-                             "NormolWordByNom", "NormolWord", "GetType"}) {
+    for (const char* name :
+         {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
+          "NormolWordByNom", "NormolWord", "GetType"}) {
         EXPECT_TRUE(problem.contains(name)) << name;
     }
     EXPECT_FALSE(problem.contains("GetMainForm"));
+}
+
+// Prediction and the choice of readings in context are optional: a library
+// without them is usable, and says it cannot do them.
+TEST(Binding, OptionalEntriesMayBeMissing) {
+    QTemporaryDir empty;
+    const LibraryBinding binding = LibraryBinding::bind(EARLIER_LEXAVAR_FILE, empty.path());
+    EXPECT_TRUE(binding.usable());
+    EXPECT_TRUE(binding.api().complete());
+    EXPECT_EQ(binding.api().SetPrediction, nullptr);
+    EXPECT_FALSE(binding.api().canDisambiguate());
+    for (const QString& problem : binding.problems()) {
+        EXPECT_FALSE(problem.contains("SetDisambiguation")) << problem.toStdString();
+        EXPECT_FALSE(problem.contains("GetChosenCount")) << problem.toStdString();
+    }
 }
 
 TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
@@ -105,6 +121,11 @@ TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
     ASSERT_EQ(binding.problems().size(), 1);
     EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
     EXPECT_TRUE(binding.problems()[0].contains("types.chn"));
+    // It has the entries to choose readings in context but, without its
+    // context model, says it cannot.
+    EXPECT_TRUE(binding.api().canDisambiguate());
+    EXPECT_FALSE(binding.api().disambiguationReady());
+    EXPECT_TRUE(binding.api().disambiguationProblem().contains("disamb.bin"));
 }
 
 // Only regular files are read as texts; anything else is refused at once,

@@ -22,7 +22,7 @@
 #include "letters/LetterFrequency.h"
 #include "letters/TextInput.h"
 #include "letters/gui/LettersPanel.h"
-#include "plots/gui/Charts.h"
+#include "plots/gui/PlotPanel.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"

@@ -2,8 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "plots/Charts.h"
 #include "plots/PlotData.h"
-#include "plots/gui/Charts.h"
+#include "plots/gui/PlotPanel.h"
 #include "shell/Workbench.h"
 #include "store/Schema.h"
 

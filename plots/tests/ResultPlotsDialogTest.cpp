@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "core/Error.h"
-#include "plots/gui/Charts.h"
+#include "plots/gui/PlotPanel.h"
 #include "plots/gui/ResultPlotsDialog.h"
 #include "store/Schema.h"
 #include "store/Store.h"

@@ -18,7 +18,7 @@
 #include "core/OutputNames.h"
 #include "core/Session.h"
 #include "operations/gui/TForm11.h"
-#include "plots/gui/Charts.h"
+#include "plots/gui/PlotPanel.h"
 #include "plots/gui/ResultPlotsDialog.h"
 #include "results/Categories.h"
 #include "results/gui/ResultsPanel.h"

@@ -1,5 +1,6 @@
 #include "tests/support/FakeLexavar.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/Cp1251.h"
@@ -14,6 +15,7 @@ struct State {
     std::vector<int> firsts;
     std::vector<std::pair<std::string, int>> variants;
     std::string wordBuffer, sentBuffer, formBuffer;
+    bool disambiguating = false;
 };
 
 State& state() {
@@ -40,7 +42,7 @@ int segment(const char* path) {
     for (const FakeSentence& sentence : s.text) {
         s.firsts.push_back(static_cast<int>(s.units.size()));
         for (const FakeUnit& u : sentence) {
-            FakeUnit converted{cp(u.text), {}};
+            FakeUnit converted{cp(u.text), {}, u.chosen};
             for (const auto& [form, type] : u.readings) {
                 converted.readings.emplace_back(cp(form), type);
             }
@@ -97,11 +99,37 @@ int normolWordByNom(int u, int flags) {
         s.variants.clear();
     }
     if (u >= 0 && u < static_cast<int>(s.units.size())) {
-        for (const auto& r : s.units[u].readings) {
-            s.variants.push_back(r);
+        const FakeUnit& unit = s.units[u];
+        const auto isChosen = [&unit](std::size_t i) {
+            return std::find(unit.chosen.begin(), unit.chosen.end(), i) != unit.chosen.end();
+        };
+        if (s.disambiguating) {
+            for (const std::size_t i : unit.chosen) {
+                s.variants.push_back(unit.readings[i]);
+            }
+        }
+        for (std::size_t i = 0; i < unit.readings.size(); ++i) {
+            if (!s.disambiguating || !isChosen(i)) {
+                s.variants.push_back(unit.readings[i]);
+            }
         }
     }
     return static_cast<int>(s.variants.size());
+}
+
+int setDisambiguation(int on) {
+    State& s = state();
+    const int previous = s.disambiguating ? 1 : 0;
+    s.disambiguating = on != 0;
+    return previous;
+}
+
+int getChosenCount(int u) {
+    const State& s = state();
+    if (!s.disambiguating || u < 0 || u >= static_cast<int>(s.units.size())) {
+        return -1;
+    }
+    return static_cast<int>(s.units[u].chosen.size());
 }
 
 int normolWord(const char*) {
@@ -141,6 +169,8 @@ LexavarApi fakeLexavar() {
     api.NormolWord = &normolWord;
     api.GetMainForm = &getMainForm;
     api.GetType = &getType;
+    api.SetDisambiguation = &setDisambiguation;
+    api.GetChosenCount = &getChosenCount;
     return api;
 }
 
@@ -149,6 +179,10 @@ FakeUnit unit(const std::string& text, const std::string& readings) {
     std::istringstream in(readings);
     std::string item;
     while (in >> item) {
+        if (item.front() == '*') {
+            u.chosen.push_back(u.readings.size());
+            item.erase(0, 1);
+        }
         const auto colon = item.rfind(':');
         u.readings.emplace_back(item.substr(0, colon), std::stoi(item.substr(colon + 1)));
     }
