@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -753,7 +754,11 @@ std::optional<QString> readTextHead(const QString& path, TextEncoding encoding, 
 QString textFileProblem(const QString& path) {
     struct stat status {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return QStringLiteral("файл %1 не найден").arg(path);
+        const int error = path.isEmpty() ? ENOENT : errno;
+        if (error == ENOENT) {
+            return QStringLiteral("файл %1 не найден").arg(path);
+        }
+        return QStringLiteral("файл %1 недоступен: %2").arg(path, systemErrorText(error));
     }
     if (S_ISDIR(status.st_mode)) {
         return QStringLiteral("%1 - это папка, а не файл текста").arg(path);

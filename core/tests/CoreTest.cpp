@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -90,8 +91,9 @@ TEST(Binding, MissingEntriesAreNamed) {
     EXPECT_FALSE(binding.usable());
     ASSERT_EQ(binding.problems().size(), 1);
     const QString problem = binding.problems()[0];
-    for (const char* name : {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
-                             "NormolWordByNom", "NormolWord", "GetType"}) {
+    for (const char* name :
+         {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
+          "NormolWordByNom", "NormolWord", "GetType"}) {
         EXPECT_TRUE(problem.contains(name)) << name;
     }
     EXPECT_FALSE(problem.contains("GetMainForm"));
@@ -119,10 +121,15 @@ TEST(TextFiles, OnlyRegularFilesAreTexts) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\xcc\xe0\xec\xe0");
     }
+    // Two links pointing at each other: a loop, not a missing file.
+    const QString loop = dir.filePath("loop.txt");
+    ASSERT_EQ(::symlink("loop2.txt", QFile::encodeName(loop).constData()), 0);
+    ASSERT_EQ(::symlink("loop.txt", QFile::encodeName(dir.filePath("loop2.txt")).constData()), 0);
     const struct {
         QString path;
         const char* problem;  // a word of the refusal; nullptr: a text
     } cases[] = {
+        {loop, "символические ссылки образуют цикл"},
         {text, nullptr},
         {"/dev/zero", "не обычный файл"},
         {fifo, "не обычный файл"},
