@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
@@ -110,7 +111,12 @@ QString databaseMessage(DatabaseCause cause, const Settings& settings, const QSt
         case DatabaseCause::Other:
             break;
     }
-    return QStringLiteral("Ошибка базы данных: %1").arg(driverText.trimmed());
+    // The driver's first line only: the server adds the statement's line
+    // ("LINE 1: INSERT ...") below it.
+    QString first = driverText.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
+    first.remove(severity);
+    return QStringLiteral("Ошибка базы данных: %1").arg(first);
 }
 
 Error databaseError(const Settings& settings, DatabaseCause cause, const QString& driverText,

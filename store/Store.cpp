@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -12,8 +13,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <cerrno>
 
+#include "core/SystemErrors.h"
 #include "core/VectorState.h"
+#include "store/DatabaseError.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 
@@ -23,7 +27,27 @@ namespace {
 QAtomicInt connectionCounter;
 
 Error statementError(const QSqlQuery& query, const QString& sql) {
-    return Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
+    return queryError(query, sql);
+}
+
+// Makes the folder and every missing folder above it, each readable by its
+// owner only (mode 0700); folders that exist are left as they are. Returns 0
+// or the errno of the first folder that could not be made.
+int makeOwnFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir()) {
+        return 0;
+    }
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean) {
+        if (const int error = makeOwnFolder(parent); error != 0) {
+            return error;
+        }
+    }
+    if (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0 && errno != EEXIST) {
+        return errno;
+    }
+    return QFileInfo(clean).isDir() ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -42,17 +66,13 @@ Store::Store(const Settings& settings)
         // The file holds the password hashes: a new one and a new folder are
         // readable by their owner only (SQLite gives its -wal and -shm files
         // the mode of the database file).
-        const bool newFolder = !QFileInfo::exists(file.absolutePath());
-        if (settings.path.isEmpty() || !QDir().mkpath(file.absolutePath())) {
+        const int folderError =
+            settings.path.isEmpty() ? ENOENT : makeOwnFolder(file.absolutePath());
+        if (folderError != 0) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw Error(
-                QStringLiteral("Не удалось создать папку базы данных: %1").arg(settings.path));
-        }
-        if (newFolder) {
-            QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner |
-                                                           QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner);
+            throw Error(QStringLiteral("Не удалось создать папку базы данных %1: %2")
+                            .arg(file.absolutePath(), systemErrorText(folderError)));
         }
         if (!file.exists()) {
             const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(),
@@ -72,20 +92,37 @@ Store::Store(const Settings& settings)
         db.setPassword(settings.password);
     }
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const QSqlError error = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw Error(QStringLiteral("Не удалось открыть базу данных (%1): %2")
-                        .arg(settings.describe(), message));
+        throw openError(settings, error);
     }
+    QStringList setUp;
     if (settings.kind == Settings::Kind::Sqlite) {
         // The write-ahead log lets readers go on while another process writes.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        // Freed pages are reused as they are, not zeroed first (some builds
-        // zero them by default): refilling a result table of a million rows
-        // frees as many pages as it writes.
-        exec(QStringLiteral("PRAGMA secure_delete=OFF"));
+        // SQLite reads the file first here: a damaged file or one it may not
+        // read fails now, and is reported as a database that cannot be opened.
+        setUp << QStringLiteral("PRAGMA journal_mode=WAL")
+              << QStringLiteral("PRAGMA synchronous=NORMAL")
+              // Freed pages are reused as they are, not zeroed first (some builds
+              // zero them by default): refilling a result table of a million rows
+              // frees as many pages as it writes.
+              << QStringLiteral("PRAGMA secure_delete=OFF");
+    } else {
+        // The server's notices ("relation ... already exists, skipping") are
+        // no news for the user.
+        setUp << QStringLiteral("SET client_min_messages = warning");
+    }
+    for (const QString& statement : setUp) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            const QSqlError error = query.lastError();
+            query = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName_);
+            throw openError(settings, error);
+        }
     }
 }
 
@@ -96,10 +133,24 @@ Store::~Store() {
             if (depth_ > 0) {
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             }
+            truncateLog();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void Store::truncateLog() {
+    sqlite3* lite = sqliteHandle(*this);
+    if (!lite) {
+        return;
+    }
+    // Copies what was committed into the database file and empties the log;
+    // gives up at once (leaving the log as it is) while another process reads
+    // or writes, rather than making anyone wait.
+    sqlite3_busy_timeout(lite, 0);
+    sqlite3_wal_checkpoint_v2(lite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(lite, 30000);
 }
 
 QSqlDatabase Store::database() const {
@@ -366,6 +417,13 @@ void Store::rollback() {
     if (--depth_ == 0) {
         failed_ = false;
         keepWritten_ = false;
+        // A failed write (a full disk above all) leaves its pages in the
+        // write-ahead log: give the space back, also when SQLite has ended
+        // the transaction itself and ROLLBACK fails.
+        struct TruncateAfter {
+            Store& store;
+            ~TruncateAfter() { store.truncateLog(); }
+        } truncate{*this};
         exec(QStringLiteral("ROLLBACK"));
     }
 }

@@ -9,8 +9,9 @@
 // (table exists, current date, column types, identifier quoting) live in
 // Dialect.
 //
-// Errors: every failing statement throws quillon::Error with the driver's own
-// message and the statement. What was written before stays written.
+// Errors: every failing statement throws quillon::Error with a Russian
+// message naming the cause (store/DatabaseError.h); the statement goes only to
+// the error log. What was written before stays written.
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
 // transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
@@ -118,6 +119,12 @@ class Store {
     void begin(bool keepWritten = false, bool privateTables = false);
     void commit();
     void rollback();
+
+    // SQLite: copies the committed pages of the write-ahead log into the
+    // database file and empties the log (PRAGMA wal_checkpoint(TRUNCATE)),
+    // unless another connection is using it. Done after a write transaction
+    // was rolled back and when the store is closed. Nothing on a server.
+    void truncateLog();
 
   private:
     Settings settings_;
