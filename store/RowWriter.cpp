@@ -35,8 +35,6 @@ sqlite3_stmt* prepareSqlite(sqlite3* db, const QString& sql) {
     return statement;
 }
 
-namespace {
-
 PGconn* postgresHandle(Store& store) {
     if (store.settings().kind != Settings::Kind::Postgres) {
         return nullptr;
@@ -49,6 +47,8 @@ PGconn* postgresHandle(Store& store) {
     }
     return *static_cast<PGconn* const*>(handle.constData());
 }
+
+namespace {
 
 Error copyError(PGconn* conn, const QString& sql, const QString& sqlstate = {},
                 const QString& message = {}) {

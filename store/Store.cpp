@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QAtomicInt>
 #include <QDir>
@@ -14,6 +15,10 @@
 #include <QSqlError>
 #include <QStringList>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core/SystemErrors.h"
 #include "core/VectorState.h"
@@ -185,6 +190,12 @@ void runWithValues(QSqlQuery& query, const QString& sql, const QVariantList& val
 
 }  // namespace
 
+void Store::throwIfStatementCancelled() const {
+    if (cancelSink_ && cancelSink_->cancelled()) {
+        throw Cancelled();
+    }
+}
+
 QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
     if (keepWritten_ && depth_ > 0 && settings_.kind == Settings::Kind::Postgres) {
         // A failed statement would abort the whole transaction on the server.
@@ -206,7 +217,12 @@ QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    runWithValues(query, sql, values);
+    try {
+        runWithValues(query, sql, values);
+    } catch (const Error&) {
+        throwIfStatementCancelled();
+        throw;
+    }
     return query;
 }
 
@@ -227,7 +243,12 @@ void Store::run(QSqlQuery& query) {
 
 QSqlQuery Store::scrollable(const QString& sql, const QVariantList& values) {
     QSqlQuery query(database());
-    runWithValues(query, sql, values);
+    try {
+        runWithValues(query, sql, values);
+    } catch (const Error&) {
+        throwIfStatementCancelled();
+        throw;
+    }
     return query;
 }
 
@@ -426,6 +447,79 @@ void Store::rollback() {
         } truncate{*this};
         exec(QStringLiteral("ROLLBACK"));
     }
+}
+
+// The server's side of a watch: a thread that asks the server to cancel the
+// running statement once the sink says cancelled().
+struct CancelWatch::Server {
+    PGcancel* cancel = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread thread;
+
+    Server(PGconn* conn, const CommandSink& sink) : cancel(PQgetCancel(conn)) {
+        if (!cancel) {
+            return;
+        }
+        thread = std::thread([this, &sink] {
+            std::unique_lock lock(mutex);
+            while (!done) {
+                wake.wait_for(lock, std::chrono::milliseconds(100));
+                if (!done && sink.cancelled()) {
+                    char message[256];
+                    PQcancel(cancel, message, sizeof message);
+                    return;
+                }
+            }
+        });
+    }
+    ~Server() {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) {
+            thread.join();
+        }
+        if (cancel) {
+            PQfreeCancel(cancel);
+        }
+    }
+};
+
+namespace {
+
+extern "C" int cancelProgress(void* sink) {
+    return static_cast<const CommandSink*>(sink)->cancelled() ? 1 : 0;
+}
+
+}  // namespace
+
+CancelWatch::CancelWatch(Store& store, const CommandSink& sink) : store_(store) {
+    if (store_.cancelSink_) {
+        return;
+    }
+    owner_ = true;
+    store_.cancelSink_ = &sink;
+    if (sqlite3* lite = sqliteHandle(store_)) {
+        sqlite3_progress_handler(lite, 10000, cancelProgress,
+                                 const_cast<void*>(static_cast<const void*>(&sink)));
+    } else if (PGconn* conn = postgresHandle(store_)) {
+        server_ = std::make_unique<Server>(conn, sink);
+    }
+}
+
+CancelWatch::~CancelWatch() {
+    if (!owner_) {
+        return;
+    }
+    server_.reset();
+    if (sqlite3* lite = sqliteHandle(store_)) {
+        sqlite3_progress_handler(lite, 0, nullptr, nullptr);
+    }
+    store_.cancelSink_ = nullptr;
 }
 
 }  // namespace quillon::store

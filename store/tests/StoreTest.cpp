@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -295,6 +296,31 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
                 << e.message().toStdString();
         }
     }
+}
+
+// A sink whose user asks to stop a moment after the command began.
+class StopSoon : public NullSink {
+  public:
+    bool cancelled() const override {
+        return std::chrono::steady_clock::now() - start_ > std::chrono::milliseconds(200);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// "Отмена" and Ctrl+C stop a single long statement while a CancelWatch
+// lives, on both databases; the store stays usable.
+TEST_F(StoreTest, ACancelWatchStopsALongStatement) {
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
+        "SELECT count(*) FROM c");
+    const StopSoon sink;
+    {
+        CancelWatch watch(*store_, sink);
+        EXPECT_THROW(store_->exec(endless), Cancelled);
+    }
+    EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT 1 + 1")), 2);
 }
 
 TEST_F(StoreTest, TwoConnectionsNeverShareAnId) {
