@@ -39,8 +39,11 @@ int runSearch(const QStringList& args) {
     store::Store store(store::Settings::fromEnvironment());
     const int textId = textIdOf(store, parsed.operands[0]);
     QuietSink sink;
+    const store::CancelWatch watch(store, sink);
     const search::SearchOutcome outcome =
         search::runSearch(library.api(), store, sink, textId, parsed.operands[1]);
+    // Stopped after the last statement: nothing is written.
+    throwIfCancelled(sink);
     if (outcome.failed) {
         printError(search::unavailableMessage() + QStringLiteral(": ") + outcome.failure);
     }

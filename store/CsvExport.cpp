@@ -261,16 +261,24 @@ qint64 exportCsv(Store& store, const QString& table, const QString& path, Comman
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(
             QStringLiteral("Не удается создать файл %1 (%2)").arg(path, file.errorString()));
+    // A file left half-written (a failure, Отмена, Ctrl+C) is removed.
     try {
+        const std::optional<CancelWatch> watch =
+            sink ? std::optional<CancelWatch>(std::in_place, store, *sink) : std::nullopt;
         const qint64 rows = writeCsv(store, table, file, sink);
         if (!file.flush())
             throw Error(
                 QStringLiteral("Не удается записать файл %1 (%2)").arg(path, file.errorString()));
         return rows;
     } catch (const Error& e) {
-        if (file.error() != QFileDevice::NoError)
-            throw Error(
-                QStringLiteral("Не удается записать файл %1 (%2)").arg(path, file.errorString()));
+        const bool writeFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
+        file.remove();
+        if (writeFailed)
+            throw Error(QStringLiteral("Не удается записать файл %1 (%2)").arg(path, reason));
+        throw;
+    } catch (...) {
+        file.remove();
         throw;
     }
 }

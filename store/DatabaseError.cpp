@@ -21,6 +21,16 @@ namespace quillon::store {
 
 Q_LOGGING_CATEGORY(databaseLog, "quillon.database")
 
+namespace {
+
+// A statement stopped on the user's request (Отмена, Ctrl+C): no news for
+// the error log; the command turns it into Cancelled.
+Error interruptedError() {
+    return Error(QStringLiteral("Команда прервана пользователем."));
+}
+
+}  // namespace
+
 DatabaseCause sqliteCause(int code, int systemErrno) {
     if (systemErrno == ENOSPC || systemErrno == EDQUOT) {
         return DatabaseCause::DiskFull;
@@ -138,7 +148,12 @@ Error databaseError(const Settings& settings, const QSqlError& error, const QStr
     if (settings.kind == Settings::Kind::Sqlite) {
         bool number = false;
         const int value = code.toInt(&number);
+        if (number && (value & 0xff) == SQLITE_INTERRUPT) {
+            return interruptedError();
+        }
         cause = number ? sqliteCause(value) : DatabaseCause::Other;
+    } else if (code == QLatin1String("57014")) {
+        return interruptedError();
     } else {
         cause = postgresCause(code, error.text());
     }
@@ -146,6 +161,9 @@ Error databaseError(const Settings& settings, const QSqlError& error, const QStr
 }
 
 Error sqliteError(sqlite3* db, const QString& sql) {
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_INTERRUPT) {
+        return interruptedError();
+    }
     const char* name = sqlite3_db_filename(db, "main");
     const Settings settings = Settings::sqlite(QString::fromUtf8(name ? name : ""));
     return databaseError(settings,
