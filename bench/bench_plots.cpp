@@ -27,8 +27,8 @@
 #include "letters/LetterTable.h"
 #include "letters/PositionalFrequency.h"
 #include "letters/TextInput.h"
-#include "plots/Charts.h"
 #include "plots/PlotData.h"
+#include "plots/gui/Charts.h"
 
 using namespace quillon;
 
