@@ -45,7 +45,9 @@ int runSearch(const QStringList& args) {
     // Stopped after the last statement: nothing is written.
     throwIfCancelled(sink);
     if (outcome.failed) {
-        printError(search::unavailableMessage() + QStringLiteral(": ") + outcome.failure);
+        printError(outcome.failure == search::unavailableMessage()
+                       ? outcome.failure
+                       : search::unavailableMessage() + QStringLiteral(": ") + outcome.failure);
     }
     printLine(outcome.finalStatus);
     search::writeExamplesFile(names.exports[8], outcome.exampleLines());

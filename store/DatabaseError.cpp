@@ -249,6 +249,10 @@ Error openError(const Settings& settings, const QSqlError& error) {
     }
 }
 
+Error driverError(const QSqlDriver* driver, const QSqlError& error, const QString& sql) {
+    return databaseError(settingsOf(driver), error, sql);
+}
+
 Error queryError(const QSqlQuery& query, const QString& sql) {
     return databaseError(settingsOf(query.driver()), query.lastError(), sql);
 }

@@ -16,6 +16,7 @@
 #include "core/Error.h"
 #include "store/Settings.h"
 
+class QSqlDriver;
 struct sqlite3;
 
 namespace quillon::store {
@@ -47,6 +48,8 @@ Error databaseError(const Settings& settings, const QSqlError& error, const QStr
 // The Error of a connection that could not be opened: why, in Russian, with
 // the file's path (SQLite) or the server's address.
 Error openError(const Settings& settings, const QSqlError& error);
+// The same for a statement run by a model or a query on that driver.
+Error driverError(const QSqlDriver* driver, const QSqlError& error, const QString& sql);
 // The same for a query that failed (the database found from its driver).
 Error queryError(const QSqlQuery& query, const QString& sql);
 // The same for a statement run through SQLite's own interface on db.
