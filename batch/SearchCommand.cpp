@@ -39,6 +39,7 @@ int runSearch(const QStringList& args) {
     store::Store store(store::Settings::fromEnvironment());
     const int textId = textIdOf(store, parsed.operands[0]);
     QuietSink sink;
+    throwIfCancelled(sink);  // Ctrl+C while the dictionary was loading
     const store::CancelWatch watch(store, sink);
     const search::SearchOutcome outcome =
         search::runSearch(library.api(), store, sink, textId, parsed.operands[1]);

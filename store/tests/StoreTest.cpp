@@ -283,6 +283,15 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
         {notDatabase, "поврежден"},
         {folder, "это папка"},
     };
+    // A server that does not answer.
+    try {
+        Store store(Settings::parse(QStringLiteral("postgresql://anna@127.0.0.1:1/texts")));
+        ADD_FAILURE() << "connected";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Сервер базы данных недоступен")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("127.0.0.1:1/texts")));
+    }
     for (const auto& c : cases) {
         try {
             Store store(Settings::sqlite(c.path));
