@@ -78,13 +78,19 @@ class AnalyseSink : public CommandSink {
     int position_ = 0;
 };
 
+// The id of the account named by --user (already normalised); a login no
+// account may have is refused with its reason, and is never shown raw.
 int userIdOf(store::Store& store, const QString& login) {
+    const QString shown = store::accounts::shownLogin(login);
+    if (const QString problem = store::accounts::loginProblem(login); !problem.isEmpty()) {
+        throw Error(QStringLiteral("--user «%1»: %2").arg(shown, problem));
+    }
     for (const store::accounts::Account& account : store::accounts::list(store)) {
         if (account.login == login) {
             return account.id;
         }
     }
-    throw Error(QStringLiteral("нет учетной записи ") + login);
+    throw Error(QStringLiteral("нет учетной записи «%1»").arg(shown));
 }
 
 int runAnalyse(const QStringList& args) {

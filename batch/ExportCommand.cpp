@@ -37,7 +37,12 @@ int exportGraph(store::Store& store, graph::Format format, const QString& save,
     const QFileInfo info(save);
     const QString path = info.dir().filePath(info.completeBaseName()) + graph::fileSuffix(format);
     const QuietSink stop{};
-    graph::writeFile(graph::load(store, textId, &stop), format, path);
+    {
+        const store::CancelWatch watch(store, stop);
+        const graph::Graph network = graph::load(store, textId, &stop);
+        throwIfCancelled(stop);
+        graph::writeFile(network, format, path);
+    }
     printLine(path);
     return 0;
 }
@@ -104,7 +109,7 @@ int runExport(const QStringList& args) {
         if (!store.tableExists(table)) {
             throw Error(QStringLiteral("Таблица недоступна! (") + table + QLatin1Char(')'));
         }
-        store::exportCsv(store, table, file);
+        store::exportCsv(store, table, file, &sink);
         printLine(file);
     }
     return 0;

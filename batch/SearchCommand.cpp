@@ -39,10 +39,16 @@ int runSearch(const QStringList& args) {
     store::Store store(store::Settings::fromEnvironment());
     const int textId = textIdOf(store, parsed.operands[0]);
     QuietSink sink;
+    throwIfCancelled(sink);  // Ctrl+C while the dictionary was loading
+    const store::CancelWatch watch(store, sink);
     const search::SearchOutcome outcome =
         search::runSearch(library.api(), store, sink, textId, parsed.operands[1]);
+    // Stopped after the last statement: nothing is written.
+    throwIfCancelled(sink);
     if (outcome.failed) {
-        printError(search::unavailableMessage() + QStringLiteral(": ") + outcome.failure);
+        printError(outcome.failure == search::unavailableMessage()
+                       ? outcome.failure
+                       : search::unavailableMessage() + QStringLiteral(": ") + outcome.failure);
     }
     printLine(outcome.finalStatus);
     search::writeExamplesFile(names.exports[8], outcome.exampleLines());

@@ -27,6 +27,7 @@ constexpr Wording kWordings[] = {
     {ENOTDIR, "часть пути не является папкой"},
     {EEXIST, "файл уже существует"},
     {ENAMETOOLONG, "слишком длинное имя файла"},
+    {ELOOP, "символические ссылки образуют цикл", "Too many levels of symbolic links"},
     {EMFILE, "открыто слишком много файлов", "Too many open files"},
     {ENFILE, "открыто слишком много файлов"},
     {EFBIG, "файл слишком велик"},

@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include <QFileInfo>
+#include <QList>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -289,6 +291,64 @@ TextEncoding encodingFromDetector(const char* charset) {
     return TextEncoding::Detect;
 }
 
+// The fewest different words (runs of two letters or more) a reading must
+// hold to tell its encoding: a line of punctuation or one long word reads as
+// Russian in more than one encoding by chance.
+constexpr int kWordsToTell = 3;
+
+// Whether bytes, read in an encoding (high: its upper half as Windows-1251
+// bytes, null for Windows-1251 itself), hold kWordsToTell different words.
+bool tellsItsEncoding(const QByteArray& bytes, const unsigned char* high) {
+    const auto isLetter = [](unsigned char b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; };
+    QList<QByteArray> words;
+    QByteArray word;
+    const auto endWord = [&] {
+        if (word.size() >= 2 && !words.contains(word))
+            words.append(word);
+        word.clear();
+    };
+    for (const char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && high)
+            b = high[b - 0x80];
+        if (isLetter(b)) {
+            word.append(static_cast<char>(b));
+            if (word.size() > 64)  // a run this long is no word of a language
+                word.clear();
+            continue;
+        }
+        endWord();
+        if (words.size() >= kWordsToTell)
+            return true;
+    }
+    endWord();
+    return words.size() >= kWordsToTell;
+}
+
+// Whether every byte above 0x7F is, in Windows-1251, a Russian letter or a
+// sign Russian texts use (quotes, dashes, the ellipsis, №, the no-break
+// space and the like). Texts in KOI8-R pass too (their letters are letters
+// there), texts in CP866 hardly ever (its capitals are Serbian letters and
+// rare signs in Windows-1251).
+bool windows1251Explains(const QByteArray& bytes) {
+    static const std::array<bool, 128> usual = [] {
+        std::array<bool, 128> table{};
+        for (int b = 0xC0; b <= 0xFF; ++b)
+            table[b - 0x80] = true;
+        for (const int b : {0x82, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8B, 0x91, 0x92, 0x93, 0x94,
+                            0x95, 0x96, 0x97, 0x99, 0x9B, 0xA0, 0xA4, 0xA6, 0xA7, 0xA8, 0xA9, 0xAB,
+                            0xAC, 0xAD, 0xAE, 0xB0, 0xB1, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBB})
+            table[b - 0x80] = true;
+        return table;
+    }();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && !usual[b - 0x80])
+            return false;
+    }
+    return true;
+}
+
 // uchardet's answer for the sample, from the line where its first non-ASCII
 // byte stands (uchardet is slow: it sees kDetectorSample bytes at most).
 TextEncoding detectorAnswer(const QByteArray& sample) {
@@ -559,14 +619,25 @@ void TextReader::scan() {
         encoding_ = TextEncoding::Windows1251;
         return;
     }
+    const auto upperHalf = [](TextEncoding e) {
+        return e == TextEncoding::Koi8R   ? kKoi8r.data()
+               : e == TextEncoding::Cp866 ? kCp866.data()
+                                          : nullptr;
+    };
+    // Too few words to tell (a line of punctuation, one long word): read as
+    // Windows-1251, as texts have always been read, and say it was assumed.
+    const auto tells = [&](TextEncoding e) { return tellsItsEncoding(sample, upperHalf(e)); };
+    const bool windowsTells = tells(TextEncoding::Windows1251);
+    if ((!tells(TextEncoding::Koi8R) && !tells(TextEncoding::Cp866)) ||
+        (!windowsTells && windows1251Explains(sample))) {
+        encoding_ = TextEncoding::Windows1251;
+        assumed_ = !windowsTells;
+        return;
+    }
     const TextEncoding suggested = detectorAnswer(sample);
     // Letter-frequency score of each single-byte candidate.
     static const RussianScore russian;
-    const auto score = [&sample](TextEncoding e) {
-        return russian(sample, e == TextEncoding::Koi8R   ? kKoi8r.data()
-                               : e == TextEncoding::Cp866 ? kCp866.data()
-                                                          : nullptr);
-    };
+    const auto score = [&](TextEncoding e) { return russian(sample, upperHalf(e)); };
     // Windows-1251 is what texts have always been read as: another encoding
     // qualifies only when it reads clearly more Russian (a few letters prove
     // nothing). Among the qualified the best by letter frequencies wins,
@@ -575,7 +646,7 @@ void TextReader::scan() {
     const double windows = score(TextEncoding::Windows1251);
     const double margin = 3.0 + 0.05 * std::abs(windows);
     const auto qualified = [&](TextEncoding e, double s) {
-        return e == TextEncoding::Windows1251 || s >= windows + margin;
+        return e == TextEncoding::Windows1251 || (s >= windows + margin && tells(e));
     };
     TextEncoding best = TextEncoding::Windows1251;
     double bestScore = windows;
@@ -587,7 +658,8 @@ void TextReader::scan() {
         }
     }
     encoding_ = best;
-    if (suggested != TextEncoding::Detect && suggested != best) {
+    if (suggested != TextEncoding::Detect && suggested != best &&
+        (suggested == TextEncoding::Windows1251 || tells(suggested))) {
         // The detector's own answer needs a smaller lead over Windows-1251.
         const double s = score(suggested);
         const bool ahead =
@@ -657,6 +729,8 @@ QByteArray TextReader::readAll() {
 
 QString describeText(const TextSummary& summary) {
     QString text = QStringLiteral("Кодировка текста: ") + encodingName(summary.encoding);
+    if (summary.assumed)
+        text += QStringLiteral(" (предположительно)");
     if (summary.unmapped > 0)
         text += QStringLiteral("; символов без формы в Windows-1251: %1 (заменены пробелами)")
                     .arg(summary.unmapped);
@@ -680,7 +754,11 @@ std::optional<QString> readTextHead(const QString& path, TextEncoding encoding, 
 QString textFileProblem(const QString& path) {
     struct stat status {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return QStringLiteral("файл %1 не найден").arg(path);
+        const int error = path.isEmpty() ? ENOENT : errno;
+        if (error == ENOENT) {
+            return QStringLiteral("файл %1 не найден").arg(path);
+        }
+        return QStringLiteral("файл %1 недоступен: %2").arg(path, systemErrorText(error));
     }
     if (S_ISDIR(status.st_mode)) {
         return QStringLiteral("%1 - это папка, а не файл текста").arg(path);

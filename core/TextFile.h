@@ -19,8 +19,10 @@
 // UTF-8 and not all ASCII, mean UTF-8. Pure ASCII reads as Windows-1251.
 // Otherwise the text is read as Windows-1251 unless KOI8-R or CP866 reads
 // clearly more Russian by letter frequencies (a few letters never outweigh
-// Windows-1251); among those that qualify the best wins, or uchardet's answer
-// when it reads about as well.
+// Windows-1251) and holds at least three different words in its reading;
+// among those that qualify the best wins, or uchardet's answer when it reads
+// about as well. A text with too few words to tell (punctuation only, one
+// long word) is read as Windows-1251 and the encoding counts as assumed.
 //
 // A file that is not text (NUL bytes, UTF-16, a known binary signature such
 // as PDF, many control bytes) is refused: status() is NotText and problem() says so
@@ -66,6 +68,9 @@ class TextReader {
 
     // The encoding read (never Detect once ok()).
     TextEncoding encoding() const { return encoding_; }
+    // True when the text had too few words to tell its encoding and
+    // Windows-1251 was taken without evidence.
+    bool encodingAssumed() const { return assumed_; }
     // Characters without a Windows-1251 form met by the last read.
     qint64 unmapped() const { return unmapped_; }
 
@@ -85,6 +90,7 @@ class TextReader {
     Status status_ = Status::CannotOpen;
     QString problem_;
     TextEncoding encoding_ = TextEncoding::Detect;
+    bool assumed_ = false;
     qint64 unmapped_ = 0;
     QByteArray kept_;         // the file's bytes, when small enough to keep
     bool keptWhole_ = false;  // kept_ holds the whole file
@@ -94,10 +100,12 @@ class TextReader {
 struct TextSummary {
     TextEncoding encoding = TextEncoding::Detect;
     qint64 unmapped = 0;
+    bool assumed = false;  // too few words to tell the encoding
 };
 
-// The status-line text for a chosen text: "Кодировка текста: UTF-8", with the
-// count of characters without a Windows-1251 form when there are any.
+// The status-line text for a chosen text: "Кодировка текста: UTF-8", with
+// "(предположительно)" when it was assumed, and the count of characters
+// without a Windows-1251 form when there are any.
 QString describeText(const TextSummary& summary);
 
 // The text for display and printing: at most its first `limit` bytes after

@@ -482,11 +482,15 @@ QStringList sharedSentences(store::Store& store, int textId, const QString& word
     return out;
 }
 
+QString unavailableResults() {
+    return QStringLiteral("Результаты для выбранного текста недоступны");
+}
+
 namespace {
 
 // The name of the text's result of one kind, trailing blanks of a fixed-width
-// column dropped, checked to be a plain identifier (an empty name, when the
-// text has no such result, fails the check).
+// column dropped, checked to be a plain identifier. A text without such a
+// result, or whose table is gone, has its results unavailable.
 QString resultTable(store::Store& store, int textId, int kind) {
     const QString name =
         store
@@ -494,6 +498,9 @@ QString resultTable(store::Store& store, int textId, int kind) {
                                       "ORDER BY id;"),
                        {textId, kind})
             .trimmed();
+    if (name.isEmpty() || !store.tableExists(name)) {
+        throw Error(unavailableResults());
+    }
     store::Store::requireIdentifier(name);
     return name;
 }

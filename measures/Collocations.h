@@ -109,9 +109,14 @@ std::vector<Row> companions(store::Store& store, int textId, const QString& word
 QStringList sharedSentences(store::Store& store, int textId, const QString& word1,
                             const QString& word2);
 
+// What a text without the results a command reads is told as: "Результаты
+// для выбранного текста недоступны".
+QString unavailableResults();
+
 // The sentences of text textId holding word (a normal form, as the pairs
 // table stores it) on either side of a pair, each once, in the order "Найти"
-// lists them. Throws Error when the text lacks its pairs or sentences.
+// lists them. Throws Error(unavailableResults()) when the text lacks its
+// pairs or sentences.
 QStringList examplesOf(store::Store& store, int textId, const QString& word);
 
 }  // namespace quillon::collocations

@@ -7,6 +7,7 @@
 #include <QXmlStreamWriter>
 
 #include "store/Schema.h"
+#include "store/Store.h"
 
 namespace quillon::graph {
 
@@ -175,6 +176,12 @@ void writeGexf(const Graph& g, QXmlStreamWriter& x) {
 }  // namespace
 
 Graph load(store::Store& store, int textId, const CommandSink* stop) {
+    // "Отмена" and Ctrl+C stop the long statements too (the measures are
+    // counted on first request).
+    std::optional<store::CancelWatch> watch;
+    if (stop) {
+        watch.emplace(store, *stop);
+    }
     const QString words = store::schema::kWordsNetworkPrefix + QString::number(textId);
     const QString network = store::schema::kNetworkPrefix + QString::number(textId);
     if (!store.tableExists(network)) {

@@ -14,6 +14,7 @@
 #include "core/SystemErrors.h"
 #include "results/ResultKinds.h"
 #include "results/ResultsBrowser.h"
+#include "store/DatabaseError.h"
 #include "store/RowWriter.h"
 #include "store/Store.h"
 #include "store/TextRegistry.h"
@@ -118,8 +119,7 @@ class RowLines {
         query_ = QSqlQuery(store.database());
         query_.setForwardOnly(true);
         if (!query_.exec(sql)) {
-            throw Error(
-                QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql));
+            throw store::queryError(query_, sql);
         }
         columns_ = query_.record().count();
     }
@@ -136,8 +136,7 @@ class RowLines {
                 return false;
             }
             if (rc != SQLITE_ROW) {
-                throw Error(QStringLiteral("Ошибка базы данных: ") +
-                            QString::fromUtf8(sqlite3_errmsg(db_)));
+                throw store::sqliteError(db_, QString());
             }
             for (int c = 0; c < columns_; ++c) {
                 appendSqliteValue(out, c);
@@ -148,7 +147,7 @@ class RowLines {
         }
         if (!query_.next()) {
             if (query_.lastError().isValid()) {
-                throw Error(QStringLiteral("Ошибка базы данных: ") + query_.lastError().text());
+                throw store::queryError(query_, query_.lastQuery());
             }
             return false;
         }

@@ -7,6 +7,7 @@
 
 #include "core/Error.h"
 #include "results/Categories.h"
+#include "store/DatabaseError.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -31,7 +32,7 @@ void showTable(QSqlTableModel& model, const QString& table) {
     model.setTable(table);
     model.setSort(0, Qt::AscendingOrder);
     if (!model.select()) {
-        throw Error(QStringLiteral("Ошибка базы данных: ") + model.lastError().text());
+        throw store::driverError(model.database().driver(), model.lastError(), table);
     }
 }
 
@@ -41,9 +42,9 @@ void removeRowsOf(QSqlTableModel& model, QList<int> rows) {
         model.removeRow(row);
     }
     if (!model.submitAll()) {
-        const QString message = model.lastError().text();
+        const QSqlError error = model.lastError();
         model.revertAll();
-        throw Error(QStringLiteral("Ошибка базы данных: ") + message);
+        throw store::driverError(model.database().driver(), error, model.tableName());
     }
     model.select();
 }

@@ -19,8 +19,8 @@ namespace {
 const QString kNoReading = QStringLiteral("Error");
 
 // The name of the text's result of one kind, trailing blanks of a fixed-width
-// column dropped, checked to be a plain identifier (an empty name, when the
-// text has no such result, fails the check).
+// column dropped, checked to be a plain identifier. A text without such a
+// result, or whose table is gone, is told as unavailable results.
 QString resultTable(store::Store& store, int textId, int kind) {
     const QString name =
         store
@@ -28,6 +28,9 @@ QString resultTable(store::Store& store, int textId, int kind) {
                                       "ORDER BY id;"),
                        {textId, kind})
             .trimmed();
+    if (name.isEmpty() || !store.tableExists(name)) {
+        throw Error(unavailableMessage());
+    }
     store::Store::requireIdentifier(name);
     return name;
 }
@@ -66,7 +69,7 @@ QStringList SearchOutcome::exampleLines() const {
 }
 
 QString unavailableMessage() {
-    return QStringLiteral("Результаты для выбранного текста недоступны");
+    return collocations::unavailableResults();
 }
 
 std::vector<TextEntry> listTexts(store::Store& store) {
@@ -253,6 +256,9 @@ void ExampleProgress::row(int r) {
 SearchOutcome runSearch(const LexavarApi& api, store::Store& store, CommandSink& sink, int textId,
                         const QString& typedWord, const SearchOptions& options) {
     SearchOutcome outcome;
+    // "Отмена" stops the long statements too (the first search of a text
+    // makes its lookup indexes).
+    const store::CancelWatch watch(store, sink);
     sink.status(QStringLiteral("Идет поиск примеров употребления..."));
     sink.progressReset(100);
     outcome.searchWord = searchWordFor(api, typedWord, &outcome.inDictionary);

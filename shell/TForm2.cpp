@@ -627,7 +627,8 @@ void TForm2::N10Click() {
     RichEdit3->clear();
     RichEdit3->setPlainText(fromCp1251(text.left(kTextViewLimit)));
     if (reader.ok()) {
-        sink().status(describeText({reader.encoding(), reader.unmapped()}));
+        sink().status(
+            describeText({reader.encoding(), reader.unmapped(), reader.encodingAssumed()}));
     }
 }
 

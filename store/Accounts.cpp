@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "core/Error.h"
@@ -24,6 +25,8 @@ void initSodium() {
 }
 
 const QString kLastId = QStringLiteral("UsersLastId");
+
+std::atomic<bool> dummyMade{false};
 
 void requireCredentials(const QString& login, const QString& password) {
     if (const QString problem = loginProblem(login); !problem.isEmpty()) {
@@ -55,34 +58,64 @@ int insert(Store& store, const QString& login, const QString& password) {
 }
 
 // A hash no password is checked against for real: an unknown login is
-// verified against it, so that it takes as long as a wrong password.
+// verified against it, so that it takes as long as a wrong password. Made
+// by every check before the login is looked up (and by prepare()), so that
+// the first check of a process costs the same whatever its login.
 const QString& dummyHash() {
     static const QString hash = hashPassword(QStringLiteral("quillon-no-such-account"));
+    dummyMade = true;
     return hash;
 }
 
 }  // namespace
 
+void prepare() {
+    dummyHash();
+}
+
+bool dummyHashMade() {
+    return dummyMade;
+}
+
 QString normalLogin(const QString& login) {
-    return login.trimmed();
+    return login.trimmed().normalized(QString::NormalizationForm_C);
 }
 
 QString loginProblem(const QString& login) {
     if (login.isEmpty()) {
         return QStringLiteral("Логин не может быть пустым.");
     }
-    if (login.size() > kMaxLoginLength) {
+    const QList<uint> points = login.toUcs4();
+    if (points.size() > kMaxLoginLength) {
         return QStringLiteral("Логин длиннее %1 символов.").arg(kMaxLoginLength);
     }
-    for (const QChar c : login) {
-        if (!c.isPrint() || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph) {
+    for (const uint point : points) {
+        const auto c = static_cast<char32_t>(point);
+        const QChar::Category category = QChar::category(c);
+        if (!QChar::isPrint(c) || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
             return QStringLiteral(
                 "Логин может состоять только из печатных символов "
-                "(без переводов строки, табуляций и управляющих символов).");
+                "(без переводов строки, табуляций, управляющих и служебных символов).");
         }
     }
     return {};
+}
+
+QString shownLogin(const QString& login) {
+    QString shown;
+    const QList<uint> points = login.toUcs4();
+    for (const uint point : points) {
+        const auto c = static_cast<char32_t>(point);
+        const QChar::Category category = QChar::category(c);
+        if (QChar::isPrint(c) && category != QChar::Separator_Line &&
+            category != QChar::Separator_Paragraph) {
+            shown += QString::fromUcs4(&c, 1);
+        } else {
+            shown += QStringLiteral("U+%1").arg(point, 4, 16, QLatin1Char('0')).toUpper();
+        }
+    }
+    return shown;
 }
 
 QString hashPassword(const QString& password) {
@@ -121,13 +154,14 @@ int count(Store& store) {
 }
 
 std::optional<int> check(Store& store, const QString& login, const QString& password) {
+    const QString& dummy = dummyHash();
     const QString name = normalLogin(login);
     std::optional<QSqlQuery> query;
     if (loginProblem(name).isEmpty() && store.tableExists(schema::kUsers)) {
         query = store.exec(QStringLiteral("SELECT id, pass FROM Users WHERE login=?;"), {name});
     }
     if (!query || !query->next()) {
-        verifyPassword(dummyHash(), password);
+        verifyPassword(dummy, password);
         return std::nullopt;
     }
     const int id = query->value(0).toInt();
@@ -181,7 +215,7 @@ void remove(Store& store, const QString& login) {
     const QString name = normalLogin(login);
     store::Transaction transaction(store);
     if (count(store) == 0 || idOf(store, name) == 0) {
-        throw Error(QStringLiteral("Учетной записи «%1» нет.").arg(name));
+        throw Error(QStringLiteral("Учетной записи «%1» нет.").arg(shownLogin(name)));
     }
     store.exec(QStringLiteral("DELETE FROM Users WHERE login=?;"), {name});
     transaction.commit();
@@ -193,7 +227,7 @@ void changePassword(Store& store, const QString& login, const QString& password)
     const QString hash = hashPassword(password);
     store::Transaction transaction(store);
     if (count(store) == 0 || idOf(store, name) == 0) {
-        throw Error(QStringLiteral("Учетной записи «%1» нет.").arg(name));
+        throw Error(QStringLiteral("Учетной записи «%1» нет.").arg(shownLogin(name)));
     }
     store.exec(QStringLiteral("UPDATE Users SET pass=? WHERE login=?;"), {hash, name});
     transaction.commit();

@@ -2,8 +2,10 @@
 // The accounts that may log in (table Users: id, login, pass). A password is
 // stored only as a salted slow hash (libsodium crypto_pwhash_str, Argon2id),
 // never as text; checking one verifies it against that hash, and an unknown
-// login costs the same time (it is checked against a dummy hash). Logins are
-// compared exactly, after trimming the blanks around them, and every tool
+// login costs the same time (it is checked against a dummy hash, made before
+// the first login is looked up). Logins are compared exactly, after trimming
+// the blanks around them and composing them to Unicode NFC (a letter typed
+// precomposed or as a base and a combining mark is one login), and every tool
 // accepts the same logins (loginProblem). Account ids are never reused: the
 // highest id ever given stays in the table UsersLastId.
 //
@@ -29,12 +31,24 @@ struct Account {
 
 // The longest login accepted, in characters.
 inline constexpr int kMaxLoginLength = 64;
-// A login as every tool compares it: the blanks around it trimmed.
+// Makes the dummy hash an unknown login is checked against (a slow hash
+// computation), so that no check has to; check() makes it too when this was
+// never called.
+void prepare();
+// True once the dummy hash exists in this process.
+bool dummyHashMade();
+
+// A login as every tool compares it: the blanks around it trimmed, composed
+// to Unicode NFC.
 QString normalLogin(const QString& login);
-// Why a login (already trimmed) cannot name an account, or empty when it can:
-// it must not be empty, must be at most kMaxLoginLength characters long and
-// hold printable characters only (no line breaks, tabs or escapes).
+// Why a login (already normalised) cannot name an account, or empty when it
+// can: it must not be empty, must be at most kMaxLoginLength characters long
+// and hold printable characters only (symbols and emoji are printable; line
+// breaks, tabs, control and format characters are not).
 QString loginProblem(const QString& login);
+// The login as it may be shown in a message or on a terminal: every character
+// that is not printable written as U+XXXX, never raw.
+QString shownLogin(const QString& login);
 
 // Creates Users (and the id high-water mark) when missing.
 void ensureTable(store::Store& store);

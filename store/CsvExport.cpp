@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/DatabaseError.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 
@@ -126,9 +127,10 @@ qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevic
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement,
                            nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const Error error = sqliteError(db, QString::fromUtf8(sql));
         sqlite3_finalize(statement);
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1: %2").arg(table, message));
+        throw Error(
+            QStringLiteral("Не удается прочитать таблицу %1. %2").arg(table, error.message()));
     }
     struct Finalize {
         sqlite3_stmt* s;
@@ -184,8 +186,8 @@ qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevic
             write(out, buffer);
     }
     if (step != SQLITE_DONE)
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1: %2")
-                        .arg(table, QString::fromUtf8(sqlite3_errmsg(db))));
+        throw Error(QStringLiteral("Не удается прочитать таблицу %1. %2")
+                        .arg(table, sqliteError(db, QString::fromUtf8(sql)).message()));
     write(out, buffer);
     return rows;
 }
@@ -216,8 +218,8 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
     QSqlQuery query(store.database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT * FROM ") + store.quoted(table)))
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1: %2")
-                        .arg(table, query.lastError().text()));
+        throw Error(QStringLiteral("Не удается прочитать таблицу %1. %2")
+                        .arg(table, queryError(query, query.lastQuery()).message()));
 
     const QSqlRecord record = query.record();
     const int columns = record.count();
@@ -248,8 +250,8 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
             write(out, buffer);
     }
     if (query.lastError().isValid())
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1: %2")
-                        .arg(table, query.lastError().text()));
+        throw Error(QStringLiteral("Не удается прочитать таблицу %1. %2")
+                        .arg(table, queryError(query, query.lastQuery()).message()));
     write(out, buffer);
     return rows;
 }
@@ -259,16 +261,24 @@ qint64 exportCsv(Store& store, const QString& table, const QString& path, Comman
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(
             QStringLiteral("Не удается создать файл %1 (%2)").arg(path, file.errorString()));
+    // A file left half-written (a failure, Отмена, Ctrl+C) is removed.
     try {
+        const std::optional<CancelWatch> watch =
+            sink ? std::optional<CancelWatch>(std::in_place, store, *sink) : std::nullopt;
         const qint64 rows = writeCsv(store, table, file, sink);
         if (!file.flush())
             throw Error(
                 QStringLiteral("Не удается записать файл %1 (%2)").arg(path, file.errorString()));
         return rows;
     } catch (const Error& e) {
-        if (file.error() != QFileDevice::NoError)
-            throw Error(
-                QStringLiteral("Не удается записать файл %1 (%2)").arg(path, file.errorString()));
+        const bool writeFailed = file.error() != QFileDevice::NoError;
+        const QString reason = file.errorString();
+        file.remove();
+        if (writeFailed)
+            throw Error(QStringLiteral("Не удается записать файл %1 (%2)").arg(path, reason));
+        throw;
+    } catch (...) {
+        file.remove();
         throw;
     }
 }

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include "store/DatabaseError.h"
 #include "store/RowWriter.h"
 
 namespace quillon::store {
@@ -16,8 +17,7 @@ RowReader::RowReader(Store& store, const QString& sql) : sql_(sql) {
         query_ = QSqlQuery(store.database());
         query_.setForwardOnly(true);
         if (!query_.exec(sql_)) {
-            throw Error(
-                QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql_));
+            throw queryError(query_, sql_);
         }
     }
 }
@@ -36,8 +36,7 @@ bool RowReader::next() {
         return true;
     }
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement_)));
-        throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql_));
+        throw sqliteError(sqlite3_db_handle(statement_), sql_);
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <string>
 
+#include "store/DatabaseError.h"
 
 namespace quillon::store {
 
@@ -27,14 +28,12 @@ sqlite3_stmt* prepareSqlite(sqlite3* db, const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement,
                            nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        Error error = sqliteError(db, sql);
         sqlite3_finalize(statement);
-        throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql));
+        throw error;
     }
     return statement;
 }
-
-namespace {
 
 PGconn* postgresHandle(Store& store) {
     if (store.settings().kind != Settings::Kind::Postgres) {
@@ -49,9 +48,21 @@ PGconn* postgresHandle(Store& store) {
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
-Error copyError(PGconn* conn, const QString& sql) {
-    return Error(QStringLiteral("Ошибка базы данных: %1\n%2")
-                     .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed(), sql));
+namespace {
+
+Error copyError(PGconn* conn, const QString& sql, const QString& sqlstate = {},
+                const QString& message = {}) {
+    Settings settings;
+    settings.kind = Settings::Kind::Postgres;
+    settings.host = QString::fromUtf8(PQhost(conn));
+    settings.port = QString::fromLatin1(PQport(conn)).toInt();
+    settings.databaseName = QString::fromUtf8(PQdb(conn));
+    if (settings.host.startsWith(QLatin1Char('/'))) {
+        settings.host.clear();  // a socket folder
+    }
+    return postgresError(settings, sqlstate,
+                         message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : message,
+                         sql);
 }
 
 // A value in COPY's text format: backslash, tab, line feed and carriage
@@ -200,9 +211,9 @@ void RowWriter::insert() {
         return;
     }
     if (sqlite3_step(statement_) != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement_)));
+        Error error = sqliteError(sqlite3_db_handle(statement_), sql_);
         sqlite3_reset(statement_);
-        throw Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(message, sql_));
+        throw error;
     }
     sqlite3_reset(statement_);
     ++rows_;
@@ -227,17 +238,18 @@ void RowWriter::finish() {
     copy_ = nullptr;
     bool ok = PQputCopyEnd(conn, nullptr) == 1;
     QString message;
+    QString sqlstate;
     while (PGresult* result = PQgetResult(conn)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK) {
             ok = false;
             message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+            sqlstate = QString::fromLatin1(state ? state : "");
         }
         PQclear(result);
     }
     if (!ok) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2")
-                .arg(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : message, sql_));
+        throw copyError(conn, sql_, sqlstate, message);
     }
 }
 

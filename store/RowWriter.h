@@ -54,6 +54,8 @@ struct BoundText {
 // The SQLite connection under the store's Qt connection, for the few bulk
 // paths that go around Qt's per-value cost; null for any other database.
 sqlite3* sqliteHandle(Store& store);
+// The libpq connection of a PostgreSQL store; null on SQLite.
+pg_conn* postgresHandle(Store& store);
 // Prepares sql on that connection; the caller finalizes the statement.
 // Throws Error with SQLite's message and the statement when it cannot.
 sqlite3_stmt* prepareSqlite(sqlite3* db, const QString& sql);

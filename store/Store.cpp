@@ -1,8 +1,10 @@
 #include "store/Store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QAtomicInt>
 #include <QDir>
@@ -12,8 +14,15 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "core/SystemErrors.h"
 #include "core/VectorState.h"
+#include "store/DatabaseError.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
 
@@ -23,7 +32,27 @@ namespace {
 QAtomicInt connectionCounter;
 
 Error statementError(const QSqlQuery& query, const QString& sql) {
-    return Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
+    return queryError(query, sql);
+}
+
+// Makes the folder and every missing folder above it, each readable by its
+// owner only (mode 0700); folders that exist are left as they are. Returns 0
+// or the errno of the first folder that could not be made.
+int makeOwnFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir()) {
+        return 0;
+    }
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean) {
+        if (const int error = makeOwnFolder(parent); error != 0) {
+            return error;
+        }
+    }
+    if (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0 && errno != EEXIST) {
+        return errno;
+    }
+    return QFileInfo(clean).isDir() ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -42,17 +71,13 @@ Store::Store(const Settings& settings)
         // The file holds the password hashes: a new one and a new folder are
         // readable by their owner only (SQLite gives its -wal and -shm files
         // the mode of the database file).
-        const bool newFolder = !QFileInfo::exists(file.absolutePath());
-        if (settings.path.isEmpty() || !QDir().mkpath(file.absolutePath())) {
+        const int folderError =
+            settings.path.isEmpty() ? ENOENT : makeOwnFolder(file.absolutePath());
+        if (folderError != 0) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw Error(
-                QStringLiteral("Не удалось создать папку базы данных: %1").arg(settings.path));
-        }
-        if (newFolder) {
-            QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner |
-                                                           QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner);
+            throw Error(QStringLiteral("Не удалось создать папку базы данных %1: %2")
+                            .arg(file.absolutePath(), systemErrorText(folderError)));
         }
         if (!file.exists()) {
             const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(),
@@ -72,20 +97,37 @@ Store::Store(const Settings& settings)
         db.setPassword(settings.password);
     }
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const QSqlError error = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw Error(QStringLiteral("Не удалось открыть базу данных (%1): %2")
-                        .arg(settings.describe(), message));
+        throw openError(settings, error);
     }
+    QStringList setUp;
     if (settings.kind == Settings::Kind::Sqlite) {
         // The write-ahead log lets readers go on while another process writes.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        // Freed pages are reused as they are, not zeroed first (some builds
-        // zero them by default): refilling a result table of a million rows
-        // frees as many pages as it writes.
-        exec(QStringLiteral("PRAGMA secure_delete=OFF"));
+        // SQLite reads the file first here: a damaged file or one it may not
+        // read fails now, and is reported as a database that cannot be opened.
+        setUp << QStringLiteral("PRAGMA journal_mode=WAL")
+              << QStringLiteral("PRAGMA synchronous=NORMAL")
+              // Freed pages are reused as they are, not zeroed first (some builds
+              // zero them by default): refilling a result table of a million rows
+              // frees as many pages as it writes.
+              << QStringLiteral("PRAGMA secure_delete=OFF");
+    } else {
+        // The server's notices ("relation ... already exists, skipping") are
+        // no news for the user.
+        setUp << QStringLiteral("SET client_min_messages = warning");
+    }
+    for (const QString& statement : setUp) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            const QSqlError error = query.lastError();
+            query = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName_);
+            throw openError(settings, error);
+        }
     }
 }
 
@@ -96,10 +138,24 @@ Store::~Store() {
             if (depth_ > 0) {
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             }
+            truncateLog();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void Store::truncateLog() {
+    sqlite3* lite = sqliteHandle(*this);
+    if (!lite) {
+        return;
+    }
+    // Copies what was committed into the database file and empties the log;
+    // gives up at once (leaving the log as it is) while another process reads
+    // or writes, rather than making anyone wait.
+    sqlite3_busy_timeout(lite, 0);
+    sqlite3_wal_checkpoint_v2(lite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(lite, 30000);
 }
 
 QSqlDatabase Store::database() const {
@@ -134,6 +190,12 @@ void runWithValues(QSqlQuery& query, const QString& sql, const QVariantList& val
 
 }  // namespace
 
+void Store::throwIfStatementCancelled() const {
+    if (cancelSink_ && cancelSink_->cancelled()) {
+        throw Cancelled();
+    }
+}
+
 QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
     if (keepWritten_ && depth_ > 0 && settings_.kind == Settings::Kind::Postgres) {
         // A failed statement would abort the whole transaction on the server.
@@ -155,7 +217,12 @@ QSqlQuery Store::exec(const QString& sql, const QVariantList& values) {
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    runWithValues(query, sql, values);
+    try {
+        runWithValues(query, sql, values);
+    } catch (const Error&) {
+        throwIfStatementCancelled();
+        throw;
+    }
     return query;
 }
 
@@ -176,7 +243,12 @@ void Store::run(QSqlQuery& query) {
 
 QSqlQuery Store::scrollable(const QString& sql, const QVariantList& values) {
     QSqlQuery query(database());
-    runWithValues(query, sql, values);
+    try {
+        runWithValues(query, sql, values);
+    } catch (const Error&) {
+        throwIfStatementCancelled();
+        throw;
+    }
     return query;
 }
 
@@ -366,8 +438,88 @@ void Store::rollback() {
     if (--depth_ == 0) {
         failed_ = false;
         keepWritten_ = false;
+        // A failed write (a full disk above all) leaves its pages in the
+        // write-ahead log: give the space back, also when SQLite has ended
+        // the transaction itself and ROLLBACK fails.
+        struct TruncateAfter {
+            Store& store;
+            ~TruncateAfter() { store.truncateLog(); }
+        } truncate{*this};
         exec(QStringLiteral("ROLLBACK"));
     }
+}
+
+// The server's side of a watch: a thread that asks the server to cancel the
+// running statement once the sink says cancelled().
+struct CancelWatch::Server {
+    PGcancel* cancel = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread thread;
+
+    Server(PGconn* conn, const CommandSink& sink) : cancel(PQgetCancel(conn)) {
+        if (!cancel) {
+            return;
+        }
+        thread = std::thread([this, &sink] {
+            std::unique_lock lock(mutex);
+            while (!done) {
+                wake.wait_for(lock, std::chrono::milliseconds(100));
+                if (!done && sink.cancelled()) {
+                    char message[256];
+                    PQcancel(cancel, message, sizeof message);
+                    return;
+                }
+            }
+        });
+    }
+    ~Server() {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) {
+            thread.join();
+        }
+        if (cancel) {
+            PQfreeCancel(cancel);
+        }
+    }
+};
+
+namespace {
+
+extern "C" int cancelProgress(void* sink) {
+    return static_cast<const CommandSink*>(sink)->cancelled() ? 1 : 0;
+}
+
+}  // namespace
+
+CancelWatch::CancelWatch(Store& store, const CommandSink& sink) : store_(store) {
+    if (store_.cancelSink_) {
+        return;
+    }
+    owner_ = true;
+    store_.cancelSink_ = &sink;
+    if (sqlite3* lite = sqliteHandle(store_)) {
+        sqlite3_progress_handler(lite, 10000, cancelProgress,
+                                 const_cast<void*>(static_cast<const void*>(&sink)));
+    } else if (PGconn* conn = postgresHandle(store_)) {
+        server_ = std::make_unique<Server>(conn, sink);
+    }
+}
+
+CancelWatch::~CancelWatch() {
+    if (!owner_) {
+        return;
+    }
+    server_.reset();
+    if (sqlite3* lite = sqliteHandle(store_)) {
+        sqlite3_progress_handler(lite, 0, nullptr, nullptr);
+    }
+    store_.cancelSink_ = nullptr;
 }
 
 }  // namespace quillon::store

@@ -9,8 +9,9 @@
 // (table exists, current date, column types, identifier quoting) live in
 // Dialect.
 //
-// Errors: every failing statement throws quillon::Error with the driver's own
-// message and the statement. What was written before stays written.
+// Errors: every failing statement throws quillon::Error with a Russian
+// message naming the cause (store/DatabaseError.h); the statement goes only to
+// the error log. What was written before stays written.
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
 // transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/CommandSink.h"
 #include "core/Error.h"
 #include "store/Dialect.h"
 #include "store/Settings.h"
@@ -119,7 +121,22 @@ class Store {
     void commit();
     void rollback();
 
+    // While set, a statement that runs long stops soon after the sink says
+    // cancelled() (SQLite: checked every few thousand steps; PostgreSQL: the
+    // server is asked to cancel it), and a statement that fails while the
+    // sink says so throws Cancelled instead of Error. Set by CancelWatch.
+    const CommandSink* cancelSink() const { return cancelSink_; }
+
+    // SQLite: copies the committed pages of the write-ahead log into the
+    // database file and empties the log (PRAGMA wal_checkpoint(TRUNCATE)),
+    // unless another connection is using it. Done after a write transaction
+    // was rolled back and when the store is closed. Nothing on a server.
+    void truncateLog();
+
   private:
+    // Throws Cancelled when a failed statement was stopped by the user.
+    void throwIfStatementCancelled() const;
+
     Settings settings_;
     QString connectionName_;
     std::unique_ptr<Dialect> dialect_;
@@ -127,6 +144,26 @@ class Store {
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
+    const CommandSink* cancelSink_ = nullptr;
+    friend class CancelWatch;
+};
+
+// Lets the user's "Отмена" or Ctrl+C stop the store's statements while it
+// lives (Store::cancelSink): a long CREATE INDEX or SELECT ends within a
+// fraction of a second and throws Cancelled. Watches nest; the outermost one
+// decides. Not for use from two threads on one store.
+class CancelWatch {
+  public:
+    CancelWatch(Store& store, const CommandSink& sink);
+    ~CancelWatch();
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+
+  private:
+    struct Server;
+    Store& store_;
+    bool owner_ = false;
+    std::unique_ptr<Server> server_;
 };
 
 // The one scoped write transaction of the program. commit() ends it normally.

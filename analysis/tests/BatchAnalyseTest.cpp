@@ -59,6 +59,34 @@ QStringList snapshot(store::Store& store) {
 
 }  // namespace
 
+// --user takes a login as every tool does (composed to NFC); a login no
+// account may have is refused with its reason, and never echoed raw.
+TEST(BatchAnalyse, UserLoginsAreComposedAndRefusalsSayWhy) {
+    TempDatabase db;
+    const QString text = db.folder() + "/mama.txt";
+    writeText(text);
+    store::accounts::create(db.store(), u8("Андреи\u0306"), "secret");
+    const struct {
+        QString login;
+        int exitCode;
+        QStringList said;  // words of standard error
+    } cases[] = {
+        {u8("Андрей"), 0, {}},
+        {u8("eve\x1b[2J"), 1, {u8("печатн"), "U+001B"}},
+        {"nobody", 1, {u8("нет учетной записи «nobody»")}},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run =
+            batch(db.value(), db.folder(),
+                  {"analyse", "--save", db.folder() + "/out", "--user", c.login, text});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QChar(0x1b)));
+        for (const QString& word : c.said) {
+            EXPECT_TRUE(run.err.contains(word)) << run.err.toStdString();
+        }
+    }
+}
+
 TEST(BatchAnalyse, AnalysesTextsIntoTheDatabase) {
     TempDatabase db;
     const QString database = db.value();  // the tool opens the test database itself

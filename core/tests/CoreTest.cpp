@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -140,10 +141,15 @@ TEST(TextFiles, OnlyRegularFilesAreTexts) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\xcc\xe0\xec\xe0");
     }
+    // Two links pointing at each other: a loop, not a missing file.
+    const QString loop = dir.filePath("loop.txt");
+    ASSERT_EQ(::symlink("loop2.txt", QFile::encodeName(loop).constData()), 0);
+    ASSERT_EQ(::symlink("loop.txt", QFile::encodeName(dir.filePath("loop2.txt")).constData()), 0);
     const struct {
         QString path;
         const char* problem;  // a word of the refusal; nullptr: a text
     } cases[] = {
+        {loop, "символические ссылки образуют цикл"},
         {text, nullptr},
         {"/dev/zero", "не обычный файл"},
         {fifo, "не обычный файл"},

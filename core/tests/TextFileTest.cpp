@@ -110,6 +110,38 @@ TEST_F(TextReaderTest, ShortTextsInOtherEncodings) {
     }
 }
 
+// A text with too few words to tell its encoding is read as Windows-1251,
+// and the status line says so; a byte-order mark or valid UTF-8 still wins.
+TEST_F(TextReaderTest, TooFewWordsAreAssumedWindows1251) {
+    QByteArray word;  // one word of 300 letters that reads better as CP866
+    while (word.size() < 300)
+        word += toCp1251(QStringLiteral("бвгвбг"));
+    const struct {
+        QByteArray bytes;
+        TextEncoding encoding;
+        bool assumed;
+    } cases[] = {
+        {toCp1251(QStringLiteral("«…» — «…»! №… “–” „—“ «» …\r\n—«»—\r\n")),
+         TextEncoding::Windows1251, true},
+        {word + "\r\n", TextEncoding::Windows1251, true},
+        {"\xEF\xBB\xBF" + QStringLiteral("«…»").toUtf8(), TextEncoding::Utf8, false},
+        {QStringLiteral("«…» — №").toUtf8(), TextEncoding::Utf8, false},
+        {toCp1251(QStringLiteral("Мама мыла раму.")), TextEncoding::Windows1251, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        TextReader reader(write(c.bytes));
+        ASSERT_TRUE(reader.ok()) << reader.problem().toStdString();
+        EXPECT_EQ(reader.encoding(), c.encoding);
+        EXPECT_EQ(reader.encodingAssumed(), c.assumed);
+        if (c.encoding == TextEncoding::Windows1251) {
+            EXPECT_EQ(reader.readAll(), c.bytes);
+        }
+    }
+    EXPECT_EQ(describeText({TextEncoding::Windows1251, 0, true}),
+              QStringLiteral("Кодировка текста: Windows-1251 (предположительно)"));
+}
+
 TEST_F(TextReaderTest, Utf8CharactersMapToWindows1251OrCountAsSpaces) {
     const struct {
         const char* utf8;

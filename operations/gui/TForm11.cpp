@@ -20,6 +20,7 @@
 #include "shell/Guarded.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
+#include "store/DatabaseError.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -77,8 +78,7 @@ void load(QSqlQueryModel* model, store::Store& store, const QString& sql,
           const QVariantList& values = {}) {
     model->setQuery(store.scrollable(sql, values));
     if (model->lastError().isValid()) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(model->lastError().text(), sql));
+        throw store::driverError(store.database().driver(), model->lastError(), sql);
     }
 }
 

@@ -140,6 +140,7 @@ TEST_F(WordSearchTest, MissingResultsGiveTheGuardAndTheFinalStatus) {
     // No result at all for text 2.
     const auto none = find(2, "мама");
     EXPECT_TRUE(none.failed);
+    EXPECT_EQ(none.failure, search::unavailableMessage());  // no table name, no SQL
     EXPECT_TRUE(none.examples.empty());
     EXPECT_EQ(sink_.statuses.back(), none.finalStatus);
     EXPECT_TRUE(none.finalStatus.endsWith(u8("Найдено примеров: 0, связей: 0")));
@@ -150,6 +151,7 @@ TEST_F(WordSearchTest, MissingResultsGiveTheGuardAndTheFinalStatus) {
     store().exec("DELETE FROM Results WHERE textId=1 AND typeId=6");
     const auto partial = find(1, "мама");
     EXPECT_TRUE(partial.failed);
+    EXPECT_EQ(partial.failure, search::unavailableMessage());
     EXPECT_EQ(partial.examples.size(), 2u);
     EXPECT_TRUE(partial.connections.isEmpty());
     EXPECT_EQ(sink_.statuses.back(), u8("Поиск связей и примеров употребления слов завершен. "

@@ -123,3 +123,27 @@ TEST_F(CsvExportTest, PythonReadsBackEveryKindOfResult) {
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardOutput().toStdString()
                                     << python.readAllStandardError().toStdString();
 }
+
+namespace {
+
+// Says "stop" from its first question on.
+class StoppedSink : public NullSink {
+  public:
+    bool cancelled() const override { return true; }
+};
+
+}  // namespace
+
+// An export that fails or is stopped leaves no half-written file behind.
+TEST_F(CsvExportTest, AStoppedOrFailedExportLeavesNoFile) {
+    fill(QStringLiteral("sentences_1"), schema::kSentencesColumns,
+         {{1, QStringLiteral("Мама мыла раму.")}, {2, QStringLiteral("Кот спал.")}});
+    const QString path = database.folder() + QStringLiteral("/out.csv");
+    StoppedSink stopped;
+    EXPECT_THROW(exportCsv(store, QStringLiteral("sentences_1"), path, &stopped), Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_THROW(exportCsv(store, QStringLiteral("sentences_9"), path), Error);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(exportCsv(store, QStringLiteral("sentences_1"), path), 2);
+    EXPECT_TRUE(QFile::exists(path));
+}

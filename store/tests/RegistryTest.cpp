@@ -1,9 +1,11 @@
 // Text registration and accounts, on the test database.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "core/Error.h"
 #include "store/Accounts.h"
@@ -97,10 +99,20 @@ TEST_F(AccountsTest, LoginValidation) {
         QString login;
         const char* problem;  // a word of the refusal; nullptr: accepted
     } cases[] = {
-        {"anna", nullptr},         {QString(64, QChar(0x0436)), nullptr},
-        {"O'Neil", nullptr},       {"", "пуст"},
-        {QString(65, 'a'), "64"},  {"eve\nroot\t1", "печатн"},
-        {"eve\x1b[31m", "печатн"}, {"a\tb", "печатн"},
+        {"anna", nullptr},
+        {QString(64, QChar(0x0436)), nullptr},
+        {"O'Neil", nullptr},
+        {"", "пуст"},
+        {QString(65, 'a'), "64"},
+        {"eve\nroot\t1", "печатн"},
+        {"eve\x1b[31m", "печатн"},
+        {"a\tb", "печатн"},
+        // Symbols and emoji are printable (an emoji is two UTF-16 units);
+        // format characters are not.
+        {QString::fromUtf8("анна🙂"), nullptr},
+        {QString::fromUtf8("☕ ♞"), nullptr},
+        {QString::fromUtf8("a\u200Bb"), "печатн"},
+        {QString::fromUtf8("\u202Eanna"), "печатн"},
     };
     for (const auto& c : cases) {
         const QString problem = store::accounts::loginProblem(c.login);
@@ -121,6 +133,54 @@ TEST_F(AccountsTest, LoginValidation) {
     EXPECT_TRUE(store::accounts::list(*store_).empty());
 }
 
+// A login is composed to NFC before it is checked or stored: «й» typed as
+// one character or as «и» and a combining breve is one account. An emoji
+// login is an account like any other.
+TEST_F(AccountsTest, LoginsAreComposedAndMayHoldEmoji) {
+    const QString composed = QString::fromUtf8("Андрей");
+    const QString decomposed = QString::fromUtf8("Андреи\u0306");
+    ASSERT_NE(composed, decomposed);
+    EXPECT_EQ(store::accounts::create(*store_, decomposed, "pw"), 1);
+    EXPECT_THROW(store::accounts::create(*store_, composed, "pw"), Error);
+    EXPECT_EQ(store::accounts::check(*store_, composed, "pw"), 1);
+    EXPECT_EQ(store::accounts::check(*store_, decomposed, "pw"), 1);
+    EXPECT_EQ(store::accounts::list(*store_).at(0).login, composed);
+
+    const QString emoji = QString::fromUtf8("🦊лиса");
+    EXPECT_EQ(store::accounts::create(*store_, emoji, "pw2"), 2);
+    EXPECT_EQ(store::accounts::check(*store_, emoji, "pw2"), 2);
+    store::accounts::changePassword(*store_, decomposed, "pw3");
+    store::accounts::remove(*store_, emoji);
+    EXPECT_EQ(store::accounts::check(*store_, composed, "pw3"), 1);
+    ASSERT_EQ(store::accounts::list(*store_).size(), 1u);
+
+    // A refused login never reaches a message raw.
+    try {
+        store::accounts::remove(*store_, "eve\x1b[2J");
+        ADD_FAILURE() << "removed";
+    } catch (const Error& e) {
+        EXPECT_FALSE(e.message().contains(QChar(0x1b)));
+        EXPECT_TRUE(e.message().contains("eveU+001B[2J")) << e.message().toStdString();
+    }
+}
+
+// The dummy hash an unknown login is checked against exists before the first
+// check of a process looks its login up, so that the first check costs as
+// much for a wrong password as for an unknown login. Run in a fresh process
+// (the hash is made once per process).
+TEST(AccountsFirstCheck, DummyHashIsMadeBeforeTheFirstLookup) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            quillon::testing::TempDatabase database;
+            store::accounts::create(database.store(), "anna", "secret");
+            const bool before = store::accounts::dummyHashMade();
+            store::accounts::check(database.store(), "anna", "wrong");
+            std::exit(!before && store::accounts::dummyHashMade() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // The embedded database holds the password hashes: a new file and a new
 // folder are its owner's only.
 TEST(EmbeddedDatabase, NewFileAndFolderAreOwnerOnly) {
@@ -135,6 +195,19 @@ TEST(EmbeddedDatabase, NewFileAndFolderAreOwnerOnly) {
                         QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(path) & (owner | others), owner);
     EXPECT_EQ(QFile::permissions(dir.filePath("new")) & others, 0);
+}
+
+// Every folder made for a new embedded database is its owner's only, the
+// intermediate ones too.
+TEST(EmbeddedDatabase, EveryNewFolderIsOwnerOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a/b/c/textprocessing_db.sqlite");
+    { store::Store store(store::Settings::sqlite(path)); }
+    for (const char* folder : {"a", "a/b", "a/b/c"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(folder)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    }
 }
 
 TEST_F(AccountsTest, FirstAccountOnlyOnAnEmptyDatabase) {

@@ -1,13 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
+#include "store/DatabaseError.h"
 #include "store/ResultTable.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -126,6 +133,203 @@ TEST_F(StoreTest, ErrorsCarryTheDriverMessageAndRollBack) {
     } catch (const Error&) {
     }
     EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT count(*) FROM Results")), 0);
+}
+
+// What the error log received while it lived.
+class LogCapture {
+  public:
+    LogCapture() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList captured;
+        return captured;
+    }
+
+  private:
+    QtMessageHandler previous_;
+};
+
+// A full disk (here SQLite's page limit, which fails the same way) is told in
+// Russian with the database's folder; the statement goes to the error log
+// only, and the write-ahead log is emptied after the failed transaction.
+TEST(StoreErrors, FullDiskIsToldInRussianAndLeavesNoLog) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("disk/db.sqlite");
+    Store store(Settings::sqlite(path));
+    store.ensureTable(QStringLiteral("sentences_1"), schema::kSentencesColumns);
+    store.exec(QStringLiteral("PRAGMA max_page_count = %1")
+                   .arg(store.queryInt(QStringLiteral("PRAGMA page_count")) + 4));
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+    LogCapture log;
+    try {
+        Transaction tx(store);
+        for (int id = 1; id <= 200; ++id) {
+            store.exec(QStringLiteral("INSERT INTO sentences_1 (id, sentence) VALUES (?, ?)"),
+                       {id, QString(2000, QChar(0x0436))});
+        }
+        tx.commit();
+        FAIL() << "the database never filled up";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("нет места"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QFileInfo(path).absolutePath()));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("INSERT")));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("full")));
+    }
+    EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("INSERT INTO sentences_1")));
+    EXPECT_EQ(QFileInfo(path + "-wal").size(), 0);
+    EXPECT_EQ(store.queryInt(QStringLiteral("SELECT count(*) FROM sentences_1")), 0);
+}
+
+// The causes a user can act on are named in Russian, on both databases; any
+// other failure keeps the driver's short text. Never a statement.
+TEST(StoreErrors, CausesAreNamedInRussian) {
+    const Settings lite = Settings::sqlite(QStringLiteral("/data/q/db.sqlite"));
+    Settings server = Settings::parse(QStringLiteral("postgresql://anna@dbhost:5432/texts"));
+    const struct {
+        DatabaseCause cause;
+        const char* words;
+    } sqliteCases[] = {
+        {sqliteCause(13), "нет места для базы данных (папка /data/q)"},
+        {sqliteCause(10 | (3 << 8), ENOSPC), "нет места"},
+        {sqliteCause(3), "Нет прав доступа"},
+        {sqliteCause(8), "только для чтения"},
+        {sqliteCause(11), "повреждена"},
+        {sqliteCause(26), "повреждена"},
+        {sqliteCause(5), "заблокирована"},
+        {sqliteCause(6), "заблокирована"},
+    };
+    for (const auto& c : sqliteCases) {
+        EXPECT_TRUE(databaseMessage(c.cause, lite, "x").contains(QString::fromUtf8(c.words)))
+            << databaseMessage(c.cause, lite, "x").toStdString();
+    }
+    const struct {
+        const char* sqlstate;
+        const char* driverText;
+        const char* words;
+    } serverCases[] = {
+        {"53100", "could not extend file", "нет места на диске"},
+        {"42501", "permission denied for table t", "Нет прав"},
+        {"XX001", "invalid page in block", "повреждена"},
+        {"55P03", "could not obtain lock", "заблокирована"},
+        {"08006", "connection failure", "Сервер базы данных недоступен"},
+        {"", "server closed the connection unexpectedly", "Сервер базы данных недоступен"},
+        {"42P01", "relation \"x\" does not exist", "relation \"x\" does not exist"},
+    };
+    for (const auto& c : serverCases) {
+        const QString message = databaseMessage(
+            postgresCause(QString::fromLatin1(c.sqlstate), QString::fromUtf8(c.driverText)), server,
+            QString::fromUtf8(c.driverText));
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.words))) << message.toStdString();
+    }
+}
+
+// A statement that fails shows its cause, never its text, on both databases;
+// the server's notices never reach the terminal.
+TEST_F(StoreTest, StatementsGoToTheLogOnlyAndNoticesAreQuiet) {
+    store_->ensureRegistry();
+    {
+        LogCapture log;
+        try {
+            store_->exec(QStringLiteral("INSERT INTO Results (nosuchcolumn) VALUES (1)"));
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().contains(QStringLiteral("INSERT")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("INSERT INTO Results")));
+    }
+    QTemporaryDir dir;
+    const QString errors = dir.filePath("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    for (int i = 0; i < 2; ++i) {
+        store_->ensureIndex(QStringLiteral("Results"), QStringLiteral("name"));
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile written(errors);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray());
+}
+
+// A database that cannot be opened says why, in Russian, with its path.
+TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
+    QTemporaryDir dir;
+    const QString loop = dir.filePath("loop.sqlite");
+    ASSERT_EQ(::symlink("loop2.sqlite", QFile::encodeName(loop).constData()), 0);
+    ASSERT_EQ(::symlink("loop.sqlite", QFile::encodeName(dir.filePath("loop2.sqlite")).constData()),
+              0);
+    const QString notDatabase = dir.filePath("text.sqlite");
+    {
+        QFile f(notDatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    const QString folder = dir.filePath("folder.sqlite");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        QString path;
+        const char* words;
+    } cases[] = {
+        {loop, "символические ссылки образуют цикл"},
+        {notDatabase, "поврежден"},
+        {folder, "это папка"},
+    };
+    // A server that does not answer.
+    try {
+        Store store(Settings::parse(QStringLiteral("postgresql://anna@127.0.0.1:1/texts")));
+        ADD_FAILURE() << "connected";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Сервер базы данных недоступен")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("127.0.0.1:1/texts")));
+    }
+    for (const auto& c : cases) {
+        try {
+            Store store(Settings::sqlite(c.path));
+            store.ensureRegistry();
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.words)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.path)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("unable")))
+                << e.message().toStdString();
+        }
+    }
+}
+
+// A sink whose user asks to stop a moment after the command began.
+class StopSoon : public NullSink {
+  public:
+    bool cancelled() const override {
+        return std::chrono::steady_clock::now() - start_ > std::chrono::milliseconds(200);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// "Отмена" and Ctrl+C stop a single long statement while a CancelWatch
+// lives, on both databases; the store stays usable.
+TEST_F(StoreTest, ACancelWatchStopsALongStatement) {
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
+        "SELECT count(*) FROM c");
+    const StopSoon sink;
+    {
+        CancelWatch watch(*store_, sink);
+        EXPECT_THROW(store_->exec(endless), Cancelled);
+    }
+    EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT 1 + 1")), 2);
 }
 
 TEST_F(StoreTest, TwoConnectionsNeverShareAnId) {

@@ -1,5 +1,7 @@
 # Drives quillon-users on a fresh SQLite file: add (password from the input,
-# not a terminal), list, a duplicate refused, passwd, remove, a bad command.
+# not a terminal), list, a duplicate refused, passwd, remove, a bad command
+# (told in Russian); logins composed to NFC, an emoji login, a login with an
+# escape character refused without echoing it.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(db "${WORK}/db.sqlite")
@@ -13,6 +15,7 @@ function(users expected_rc)
         message(FATAL_ERROR "quillon-users ${ARGN}: rc ${rc}, expected ${expected_rc}\n${out}${err}")
     endif()
     set(out "${out}" PARENT_SCOPE)
+    set(err "${err}" PARENT_SCOPE)
 endfunction()
 
 users(0 add anna)
@@ -30,3 +33,20 @@ if(out MATCHES "brien")
     message(FATAL_ERROR "account not removed:\n${out}")
 endif()
 users(2 frobnicate)
+if(NOT err MATCHES "Использование: quillon-users" OR err MATCHES "usage")
+    message(FATAL_ERROR "usage not in Russian:\n${err}")
+endif()
+
+# «й» as one character and as «и» with a combining breve: one account.
+users(0 add "Андрей")
+users(1 add "Андрей")
+users(0 add "🦊лиса")
+users(0 list)
+if(NOT out MATCHES "\tАндрей\n" OR NOT out MATCHES "\t🦊лиса\n")
+    message(FATAL_ERROR "unexpected list:\n${out}")
+endif()
+string(ASCII 27 escape)
+users(1 add "eve${escape}[2J")
+if(err MATCHES "${escape}" OR NOT err MATCHES "U\\+001B" OR NOT err MATCHES "печатн")
+    message(FATAL_ERROR "refused login echoed or not explained:\n${err}")
+endif()

@@ -8,6 +8,9 @@
 //   quillon-users [--database VALUE] remove LOGIN
 //   quillon-users [--database VALUE] passwd LOGIN
 //
+// It speaks Russian like the program; a login is never printed raw (a
+// character that is not printable is shown as U+XXXX).
+//
 // Passwords are read from the terminal without echo and asked twice; when
 // the input is not a terminal, the first line of the input is the password.
 
@@ -18,6 +21,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -30,9 +34,18 @@ namespace {
 
 using namespace quillon;
 
-int usage() {
-    std::cerr << "usage: quillon-users [--database VALUE] add LOGIN | list | remove LOGIN | "
-                 "passwd LOGIN\n";
+int usage(const QString& problem = {}) {
+    if (!problem.isEmpty()) {
+        std::cerr << "quillon-users: " << problem.toStdString() << '\n';
+    }
+    std::cerr
+        << "Использование: quillon-users [--database БАЗА] КОМАНДА\n"
+           "  add ЛОГИН      добавить учетную запись (пароль спрашивается дважды)\n"
+           "  list           перечислить учетные записи\n"
+           "  remove ЛОГИН   удалить учетную запись\n"
+           "  passwd ЛОГИН   сменить пароль\n"
+           "БАЗА - путь к файлу SQLite или адрес postgresql://пользователь@сервер:порт/база;\n"
+           "без --database - та же база данных, что у программы quillon.\n";
     return 2;
 }
 
@@ -77,6 +90,10 @@ QString readPassword() {
     return QString::fromStdString(*first);
 }
 
+std::string shown(const QString& login) {
+    return store::accounts::shownLogin(login).toStdString();
+}
+
 int run(QStringList args) {
     store::Settings settings = store::Settings::fromEnvironment();
     if (args.size() >= 2 && args[0] == QLatin1String("--database")) {
@@ -84,45 +101,44 @@ int run(QStringList args) {
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        return usage();
+        return usage(QStringLiteral("не указана команда"));
     }
     const QString command = args[0];
     const bool withLogin = command == "add" || command == "remove" || command == "passwd";
-    if ((withLogin && args.size() != 2) || (command == "list" && args.size() != 1) ||
-        (!withLogin && command != "list")) {
-        return usage();
+    if (!withLogin && command != "list") {
+        return usage(
+            QStringLiteral("неизвестная команда «%1»").arg(store::accounts::shownLogin(command)));
     }
+    if ((withLogin && args.size() != 2) || (command == "list" && args.size() != 1)) {
+        return usage(withLogin ? QStringLiteral("команде %1 нужен один логин").arg(command)
+                               : QStringLiteral("у команды list нет аргументов"));
+    }
+    const QString login = withLogin ? store::accounts::normalLogin(args[1]) : QString();
 
     if (command == "add") {
         // Refused before the password is asked for.
-        const QString problem =
-            store::accounts::loginProblem(store::accounts::normalLogin(args[1]));
+        const QString problem = store::accounts::loginProblem(login);
         if (!problem.isEmpty()) {
-            throw Error(problem);
+            throw Error(QStringLiteral("логин «%1» не подходит: %2")
+                            .arg(store::accounts::shownLogin(login), problem));
         }
     }
     store::Store store(settings);
     if (command == "list") {
         for (const store::accounts::Account& account : store::accounts::list(store)) {
             // A login stored before logins were checked cannot forge a line.
-            QString login = account.login;
-            for (QChar& c : login) {
-                if (!c.isPrint()) {
-                    c = QLatin1Char('?');
-                }
-            }
-            std::cout << account.id << '\t' << login.toStdString() << '\n';
+            std::cout << account.id << '\t'
+                      << store::accounts::shownLogin(account.login).toStdString() << '\n';
         }
     } else if (command == "add") {
-        const int id = store::accounts::create(store, args[1], readPassword());
-        std::cout << "Учетная запись " << args[1].trimmed().toStdString() << " создана (id " << id
-                  << ").\n";
+        const int id = store::accounts::create(store, login, readPassword());
+        std::cout << "Учетная запись " << shown(login) << " создана (id " << id << ").\n";
     } else if (command == "remove") {
-        store::accounts::remove(store, args[1]);
-        std::cout << "Учетная запись " << args[1].trimmed().toStdString() << " удалена.\n";
+        store::accounts::remove(store, login);
+        std::cout << "Учетная запись " << shown(login) << " удалена.\n";
     } else {
-        store::accounts::changePassword(store, args[1], readPassword());
-        std::cout << "Пароль учетной записи " << args[1].trimmed().toStdString() << " изменен.\n";
+        store::accounts::changePassword(store, login, readPassword());
+        std::cout << "Пароль учетной записи " << shown(login) << " изменен.\n";
     }
     return 0;
 }
@@ -135,8 +151,10 @@ int main(int argc, char** argv) {
         return run(QCoreApplication::arguments().mid(1));
     } catch (const Error& error) {
         std::cerr << "quillon-users: " << error.message().toStdString() << '\n';
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quillon-users: недостаточно памяти\n";
     } catch (const std::exception& error) {
-        std::cerr << "quillon-users: " << error.what() << '\n';
+        std::cerr << "quillon-users: непредвиденная ошибка (" << error.what() << ")\n";
     }
     return 1;
 }
