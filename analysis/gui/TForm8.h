@@ -32,6 +32,12 @@ class TForm8 : public QDialog {
     // The states of the seven boxes.
     analysis::AnalysisParameters parameters() const;
 
+  public slots:
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox7Click();
+
+  private:
     QCheckBox* CheckBox1 = nullptr;  // Полный словник
     QCheckBox* CheckBox2 = nullptr;  // Словник для связей слов
     QCheckBox* CheckBox3 = nullptr;  // Список предложений
@@ -39,13 +45,6 @@ class TForm8 : public QDialog {
     QCheckBox* CheckBox5 = nullptr;  // Связи слов
     QCheckBox* CheckBox6 = nullptr;  // Распределение частот
     QCheckBox* CheckBox7 = nullptr;  // Угадывать незнакомые слова
-
-  public slots:
-    void CheckBox4Click();
-    void CheckBox5Click();
-    void CheckBox7Click();
-
-  private:
     QString settingsFile_;
 };
 
