@@ -58,7 +58,8 @@ void printHelp() {
         printLine(QString::fromUtf8(c->name) + QStringLiteral(": ") +
                   QString::fromUtf8(c->description));
     printLine(QStringLiteral(
-        "\nКоды завершения: 0 - готово, 1 - ошибка выполнения, 2 - неверные аргументы."));
+        "\nКоды завершения: 0 - готово, 1 - ошибка выполнения, 2 - неверные аргументы, "
+        "130 - прервано (Ctrl+C)."));
 }
 
 // Charts need a QApplication; without a display it draws offscreen.

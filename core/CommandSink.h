@@ -32,7 +32,7 @@ class CommandSink {
 // cores that recover from a failed item must not swallow it. Whatever the
 // command wrote before stays written; a result table being filled is kept as
 // far as it got and is not registered (its fill leaves by this exception
-// before registration). The runner reports kCancelledText instead of an error.
+// before registration). The runner reports cancelledText() instead of an error.
 class Cancelled : public std::exception {
   public:
     const char* what() const noexcept override { return "cancelled by the user"; }

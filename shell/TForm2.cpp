@@ -38,9 +38,11 @@
 
 namespace quillon {
 
-// The main window's report of a long command. Each change repaints the
-// widget at once: commands run on the GUI thread without returning to the
-// event loop, so a plain update() would only show after the command.
+// The main window's report of a command run on the GUI thread. Each change
+// repaints the widget at once, as such a command does not return to the
+// event loop meanwhile and a plain update() would only show after it. Long
+// commands run on the background runner's worker instead and leave the window
+// answering; their reports arrive through the runner's queued signals.
 class TForm2::WidgetSink : public CommandSink {
   public:
     explicit WidgetSink(TForm2& form) : form_(form) {}

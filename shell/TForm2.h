@@ -67,8 +67,10 @@ class TForm2 : public QMainWindow {
     ~TForm2() override;
 
     Workbench& workbench() { return workbench_; }
-    // Status line, progress bar and analysis log; repaints them on every
-    // change, so a long command shows its progress although it blocks input.
+    // Status line, progress bar and analysis log of a command run on the GUI
+    // thread; repaints them on every change. Long commands run in the
+    // background (runInBackground) and report through the runner's own sink,
+    // whose queued signals reach these same widgets.
     CommandSink& sink();
     // Runs one command, showing an escaping error as a message (ErrorDisplay.h).
     void runGuarded(const std::function<void()>& command);

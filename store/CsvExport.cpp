@@ -1,18 +1,14 @@
 #include "store/CsvExport.h"
 
-#include <sqlite3.h>
-
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "store/DatabaseError.h"
-#include "store/RowWriter.h"
+#include "store/RowReader.h"
 #include "store/Schema.h"
 
 namespace quillon::store {
@@ -118,31 +114,28 @@ void write(QIODevice& out, QByteArray& buffer) {
     buffer.clear();
 }
 
-// The rows of an SQLite table straight from SQLite's statement interface:
-// its text is UTF-8 already, and Qt's per-value cost would dominate a table
-// of millions of rows. Returns the number of rows.
-qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevice& out,
-                       const QStringList& fixedNames, std::optional<ProgressRule>& progress) {
-    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + store.quoted(table)).toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK) {
-        const Error error = sqliteError(db, QString::fromUtf8(sql));
-        sqlite3_finalize(statement);
-        throw Error(
-            QStringLiteral("Не удается прочитать таблицу %1. %2").arg(table, error.message()));
+// Writes the header and the rows of a table; returns the number of rows. On
+// SQLite the values come straight from its statement (RowReader): its text is
+// UTF-8 already, and Qt's per-value cost would dominate a table of millions of
+// rows.
+qint64 writeRows(Store& store, const QString& table, QIODevice& out, const QStringList& fixedNames,
+                 std::optional<ProgressRule>& progress) {
+    const auto unreadable = [&table](const Error& e) {
+        return Error(QStringLiteral("Не удается прочитать таблицу %1. %2").arg(table, e.message()));
+    };
+    std::optional<RowReader> reader;
+    try {
+        reader.emplace(store, QStringLiteral("SELECT * FROM ") + store.quoted(table));
+    } catch (const Error& e) {
+        throw unreadable(e);
     }
-    struct Finalize {
-        sqlite3_stmt* s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{statement};
 
-    const int columns = sqlite3_column_count(statement);
+    const int columns = reader->columns();
     std::vector<bool> fixed(static_cast<size_t>(columns));
     QByteArray buffer;
     buffer.reserve(kFlushAt + 4096);
     for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+        const QString name = reader->columnName(c);
         fixed[static_cast<size_t>(c)] = fixedNames.contains(name, Qt::CaseInsensitive);
         if (c > 0)
             buffer += ',';
@@ -151,31 +144,40 @@ qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevic
     buffer += "\r\n";
 
     qint64 rows = 0;
-    int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+    for (;;) {
+        try {
+            if (!reader->next())
+                break;
+        } catch (const Error& e) {
+            throw unreadable(e);
+        }
         if (progress)
             progress->advance(static_cast<int>(rows));
         for (int c = 0; c < columns; ++c) {
             if (c > 0)
                 buffer += ',';
-            switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_NULL:
+            if (!reader->direct()) {
+                appendField(buffer, fieldText(reader->value(c), fixed[static_cast<size_t>(c)]));
+                continue;
+            }
+            switch (reader->type(c)) {
+                case RowReader::Type::Null:
                     break;
-                case SQLITE_INTEGER:
-                    buffer += QByteArray::number(sqlite3_column_int64(statement, c));
+                case RowReader::Type::Integer:
+                    buffer += QByteArray::number(reader->integer(c));
                     break;
-                case SQLITE_FLOAT:
-                    buffer += QByteArray::number(sqlite3_column_double(statement, c), 'g',
-                                                 QLocale::FloatingPointShortest);
+                case RowReader::Type::Real:
+                    buffer +=
+                        QByteArray::number(reader->real(c), 'g', QLocale::FloatingPointShortest);
                     break;
-                default: {
-                    const char* text =
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                    qsizetype size = sqlite3_column_bytes(statement, c);
+                case RowReader::Type::Text:
+                case RowReader::Type::Blob: {
+                    const std::string_view text = reader->text(c);
+                    qsizetype size = static_cast<qsizetype>(text.size());
                     if (fixed[static_cast<size_t>(c)])
-                        while (size > 0 && text[size - 1] == ' ')
+                        while (size > 0 && text[static_cast<size_t>(size - 1)] == ' ')
                             --size;
-                    appendField(buffer, QByteArray::fromRawData(text, size));
+                    appendField(buffer, QByteArray::fromRawData(text.data(), size));
                     break;
                 }
             }
@@ -185,9 +187,6 @@ qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevic
         if (buffer.size() >= kFlushAt)
             write(out, buffer);
     }
-    if (step != SQLITE_DONE)
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1. %2")
-                        .arg(table, sqliteError(db, QString::fromUtf8(sql)).message()));
     write(out, buffer);
     return rows;
 }
@@ -212,48 +211,7 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
     std::optional<ProgressRule> progress;
     if (sink)
         progress.emplace(*sink, total);
-    if (sqlite3* db = sqliteHandle(store))
-        return writeSqliteRows(db, store, table, out, fixedNames, progress);
-
-    QSqlQuery query(store.database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM ") + store.quoted(table)))
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1. %2")
-                        .arg(table, queryError(query, query.lastQuery()).message()));
-
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    std::vector<bool> fixed(static_cast<size_t>(columns));
-    QByteArray buffer;
-    buffer.reserve(kFlushAt + 4096);
-    for (int c = 0; c < columns; ++c) {
-        fixed[static_cast<size_t>(c)] =
-            fixedNames.contains(record.fieldName(c), Qt::CaseInsensitive);
-        if (c > 0)
-            buffer += ',';
-        appendField(buffer, record.fieldName(c).toUtf8());
-    }
-    buffer += "\r\n";
-
-    qint64 rows = 0;
-    while (query.next()) {
-        if (progress)
-            progress->advance(static_cast<int>(rows));
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
-                buffer += ',';
-            appendField(buffer, fieldText(query.value(c), fixed[static_cast<size_t>(c)]));
-        }
-        buffer += "\r\n";
-        ++rows;
-        if (buffer.size() >= kFlushAt)
-            write(out, buffer);
-    }
-    if (query.lastError().isValid())
-        throw Error(QStringLiteral("Не удается прочитать таблицу %1. %2")
-                        .arg(table, queryError(query, query.lastQuery()).message()));
-    write(out, buffer);
-    return rows;
+    return writeRows(store, table, out, fixedNames, progress);
 }
 
 qint64 exportCsv(Store& store, const QString& table, const QString& path, CommandSink* sink) {

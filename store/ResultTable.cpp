@@ -1,25 +1,9 @@
 #include "store/ResultTable.h"
 
-#include <QAtomicInteger>
-
-#include <algorithm>
-
 #include "store/Schema.h"
 
 namespace quillon::store {
 namespace {
-
-QAtomicInteger<qint64> stopAfter(-1);
-QAtomicInteger<qint64> rowsWritten(0);  // by every fill of the process
-
-qint64 killAfter() {
-    static const qint64 rows = [] {
-        bool ok = false;
-        const qint64 n = qEnvironmentVariable("QUILLON_FILL_KILL_AFTER").toLongLong(&ok);
-        return ok ? n : -1;
-    }();
-    return rows;
-}
 
 Error notReplaced(const QString& table, const Error& cause) {
     return Error(QStringLiteral("Таблица %1 не заменена: %2").arg(table, cause.message()));
@@ -41,10 +25,6 @@ void dropMeasuresOf(Store& store, int textId) {
 
 QString ResultTable::fillingName(const QString& name) {
     return name + QStringLiteral("__fill");
-}
-
-void ResultTable::stopFillsAfterForTesting(qint64 rows) {
-    stopAfter.storeRelaxed(rows);
 }
 
 ResultTable::ResultTable(Store& store, const QString& name, const QString& columnList)
@@ -89,11 +69,7 @@ void ResultTable::fill(const Rows& rows) {
         Transaction transaction(store_, Transaction::OnFailure::RollBack,
                                 Transaction::Tables::Private);
         RowWriter insert(store_, filling_, columns_);
-        const qint64 kill = killAfter();
-        insert.stopAfter(stopAfter.loadRelaxed(),
-                         kill < 0 ? -1 : std::max<qint64>(0, kill - rowsWritten.loadRelaxed()));
         rows(insert, lastId_);
-        rowsWritten.fetchAndAddRelaxed(insert.rows());
         insert.finish();
         transaction.commit();
         lastId_ = store_.nextId(filling_) - 1;

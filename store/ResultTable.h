@@ -69,13 +69,6 @@ class ResultTable {
     // The same, registered as the union of two results.
     int registerUnion(int kind, int parent1Id, int parent2Id);
 
-    // For tests: every fill in this process throws an Error after writing
-    // this many rows of a table (a negative count: never, the default). The
-    // environment variable QUILLON_FILL_KILL_AFTER=N instead kills the
-    // process (SIGKILL) once N rows have been written by all its fills
-    // together, for tests of interrupted runs.
-    static void stopFillsAfterForTesting(qint64 rows);
-
   private:
     template <typename Register>
     int putInPlace(Register registerRow);

@@ -4,6 +4,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include "store/DatabaseError.h"
@@ -29,7 +30,15 @@ RowReader::~RowReader() {
 bool RowReader::next() {
     if (!statement_) {
         texts_.clear();
-        return query_.next();
+        if (query_.next()) {
+            return true;
+        }
+        // A failed fetch is an error, not the end of the rows.
+        if (query_.lastError().isValid()) {
+            throw Error(
+                QStringLiteral("Ошибка базы данных: %1\n%2").arg(query_.lastError().text(), sql_));
+        }
+        return false;
     }
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) {
@@ -52,6 +61,81 @@ std::string_view RowReader::text(int column) {
     texts_.push_back(query_.value(column).toString().toUtf8());
     return std::string_view(texts_.back().constData(),
                             static_cast<std::size_t>(texts_.back().size()));
+}
+
+int RowReader::columns() const {
+    return statement_ ? sqlite3_column_count(statement_) : query_.record().count();
+}
+
+QString RowReader::columnName(int column) const {
+    return statement_ ? QString::fromUtf8(sqlite3_column_name(statement_, column))
+                      : query_.record().fieldName(column);
+}
+
+double RowReader::real(int column) const {
+    return statement_ ? sqlite3_column_double(statement_, column) : query_.value(column).toDouble();
+}
+
+RowReader::Type RowReader::type(int column) const {
+    if (statement_) {
+        switch (sqlite3_column_type(statement_, column)) {
+            case SQLITE_NULL:
+                return Type::Null;
+            case SQLITE_INTEGER:
+                return Type::Integer;
+            case SQLITE_FLOAT:
+                return Type::Real;
+            case SQLITE_BLOB:
+                return Type::Blob;
+            default:
+                return Type::Text;
+        }
+    }
+    const QVariant v = query_.value(column);
+    if (v.isNull()) {
+        return Type::Null;
+    }
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return Type::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Type::Real;
+        case QMetaType::QByteArray:
+            return Type::Blob;
+        default:
+            return Type::Text;
+    }
+}
+
+QVariant RowReader::value(int column) const {
+    if (!statement_) {
+        return query_.value(column);
+    }
+    switch (type(column)) {
+        case Type::Null:
+            return QVariant();
+        case Type::Integer:
+            return QVariant(integer(column));
+        case Type::Real:
+            return QVariant(real(column));
+        case Type::Blob:
+            return QVariant(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
+                           sqlite3_column_bytes(statement_, column)));
+        case Type::Text:
+            break;
+    }
+    return QVariant(
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
+                          sqlite3_column_bytes(statement_, column)));
 }
 
 qint64 RowReader::integer(int column) const {

@@ -1,5 +1,7 @@
 #pragma once
-// Reads the rows of one query fast, for cores that scan a million-row table.
+// Reads the rows of one query fast, for cores that scan a million-row table
+// and for the exports that write one: the one loop over SQLite's own
+// statements on the store's connection.
 //
 // On the embedded SQLite database the rows come straight through SQLite's own
 // statement interface on the store's connection (Qt's QVariant per value
@@ -14,6 +16,7 @@
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <string_view>
 #include <vector>
 
@@ -30,12 +33,26 @@ class RowReader {
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 
+    // The kind of a value of the current row. On the embedded database it is
+    // the value's own storage class; on others it follows the driver's type.
+    enum class Type { Null, Integer, Real, Text, Blob };
+
     // Moves to the next row; false after the last.
     bool next();
-    // A column of the current row as UTF-8 bytes, valid until next().
+    // The statement's columns and their names.
+    int columns() const;
+    QString columnName(int column) const;
+    // A column of the current row as UTF-8 bytes (a blob: its bytes), valid
+    // until next().
     std::string_view text(int column);
     qint64 integer(int column) const;
+    double real(int column) const;
     bool isNull(int column) const;
+    Type type(int column) const;
+    // True when the rows come straight from SQLite; otherwise value() gives
+    // each value as the Qt driver renders it.
+    bool direct() const { return statement_ != nullptr; }
+    QVariant value(int column) const;
 
   private:
     QString sql_;

@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <atomic>
 #include <csignal>
 #include <string>
 
@@ -33,6 +34,22 @@ sqlite3_stmt* prepareSqlite(sqlite3* db, const QString& sql) {
         throw error;
     }
     return statement;
+}
+
+namespace {
+
+// FillStop: the stop point of new writers, and the rows all writers of the
+// process have begun to write (counted only under QUILLON_FILL_KILL_AFTER).
+std::atomic<qint64> throwAfterRows{-1};
+std::atomic<qint64> rowsOfAllWriters{0};
+
+qint64 killAfterRows() {
+    static const qint64 rows = [] {
+        bool ok = false;
+        const qint64 n = qEnvironmentVariable("QUILLON_FILL_KILL_AFTER").toLongLong(&ok);
+        return ok ? n : -1;
+    }();
+    return rows;
 }
 
 PGconn* postgresHandle(Store& store) {
@@ -95,7 +112,12 @@ constexpr qsizetype kCopyChunk = 1 << 20;
 
 }  // namespace
 
-RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns) {
+void FillStop::throwAfter(qint64 rows) {
+    throwAfterRows.store(rows, std::memory_order_relaxed);
+}
+
+RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns)
+    : throwAfter_(throwAfterRows.load(std::memory_order_relaxed)), killAfter_(killAfterRows()) {
     Store::requireIdentifier(table);
     for (const QString& column : columns) {
         Store::requireIdentifier(column);
@@ -185,7 +207,7 @@ void RowWriter::insert() {
     if (throwAfter_ >= 0 && rows_ >= throwAfter_) {
         throw FillStopped("fill stopped after " + std::to_string(rows_) + " rows");
     }
-    if (killAfter_ >= 0 && rows_ >= killAfter_) {
+    if (killAfter_ >= 0 && rowsOfAllWriters.fetch_add(1, std::memory_order_relaxed) >= killAfter_) {
         if (copy_) {
             sendCopyData(true);
         }

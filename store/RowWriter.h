@@ -37,10 +37,22 @@ struct pg_conn;
 
 namespace quillon::store {
 
-// Thrown by insert() at the test stop point (stopAfter): not an Error, so
-// that no builder takes it for a row it may skip.
+// Thrown by insert() at the stop point of FillStop: not an Error, so that no
+// builder takes it for a row it may skip.
 struct FillStopped : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The seam for tests of interrupted fills, consulted by every RowWriter of the
+// process before each row (production code never sets it):
+// - FillStop::throwAfter(n): from then on, a writer's insert() throws
+//   FillStopped once that writer has written n rows (negative: never, the
+//   default); a writer made before the call keeps its stop point.
+// - the environment variable QUILLON_FILL_KILL_AFTER=N: the process kills
+//   itself (SIGKILL) once its writers together have written N rows, for tests
+//   of runs killed part-way.
+struct FillStop {
+    static void throwAfter(qint64 rows);
 };
 
 // A text value in both forms the writer may need, converted once.
@@ -81,14 +93,8 @@ class RowWriter {
     // database refused a row.
     void finish();
 
-    // For tests of interrupted fills: after throwAfter rows (when >= 0)
-    // insert() throws FillStopped; after killAfter rows (when >= 0) the process
-    // kills itself.
+    // The rows inserted so far.
     qint64 rows() const { return rows_; }
-    void stopAfter(qint64 throwAfter, qint64 killAfter) {
-        throwAfter_ = throwAfter;
-        killAfter_ = killAfter;
-    }
 
   private:
     void sendCopyData(bool all);

@@ -1,6 +1,6 @@
 #pragma once
-// The result store: the process's one database connection and the common
-// patterns every producer of a result uses (ensure the registry, ensure a
+// The result store: one database connection and the common patterns every
+// producer of a result uses (ensure the registry, ensure a
 // result table, number rows with MAX(id)+1, register a result).
 //
 // Every value goes into SQL as a bound parameter ('?' placeholders, bound in
@@ -12,6 +12,11 @@
 // Errors: every failing statement throws quillon::Error with a Russian
 // message naming the cause (store/DatabaseError.h); the statement goes only to
 // the error log. What was written before stays written.
+//
+// A process may hold several stores at once, each with a connection of its
+// own, used on one thread: the window's, one per background run, the search
+// index preparer's, the batch tool's. They see each other's writes as any two
+// connections to the database do.
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
 // transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one

@@ -41,6 +41,13 @@ class TForm8 : public QDialog {
     // in its tooltip.
     void setDisambiguationProblem(const QString& problem);
 
+  public slots:
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+
+  private:
     QCheckBox* CheckBox1 = nullptr;  // Полный словник
     QCheckBox* CheckBox2 = nullptr;  // Словник для связей слов
     QCheckBox* CheckBox3 = nullptr;  // Список предложений
@@ -49,14 +56,6 @@ class TForm8 : public QDialog {
     QCheckBox* CheckBox6 = nullptr;  // Распределение частот
     QCheckBox* CheckBox7 = nullptr;  // Угадывать незнакомые слова
     QCheckBox* CheckBox8 = nullptr;  // Снимать омонимию по контексту
-
-  public slots:
-    void CheckBox4Click();
-    void CheckBox5Click();
-    void CheckBox7Click();
-    void CheckBox8Click();
-
-  private:
     QString settingsFile_;
 };
 

@@ -11,6 +11,14 @@ using quillon::TForm8;
 class TForm8Test : public QObject {
     Q_OBJECT
 
+    // The box CheckBoxN of the dialog, found by its object name.
+    static QCheckBox* box(const TForm8& form, int n) {
+        auto* found = form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
+        if (!found)
+            qFatal("no CheckBox%d", n);
+        return found;
+    }
+
   private slots:
     void startsAllChecked() {
         TForm8 form;
@@ -29,21 +37,21 @@ class TForm8Test : public QObject {
     void couplingOfTheConnectionBoxes() {
         TForm8 form;
         // Unchecking "Все связи слов" unchecks "Связи слов".
-        QTest::mouseClick(form.CheckBox4, Qt::LeftButton);
-        QVERIFY(!form.CheckBox4->isChecked());
-        QVERIFY(!form.CheckBox5->isChecked());
+        QTest::mouseClick(box(form, 4), Qt::LeftButton);
+        QVERIFY(!box(form, 4)->isChecked());
+        QVERIFY(!box(form, 5)->isChecked());
         // Checking "Связи слов" checks both.
-        QTest::mouseClick(form.CheckBox5, Qt::LeftButton);
-        QVERIFY(form.CheckBox4->isChecked());
-        QVERIFY(form.CheckBox5->isChecked());
+        QTest::mouseClick(box(form, 5), Qt::LeftButton);
+        QVERIFY(box(form, 4)->isChecked());
+        QVERIFY(box(form, 5)->isChecked());
         // Unchecking "Связи слов" leaves "Все связи слов" checked.
-        QTest::mouseClick(form.CheckBox5, Qt::LeftButton);
-        QVERIFY(form.CheckBox4->isChecked());
-        QVERIFY(!form.CheckBox5->isChecked());
+        QTest::mouseClick(box(form, 5), Qt::LeftButton);
+        QVERIFY(box(form, 4)->isChecked());
+        QVERIFY(!box(form, 5)->isChecked());
         // Checking "Все связи слов" alone leaves "Связи слов" as it was.
-        form.CheckBox4->setChecked(false);
-        form.CheckBox4->setChecked(true);
-        QVERIFY(!form.CheckBox5->isChecked());
+        box(form, 4)->setChecked(false);
+        box(form, 4)->setChecked(true);
+        QVERIFY(!box(form, 5)->isChecked());
         const auto p = form.parameters();
         QVERIFY(p.fullVocabulary && p.networkVocabulary && p.sentences && p.allPairs && !p.pairs &&
                 p.distribution);
@@ -66,12 +74,12 @@ class TForm8Test : public QObject {
         }
         {
             TForm8 form(nullptr, settings);
-            QVERIFY(form.CheckBox7->isChecked());
+            QVERIFY(box(form, 7)->isChecked());
             QVERIFY(form.parameters().predict);
-            QTest::mouseClick(form.CheckBox7, Qt::LeftButton);
+            QTest::mouseClick(box(form, 7), Qt::LeftButton);
         }
         TForm8 form(nullptr, settings);
-        QVERIFY(!form.CheckBox7->isChecked());
+        QVERIFY(!box(form, 7)->isChecked());
     }
 
     // "Снимать омонимию по контексту" starts unchecked and is remembered; with
@@ -107,14 +115,14 @@ class TForm8Test : public QObject {
     void closingOnlyHidesAndKeepsTheStates() {
         TForm8 form;
         form.show();
-        QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
-        QTest::mouseClick(form.CheckBox6, Qt::LeftButton);
+        QTest::mouseClick(box(form, 1), Qt::LeftButton);
+        QTest::mouseClick(box(form, 6), Qt::LeftButton);
         form.close();
         QVERIFY(!form.isVisible());
         form.show();
-        QVERIFY(!form.CheckBox1->isChecked());
-        QVERIFY(!form.CheckBox6->isChecked());
-        QVERIFY(form.CheckBox3->isChecked());
+        QVERIFY(!box(form, 1)->isChecked());
+        QVERIFY(!box(form, 6)->isChecked());
+        QVERIFY(box(form, 3)->isChecked());
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <string>
 
+#include "charset/Cp1251.h"
 #include "core/Cp1251.h"
 
 using quillon::fromCp1251;
@@ -46,5 +47,26 @@ TEST(Cp1251, AgreesWithQtsOwnDecoderForEveryByte) {
         }
         EXPECT_EQ(fromCp1251(byte), expected) << "byte " << b;
         EXPECT_EQ(quillon::toCp1251(expected), byte) << "byte " << b;
+    }
+}
+
+// The standard-library form (charset/Cp1251.h, used by Lexavar's tests, the
+// dictionary check and the result export) converts exactly as the Qt form
+// does, malformed UTF-8 and characters beyond U+FFFF included, and decodes
+// back to the same UTF-8.
+TEST(Cp1251, StandardLibraryFormAgreesWithTheQtForm) {
+    const std::string cases[] = {
+        "Мама мыла раму, Ёё № «цитата» — €",
+        "a漢b",
+        "emoji 😀 end",
+        std::string("cut \xD0", 5),
+        std::string("bad \xFF\xC0\x80 bytes", 15),
+        "ćombining а́",
+    };
+    for (const std::string& utf8 : cases) {
+        const std::string expected = toCp1251String(QString::fromStdString(utf8));
+        EXPECT_EQ(quillon::charset::utf8ToCp1251(utf8), expected) << utf8;
+        const std::string bytes = quillon::charset::utf8ToCp1251(utf8);
+        EXPECT_EQ(quillon::charset::cp1251ToUtf8(bytes), fromCp1251(bytes).toStdString()) << utf8;
     }
 }

@@ -8,7 +8,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -240,7 +240,10 @@ class LettersPanelTest : public QObject {
     // current plot saves to the file chosen.
     void plotsAppearAfterTheirCommand() {
         auto* plots = control<plots::PlotPanel>(*form_, "PlotPanel");
-        QVERIFY(QFontInfo(control<QTextEdit>(*form_, "RichEdit1")->font()).fixedPitch());
+        // The output area asks for the system's fixed font; which face the
+        // machine's font configuration gives for it is not the panel's doing.
+        QCOMPARE(control<QTextEdit>(*form_, "RichEdit1")->font(),
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
         control<QAction>(*form_, "N37")->trigger();
         form_->runner().waitForIdle();

@@ -113,17 +113,17 @@ void TForm12::FormShow() {
     store::Store& db = requireStore();
     categories::ensureTables(db);
     loadGrid();
-    categoryList = categories::list(db);
+    categoryList_ = categories::list(db);
 }
 
 void TForm12::Button2Click() {
     const int id = categories::create(requireStore());
-    categoryList.push_back({id, QString(), QString(), QDate::currentDate()});
+    categoryList_.push_back({id, QString(), QString(), QDate::currentDate()});
     loadGrid();
 }
 
 void TForm12::Button3Click() {
-    const int rows = std::min(static_cast<int>(categoryList.size()), model_->rowCount());
+    const int rows = std::min(static_cast<int>(categoryList_.size()), model_->rowCount());
     for (int row = 0; row < rows; ++row) {
         writeRow(row);
     }
@@ -142,9 +142,9 @@ void TForm12::DBGrid1CellClick(const QModelIndex& index) {
         return;
     }
     const int row = index.row();
-    selectedCategory = model_->item(row, ColumnId)->text().toInt();
-    for (categories::Category& category : categoryList) {
-        if (category.id == selectedCategory) {
+    selectedCategory_ = model_->item(row, ColumnId)->text().toInt();
+    for (categories::Category& category : categoryList_) {
+        if (category.id == selectedCategory_) {
             category.name = model_->item(row, ColumnName)->text();
             category.description = model_->item(row, ColumnDescription)->text();
         }
@@ -160,7 +160,7 @@ void TForm12::Button1Click() {
     if (!userOk || !textOk) {
         throw Error(QStringLiteral("Не выбран текст или не выполнен вход в систему."));
     }
-    categories::fileText(requireStore(), selectedCategory, text, user);
+    categories::fileText(requireStore(), selectedCategory_, text, user);
     close();
 }
 

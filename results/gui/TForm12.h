@@ -36,18 +36,11 @@ class TForm12 : public QDialog {
     explicit TForm12(Workbench& workbench, QWidget* parent = nullptr);
     explicit TForm12(store::Store* store, QWidget* parent = nullptr);
 
-    QTableView* DBGrid1 = nullptr;
-    QPushButton* Button1 = nullptr;  // ОК
-    QPushButton* Button2 = nullptr;  // Новый раздел
-    QPushButton* Button3 = nullptr;  // Сохранить
-    QLabel* userId = nullptr;        // hidden: the user filing the text
-    QLabel* textId = nullptr;        // hidden: the text to file
-
     // The categories shown, in grid order, extended by "Новый раздел"; the
     // number of rows "Сохранить" writes.
-    std::vector<categories::Category> categoryList;
+    const std::vector<categories::Category>& categoryList() const { return categoryList_; }
     // The category of the row last clicked: "ОК" files the text under it.
-    int selectedCategory = 0;
+    int selectedCategory() const { return selectedCategory_; }
 
   public slots:
     // Takes the user and the text, then shows the dialog (rebuilding it when
@@ -67,6 +60,15 @@ class TForm12 : public QDialog {
     store::Store& requireStore();
     void loadGrid();
     void writeRow(int row);
+
+    QTableView* DBGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;  // ОК
+    QPushButton* Button2 = nullptr;  // Новый раздел
+    QPushButton* Button3 = nullptr;  // Сохранить
+    QLabel* userId = nullptr;        // hidden: the user filing the text
+    QLabel* textId = nullptr;        // hidden: the text to file
+    std::vector<categories::Category> categoryList_;
+    int selectedCategory_ = 0;
 
     store::Store* store_;
     QStandardItemModel* model_ = nullptr;

@@ -23,13 +23,21 @@ class TForm12Test : public QObject {
     store::Store* store_ = nullptr;
     testing::RecordingMessages messages_;
 
+    // A control of the dialog, found by its object name.
+    template <typename T>
+    static T* child(const TForm12& dialog, const char* name) {
+        T* found = dialog.findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
     static void clickRow(TForm12& dialog, int row) {
-        QTableView* grid = dialog.DBGrid1;
+        QTableView* grid = child<QTableView>(dialog, "DBGrid1");
         const QRect cell = grid->visualRect(grid->model()->index(row, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
     static void type(TForm12& dialog, int row, int column, const QString& text) {
-        QAbstractItemModel* model = dialog.DBGrid1->model();
+        QAbstractItemModel* model = child<QTableView>(dialog, "DBGrid1")->model();
         model->setData(model->index(row, column), text);
     }
     int connectRows() { return store_->queryInt("SELECT count(*) FROM Connect"); }
@@ -47,19 +55,19 @@ class TForm12Test : public QObject {
         QCOMPARE(dialog.windowTitle(), QString("Разделы"));
         dialog.showFor("1", 5);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.userId->text(), QString("1"));
-        QCOMPARE(dialog.textId->text(), QString("5"));
+        QCOMPARE(child<QLabel>(dialog, "userId")->text(), QString("1"));
+        QCOMPARE(child<QLabel>(dialog, "textId")->text(), QString("5"));
         QVERIFY(store_->tableExists("Categories") && store_->tableExists("Connect"));
-        QCOMPARE(dialog.DBGrid1->model()->rowCount(), 0);
-        QVERIFY(!dialog.Button1->isEnabled());
+        QCOMPARE(child<QTableView>(dialog, "DBGrid1")->model()->rowCount(), 0);
+        QVERIFY(!child<QPushButton>(dialog, "Button1")->isEnabled());
 
-        dialog.Button2->click();
-        dialog.Button2->click();
-        QCOMPARE(dialog.DBGrid1->model()->rowCount(), 2);
-        QCOMPARE(dialog.categoryList.size(), size_t(2));
-        QCOMPARE(dialog.categoryList[0].id, 1);
-        QVERIFY(!dialog.Button1->isEnabled());
-        QAbstractItemModel* model = dialog.DBGrid1->model();
+        child<QPushButton>(dialog, "Button2")->click();
+        child<QPushButton>(dialog, "Button2")->click();
+        QCOMPARE(child<QTableView>(dialog, "DBGrid1")->model()->rowCount(), 2);
+        QCOMPARE(dialog.categoryList().size(), size_t(2));
+        QCOMPARE(dialog.categoryList()[0].id, 1);
+        QVERIFY(!child<QPushButton>(dialog, "Button1")->isEnabled());
+        QAbstractItemModel* model = child<QTableView>(dialog, "DBGrid1")->model();
         QStringList titles;
         for (int column = 0; column < model->columnCount(); ++column) {
             titles << model->headerData(column, Qt::Horizontal).toString();
@@ -77,15 +85,15 @@ class TForm12Test : public QObject {
                  QString("Д'Артаньян"));
         type(dialog, 1, 1, "Стихи");
         type(dialog, 1, 3, "описание 'в кавычках'");
-        dialog.Button3->click();
+        child<QPushButton>(dialog, "Button3")->click();
         QCOMPARE(store_->queryText("SELECT description FROM Categories WHERE id=2"),
                  QString("описание 'в кавычках'"));
 
         clickRow(dialog, 1);
-        QCOMPARE(dialog.selectedCategory, 2);
-        QVERIFY(dialog.Button1->isEnabled());
-        QCOMPARE(dialog.categoryList[1].name, QString("Стихи"));
-        dialog.Button1->click();
+        QCOMPARE(dialog.selectedCategory(), 2);
+        QVERIFY(child<QPushButton>(dialog, "Button1")->isEnabled());
+        QCOMPARE(dialog.categoryList()[1].name, QString("Стихи"));
+        child<QPushButton>(dialog, "Button1")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(store_->queryInt("SELECT count(*) FROM Connect WHERE categoryId=2 AND textId=5 "
                                   "AND userId=1"),
@@ -93,13 +101,13 @@ class TForm12Test : public QObject {
 
         // Filed twice by the same user: one row; by another user: a second row.
         dialog.showFor("1", 5);
-        QVERIFY(!dialog.Button1->isEnabled());
+        QVERIFY(!child<QPushButton>(dialog, "Button1")->isEnabled());
         clickRow(dialog, 1);
-        dialog.Button1->click();
+        child<QPushButton>(dialog, "Button1")->click();
         QCOMPARE(connectRows(), 1);
         dialog.showFor("2", 5);
         clickRow(dialog, 1);
-        dialog.Button1->click();
+        child<QPushButton>(dialog, "Button1")->click();
         QCOMPARE(connectRows(), 2);
         QVERIFY(messages_.errors.isEmpty());
     }
@@ -107,7 +115,7 @@ class TForm12Test : public QObject {
     void closingWithoutOkFilesNothing() {
         TForm12 dialog(store_);
         dialog.showFor("1", 3);
-        dialog.Button2->click();
+        child<QPushButton>(dialog, "Button2")->click();
         clickRow(dialog, 0);
         dialog.close();
         QCOMPARE(connectRows(), 0);
@@ -117,7 +125,7 @@ class TForm12Test : public QObject {
         TForm12 dialog(nullptr);
         dialog.showFor("1", 3);
         QCOMPARE(messages_.errors.size(), 1);
-        dialog.Button2->click();
+        child<QPushButton>(dialog, "Button2")->click();
         QCOMPARE(messages_.errors.size(), 2);
     }
 };

@@ -61,7 +61,7 @@ TEST(Dialect, StatementTextOfBothDatabases) {
 
 class FillTest : public ::testing::Test {
   protected:
-    void TearDown() override { ResultTable::stopFillsAfterForTesting(-1); }
+    void TearDown() override { FillStop::throwAfter(-1); }
     // sentences_3 filled with count rows "<word> <i>".
     int build(const QString& word, int count) {
         return fillResultTable(
@@ -118,12 +118,12 @@ TEST_F(FillTest, DialectOnTheDatabase) {
 // run replaces the table whole and keeps its registration.
 TEST_F(FillTest, ResultTableIsReplacedWholeOrNotAtAll) {
     // A first run stopped registers nothing and leaves no table.
-    ResultTable::stopFillsAfterForTesting(2);
+    FillStop::throwAfter(2);
     EXPECT_THROW(build(QStringLiteral("old"), 5), Error);
     EXPECT_FALSE(store_.tableExists(QStringLiteral("sentences_3")));
     EXPECT_TRUE(registry(store_).isEmpty());
 
-    ResultTable::stopFillsAfterForTesting(-1);
+    FillStop::throwAfter(-1);
     EXPECT_EQ(build(QStringLiteral("old"), 5), 1);
     const QStringList before = rows(store_, QStringLiteral("sentences_3"));
     EXPECT_EQ(before.size(), 5);
@@ -131,7 +131,7 @@ TEST_F(FillTest, ResultTableIsReplacedWholeOrNotAtAll) {
     const QStringList registered = registry(store_);
 
     for (const qint64 stop : {0, 1, 4}) {
-        ResultTable::stopFillsAfterForTesting(stop);
+        FillStop::throwAfter(stop);
         try {
             build(QStringLiteral("new"), 5);
             ADD_FAILURE() << "not stopped at " << stop;
@@ -144,7 +144,7 @@ TEST_F(FillTest, ResultTableIsReplacedWholeOrNotAtAll) {
     }
 
     // What a killed run leaves behind is cleared by the next run.
-    ResultTable::stopFillsAfterForTesting(-1);
+    FillStop::throwAfter(-1);
     store_.exec(QStringLiteral("CREATE TABLE sentences_3__fill (junk INTEGER)"));
     EXPECT_EQ(build(QStringLiteral("new"), 3), 1);
     EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")),

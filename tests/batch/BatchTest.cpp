@@ -163,6 +163,7 @@ class BatchTest : public QObject {
         QVERIFY(r.out.contains("quillon-batch letters --save PATH [--encoding ENC] TEXT"));
         QVERIFY(r.out.contains(
             "quillon-batch combination --save PATH [--encoding ENC] TEXT STRING..."));
+        QVERIFY2(r.out.contains("130 - прервано (Ctrl+C)"), qPrintable(r.out));
         QCOMPARE(batch({"letters", "--help"}).exitCode, 0);
     }
 

@@ -1,5 +1,7 @@
 #include "AzSource.h"
 
+#include "charset/Cp1251.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -103,50 +105,11 @@ std::string_view prefixText(int id) {
 
 bool utf8ToCp1251(std::string_view s, std::string& out) {
     out.clear();
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) != 0xC0 || i + 1 >= s.size())
-            return false;
-        const unsigned cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-        i += 2;
-        if (cp >= 0x410 && cp <= 0x44F)
-            out += static_cast<char>(0xC0 + (cp - 0x410));
-        else if (cp == 0x401)
-            out += '\xA8';
-        else if (cp == 0x451)
-            out += '\xB8';
-        else
-            return false;
-    }
-    return true;
+    return quillon::charset::appendUtf8AsCp1251(s, out) == 0;
 }
 
 std::string cp1251ToUtf8(std::string_view s) {
-    std::string out;
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        unsigned cp = c;
-        if (c >= 0xC0)
-            cp = 0x410 + (c - 0xC0);
-        else if (c == 0xA8)
-            cp = 0x401;
-        else if (c == 0xB8)
-            cp = 0x451;
-        else if (c >= 0x80)
-            cp = '?';
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    return quillon::charset::cp1251ToUtf8(s);
 }
 
 namespace {

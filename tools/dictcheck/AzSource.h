@@ -50,10 +50,10 @@ class AzSource {
     std::vector<std::uint8_t> guide_;  // two bytes per unit: child, sibling
 };
 
-// UTF-8 to Windows-1251 for Russian text (Cyrillic letters, ё/Ё, ASCII);
-// returns false when a character has no Windows-1251 byte here.
+// UTF-8 to Windows-1251 (charset/Cp1251.h); returns false when a character
+// has no Windows-1251 byte.
 bool utf8ToCp1251(std::string_view utf8, std::string& out);
-// Windows-1251 to UTF-8 for printing (the same characters).
+// Windows-1251 to UTF-8 for printing.
 std::string cp1251ToUtf8(std::string_view cp);
 
 // The type code the dictionary gives a lexeme whose normal form has this
