@@ -52,6 +52,8 @@ qint64 killAfterRows() {
     return rows;
 }
 
+}  // namespace
+
 PGconn* postgresHandle(Store& store) {
     if (store.settings().kind != Settings::Kind::Postgres) {
         return nullptr;
