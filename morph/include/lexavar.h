@@ -149,9 +149,12 @@ LEXAVAR_API int GetByNom(int v, int slot);
  *
  * With prediction on, a word of Cyrillic letters (inner hyphens allowed)
  * that has no dictionary variant gets predicted variants, by the first of
- * these rules that yields any: a known productive prefix (не-, пере-, анти-,
- * сверх-, полу-, псевдо-, ...) before a dictionary word of three letters or
- * more; a hyphenated word whose parts are dictionary or predictable words;
+ * these rules that yields any: known productive prefixes (не-, пере-, анти-,
+ * сверх-, полу-, псевдо-, ..., up to three) before a dictionary word of three
+ * letters or more; a hyphenated word whose parts are dictionary or
+ * predictable words (a particle after the hyphen stays behind the normal
+ * form of the word before it, «по-» with an adjective's dative is an adverb,
+ * parts that inflect alike both take their normal form);
  * the word's longest known ending (up to five letters) among the common
  * nouns, adjectives, verbs and adverbs of the dictionary, and for a word
  * with a capital first letter also among first names, surnames,

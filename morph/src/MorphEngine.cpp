@@ -264,10 +264,12 @@ MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
         --filesMissing_;
     if (LoadDictionary(dictionaryPath))
         --filesMissing_;
+    SplitDegreeForms();
     BuildEndingIndex();
     BuildStemTrie();
     BuildGroupIndex();
     attributeCache_.resize(16384);
+    ResolveOrdinalCodes();
     BuildPrediction();
 }
 
@@ -289,6 +291,166 @@ bool MorphEngine::LoadDictionary(const char* path) {
     for (const std::string& line : lines)
         entries_.push_back(ParseDictLine(line));
     return true;
+}
+
+// ---------------------------------------------------------------- degree forms
+//
+// A comparative with «по» (побольше) or a superlative with «наи» (наибольший)
+// is a word of its own, never a form of an entry whose normal form lacks the
+// prefix (data/README, "Prefixed forms"); superlatives are never forms of a
+// pronominal adjective either: «первейший» belongs to the ordinal «первый»,
+// not to «один». The dictionary keeps a few such forms among those of the
+// unprefixed lexeme, mostly where the lexeme has no common stem (хороший:
+// получше, наилучший; плохой: похуже, наихудший). Each entry with such
+// forms gets a copy of its paradigm in which they carry their own normal
+// form: per group (the prefix and the first three letters after it, ё read
+// as е), the item of the standard spelling, without ё, in the nominative or
+// no case, singular or no number, first in the source's order. A
+// pronominal adjective's degree forms also take the lemma code of their
+// ordinal (ResolveOrdinalCodes), and so its type. The entry keeps its line:
+// GetID still names the main.dic line the reading comes from.
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+const char kPo[] = "\xEF\xEE";       // по
+const char kNai[] = "\xED\xE0\xE8";  // наи
+
+}  // namespace
+
+void MorphEngine::SplitDegreeForms() {
+    const TypesTable& types = ProcessTypes();
+    const std::size_t paradigmCount = paradigms_.size();
+    // The adjective form of every form code (3 comparative, 4 superlative)
+    // and the type of every lemma code, decoded once.
+    std::vector<signed char> degree(kNoCode, -1), type(kNoCode, -1);
+    auto slotOf = [&](std::vector<signed char>& cache, CodeKey key, int slot) {
+        if (key >= kNoCode)
+            return 0;
+        if (cache[key] < 0) {
+            short slots[kSlots];
+            DecodeAttributes(types, key, key, slots);
+            cache[key] =
+                static_cast<signed char>(slots[slot] >= 0 && slots[slot] < 100 ? slots[slot] : 0);
+        }
+        return static_cast<int>(cache[key]);
+    };
+    // Paradigms with degree forms; the others need no look at their entries.
+    std::vector<char> degrees(paradigmCount, 0);
+    for (std::size_t p = 0; p < paradigmCount; ++p)
+        for (const ParadigmItem& item : paradigms_[p].items) {
+            const int d = slotOf(degree, item.formKey, 5);
+            if (d == 3 || d == 4) {
+                degrees[p] = 1;
+                break;
+            }
+        }
+    for (DictEntry& entry : entries_) {
+        if (!entry.wellFormed || entry.paradigm < 0 ||
+            static_cast<std::size_t>(entry.paradigm) >= paradigmCount || !degrees[entry.paradigm])
+            continue;
+        const Paradigm& paradigm = paradigms_[entry.paradigm];
+        const bool ordinal = slotOf(type, entry.lemmaKey, 0) == 21;
+        // Whether stem + ending begins with the prefix, and the normal form.
+        auto begins = [&](std::string_view ending, std::string_view prefix) {
+            const std::size_t n = std::min(prefix.size(), entry.stem.size());
+            return entry.stem.compare(0, n, prefix.substr(0, n)) == 0 &&
+                   StartsWith(ending, prefix.substr(n));
+        };
+        // Per item: its group key ("" when it stays) and how well it fits as
+        // the group's normal form (lower is better).
+        struct Split {
+            std::string group;
+            std::uint64_t rank = 0;
+        };
+        std::vector<Split> splits;
+        bool any = false;
+        for (std::size_t j = 0; j < paradigm.items.size(); ++j) {
+            const ParadigmItem& item = paradigm.items[j];
+            const int d = slotOf(degree, item.formKey, 5);
+            if (d != 3 && d != 4)
+                continue;
+            const std::string_view prefix = d == 3 ? kPo : kNai;
+            const bool prefixed =
+                begins(item.ending, prefix) && !begins(paradigm.normalEnding, prefix);
+            if (!prefixed && !ordinal)
+                continue;
+            short slots[kSlots];
+            DecodeAttributes(types, item.formKey, entry.lemmaKey, slots);
+            splits.resize(paradigm.items.size());
+            Split& s = splits[j];
+            const std::string form = entry.stem + item.ending;
+            const std::size_t keep = (prefixed ? prefix.size() : 0) + 3;
+            s.group = form.substr(0, std::min(keep, form.size()));
+            for (char& ch : s.group)
+                if (ch == '\xB8')
+                    ch = '\xE5';
+            s.group += prefixed ? '+' : '-';
+            const bool nonStandard = slots[13] >= 6;
+            const bool yo = item.ending.find('\xB8') != std::string::npos;
+            const bool oblique = slots[3] > 1;
+            const bool plural = slots[2] > 1;
+            s.rank = (std::uint64_t{nonStandard} << 35) | (std::uint64_t{yo} << 34) |
+                     (std::uint64_t{oblique} << 33) | (std::uint64_t{plural} << 32) |
+                     static_cast<std::uint32_t>(item.formNumber);
+            any = true;
+        }
+        if (!any)
+            continue;
+        Paradigm copy = paradigm;
+        for (std::size_t j = 0; j < splits.size(); ++j) {
+            if (splits[j].group.empty())
+                continue;
+            std::size_t best = j;
+            for (std::size_t k = 0; k < splits.size(); ++k)
+                if (splits[k].group == splits[j].group && splits[k].rank < splits[best].rank)
+                    best = k;
+            copy.items[j].normalItem = static_cast<int>(best);
+            if (ordinal)
+                ordinalItems_.push_back(
+                    {static_cast<std::uint32_t>(paradigms_.size()), static_cast<std::uint32_t>(j)});
+        }
+        entry.paradigm = static_cast<int>(paradigms_.size());
+        paradigms_.push_back(std::move(copy));
+    }
+}
+
+// The lemma code of a pronominal adjective's degree forms: that of the
+// adjective whose normal form is the longest start of the form's own normal
+// form (without «наи») followed by «ый», «ий» or «ой»: первейший, первый.
+void MorphEngine::ResolveOrdinalCodes() {
+    for (const auto& [p, j] : ordinalItems_) {
+        ParadigmItem& item = paradigms_[p].items[j];
+        std::string base(NormalEnding(paradigms_[p], j));
+        // Items of an entry with a stem are not split this way in the
+        // shipped data; their normal form would need the stem.
+        if (StartsWith(base, kNai))
+            base.erase(0, 3);
+        bool found = false;
+        for (std::size_t n = base.size() >= 2 ? base.size() - 2 : 0; n >= 3 && !found; --n) {
+            for (const char* ending : {"\xFB\xE9", "\xE8\xE9", "\xEE\xE9"}) {  // ый ий ой
+                const std::string candidate = base.substr(0, n) + ending;
+                const std::size_t before = variants_.size();
+                AnalyseFolded(candidate, 0, 2, 0);
+                for (std::size_t k = before; k < variants_.size() && !found; ++k) {
+                    const MorphVariant& v = variants_[k];
+                    if (v.slots[0] == 5 && v.normalForm == candidate) {
+                        std::memcpy(item.lemmaCode, v.lemmaCode, 3);
+                        item.lemmaKey = MakeCodeKey(item.lemmaCode);
+                        found = true;
+                    }
+                }
+                variants_.resize(before);
+                if (found)
+                    break;
+            }
+        }
+    }
+    ordinalItems_.clear();
+    ordinalItems_.shrink_to_fit();
 }
 
 int MorphEngine::InsertEnding(std::string_view x, std::uint64_t hash) {
@@ -532,6 +694,8 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, b
         unsigned char ch = static_cast<unsigned char>(w[k]);
         if (ch >= 0xC0 && ch <= 0xDF)
             ch += 0x20;
+        else if (ch == 0xA8)
+            ch = 0xB8;  // Ё: the one capital outside the block
         if (ch >= 'a' && ch <= 'z')
             return;
         folded[k] = static_cast<char>(ch);
@@ -572,19 +736,29 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
                         return;
                     const auto& items = paradigms_[entry.paradigm].items;
                     for (std::size_t j = m; j < items.size() && items[j].ending == x; ++j) {
+                        const ParadigmItem& item = items[j];
+                        std::string_view ownEnding = normalEnding;
+                        if (item.normalItem >= 0) {
+                            ownEnding = NormalEnding(paradigms_[entry.paradigm], j);
+                            if (p + ownEnding.size() > kMaxWord)
+                                continue;
+                        }
+                        const bool ownCode = item.lemmaKey != kNoCode;
                         MorphVariant& v = variants_.emplace_back();
                         v.word.assign(word);
                         v.unitType = unitType;
                         v.number = added;
                         v.unitIndex = unitIndex;
                         v.entry = static_cast<int>(e);
-                        std::memcpy(v.formCode, items[j].formCode, 3);
-                        std::memcpy(v.lemmaCode, entry.lemmaCode, 3);
+                        std::memcpy(v.formCode, item.formCode, 3);
+                        std::memcpy(v.lemmaCode, ownCode ? item.lemmaCode : entry.lemmaCode, 3);
                         v.normalForm.assign(word.substr(0, p));
-                        v.normalForm.append(normalEnding);
+                        v.normalForm.append(ownEnding);
                         v.stem = entry.stem;
-                        std::memcpy(v.slots, Attributes(items[j].formKey, entry.lemmaKey),
-                                    sizeof v.slots);
+                        std::memcpy(
+                            v.slots,
+                            Attributes(item.formKey, ownCode ? item.lemmaKey : entry.lemmaKey),
+                            sizeof v.slots);
                         ++added;
                     }
                 };

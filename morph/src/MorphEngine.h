@@ -87,6 +87,12 @@ struct ParadigmItem {
     std::string ending;
     char formCode[3] = {};
     CodeKey formKey = 0;
+    // A degree form that is a word of its own (see SplitDegreeForms): the
+    // item whose ending makes its normal form (-1: the paradigm's normal
+    // form), and the lemma code that replaces the entry's (kNoCode: none).
+    int normalItem = -1;
+    CodeKey lemmaKey = kNoCode;
+    char lemmaCode[3] = {};
 };
 
 struct Paradigm {
@@ -232,14 +238,22 @@ class MorphEngine : public TextProcessor {
     void BuildPrediction();
     int Predict(std::string_view word, bool capital, int unitIndex, int unitType, int added,
                 int depth);
-    int PredictByPrefix(std::string_view word, bool capital, int unitIndex, int unitType,
-                        int added);
+    int PredictByPrefix(std::string_view word, bool capital, int unitIndex, int unitType, int added,
+                        int chain = 0);
     int PredictHyphenated(std::string_view word, std::string_view original, int unitIndex,
                           int unitType, int added, int depth);
     int PredictByEnding(std::string_view word, bool capital, int unitIndex, int unitType,
                         int added);
     bool FindCandidates(std::string_view word, bool capital, std::vector<Candidate>& out) const;
     bool Predictable(std::string_view word, bool capital, int depth);
+    // The normal-form ending of item j of paradigm p for the predicted word:
+    // a superlative of a word with «наи» is its own lemma (наикрутейшего,
+    // наикрутейший); otherwise normalEnding.
+    std::string_view SuperlativeEnding(std::string_view word, std::uint32_t p, std::size_t j,
+                                       std::string_view normalEnding);
+    std::vector<int> superlativeItem_;  // per paradigm, -1 when it has none
+    int adverbEntry_ = -1;              // model of adverbs in «по-», -1: none
+    std::size_t adverbItem_ = 0;
     std::vector<PredictionGroup> groups_;
     std::vector<std::uint32_t> paradigmGroupBegin_;  // per paradigm, into groupsByParadigm_
     std::vector<std::uint32_t> groupsByParadigm_;
@@ -249,6 +263,15 @@ class MorphEngine : public TextProcessor {
 
     bool LoadParadigms(const char* path);
     bool LoadDictionary(const char* path);
+    // Degree forms left among the forms of another lexeme (see the .cpp).
+    void SplitDegreeForms();
+    void ResolveOrdinalCodes();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ordinalItems_;  // (paradigm, item)
+    // The normal-form ending of item j of paradigm p.
+    std::string_view NormalEnding(const Paradigm& p, std::size_t j) const {
+        const int n = p.items[j].normalItem;
+        return n < 0 ? std::string_view(p.normalEnding) : std::string_view(p.items[n].ending);
+    }
     void BuildStemTrie();
     void BuildEndingIndex();
     void BuildGroupIndex();
