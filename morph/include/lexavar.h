@@ -167,6 +167,40 @@ LEXAVAR_API int SetPrediction(int on);
  * a pass-through), -1 when v is out of range. */
 LEXAVAR_API int IsPredicted(int v);
 
+/* Context disambiguation ----------------------------------------------- */
+
+/* Switches context disambiguation on (on != 0) or off (0) for the whole
+ * process and returns the previous setting (0 or 1). Off by default; while
+ * off, every other entry point behaves as if disambiguation did not exist.
+ *
+ * Disambiguation needs the context model, the file disamb.bin beside the
+ * dictionary file given to Start. Start reads it; when it is missing or
+ * damaged, Start writes one line beginning "Lexavar:" to the standard error
+ * stream, still returns what it returns without a model, and
+ * disambiguation stays in effect off whatever SetDisambiguation was given
+ * (GetContextModel tells whether a model is loaded).
+ *
+ * With it on and a model loaded, the first NormolWordByNom after a
+ * segmentation (GrafAnalys, GrafAnalysFile) chooses, for every word unit of
+ * the text, the reading (one normal form and type code) that fits its
+ * context: the neighbouring units of its sentence, their possible readings,
+ * its endings and capitals. NormolWordByNom(u, ...) then appends the chosen
+ * reading's variants first, followed by the unit's other variants in their
+ * usual order. NormolWord and DivWord, which have no context, put the
+ * readings in the order of how often each occurs (the most frequent one
+ * first, the variants of one reading together, in their usual order). */
+LEXAVAR_API int SetDisambiguation(int on);
+/* For unit u of the current text: how many of the variants that
+ * NormolWordByNom(u, 1) returns make up the chosen reading (they come first;
+ * its variants differ only in their attributes). 0 for a unit without
+ * variants; -1 when u is out of range or disambiguation is off (or no model
+ * is loaded). */
+LEXAVAR_API int GetChosenCount(int u);
+/* Number of weights of the loaded context model; 0 when none is loaded (the
+ * model file was missing or damaged at the last Start, or Start has not
+ * been called). */
+LEXAVAR_API int GetContextModel(void);
+
 #ifdef __cplusplus
 }
 #endif

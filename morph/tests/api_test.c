@@ -69,6 +69,15 @@ int main(int argc, char** argv) {
     CHECK(NormolWord("\xF1\xE2\xE5\xF0\xF5\xEC\xE0\xEC\xFB") == 0);
     CHECK(IsPredicted(0) == -1);
 
+    /* Disambiguation: off by default; the fixture folder has no model, so it
+     * stays off in effect. */
+    CHECK(GetContextModel() == 0);
+    CHECK(SetDisambiguation(1) == 0);
+    CHECK(GrafAnalys("\xCC\xE0\xEC\xFB \xEC\xFB\xEB\xE8.") == 5);
+    CHECK(GetChosenCount(0) == -1 && GetChosenCount(99) == -1);
+    CHECK(NormolWordByNom(0, 1) == 3 && strcmp(GetMainForm(0), "\xEC\xE0\xEC\xE0") == 0);
+    CHECK(SetDisambiguation(0) == 1);
+
     if (failures)
         fprintf(stderr, "%d failures\n", failures);
     return failures ? 1 : 0;

@@ -1,0 +1,317 @@
+#include "Context.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "MorphEngine.h"
+
+namespace lexavar {
+namespace {
+
+constexpr char kMagic[4] = {'L', 'X', 'C', 'M'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeader = 16, kRecord = 12, kTrailer = 8;
+constexpr std::uint32_t kMaxWeights = 1u << 24;
+
+std::uint32_t ReadU32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint64_t ReadU64(const unsigned char* p) {
+    return ReadU32(p) | (static_cast<std::uint64_t>(ReadU32(p + 4)) << 32);
+}
+void PutU32(std::string& out, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+}
+void PutU64(std::string& out, std::uint64_t v) {
+    PutU32(out, static_cast<std::uint32_t>(v));
+    PutU32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+unsigned char Lower(unsigned char ch) {
+    if (ch >= 0xC0 && ch <= 0xDF)
+        return ch + 0x20;
+    if (ch == 0xA8 || ch == 0xB8)
+        return 0xE5;  // ё is read as е
+    return ch;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model file
+
+bool ContextModel::Load(const char* path, std::string& error) {
+    keys_.clear();
+    weights_.clear();
+    mask_ = 0;
+    count_ = 0;
+    const std::string name = path ? path : "";
+    const long long size = path ? RegularFileSize(path) : -1;
+    if (size < 0) {
+        error = "context model " + name + " not found";
+        return false;
+    }
+    if (size < static_cast<long long>(kHeader + kTrailer) ||
+        size > static_cast<long long>(kHeader + kTrailer + std::size_t{kMaxWeights} * kRecord)) {
+        error = "context model " + name + " is damaged (wrong size)";
+        return false;
+    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        error = "context model " + name + " cannot be read";
+        return false;
+    }
+    const std::size_t got = std::fread(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    if (got != data.size()) {
+        error = "context model " + name + " cannot be read";
+        return false;
+    }
+    const std::uint32_t n = ReadU32(data.data() + 8);
+    if (std::memcmp(data.data(), kMagic, 4) != 0 || ReadU32(data.data() + 4) != kVersion ||
+        n > kMaxWeights || data.size() != kHeader + std::size_t{n} * kRecord + kTrailer) {
+        error = "context model " + name + " is damaged (not a model of this version)";
+        return false;
+    }
+    const std::size_t body = data.size() - kTrailer;
+    if (HashBytes(std::string_view(reinterpret_cast<const char*>(data.data()), body)) !=
+        ReadU64(data.data() + body)) {
+        error = "context model " + name + " is damaged (checksum)";
+        return false;
+    }
+    std::size_t capacity = 16;
+    while (capacity < std::size_t{n} * 2)
+        capacity <<= 1;
+    keys_.assign(capacity, 0);
+    weights_.assign(capacity, 0.0f);
+    mask_ = capacity - 1;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const unsigned char* p = data.data() + kHeader + std::size_t{k} * kRecord;
+        const std::uint64_t key = ReadU64(p);
+        float w;
+        std::uint32_t bits = ReadU32(p + 8);
+        std::memcpy(&w, &bits, sizeof w);
+        if (key == 0 || w != w)  // not a key, or not a number
+            continue;
+        for (std::size_t s = Slot(key);; s = (s + 1) & mask_) {
+            if (keys_[s] == 0 || keys_[s] == key) {
+                count_ += keys_[s] == 0;
+                keys_[s] = key;
+                weights_[s] = w;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool ContextModel::Save(const char* path,
+                        const std::vector<std::pair<std::uint64_t, float>>& weights,
+                        std::string& error) {
+    if (weights.size() > kMaxWeights) {
+        error = "too many weights";
+        return false;
+    }
+    std::string out(kMagic, 4);
+    PutU32(out, kVersion);
+    PutU32(out, static_cast<std::uint32_t>(weights.size()));
+    PutU32(out, 0);
+    for (const auto& [key, w] : weights) {
+        PutU64(out, key);
+        std::uint32_t bits;
+        std::memcpy(&bits, &w, sizeof bits);
+        PutU32(out, bits);
+    }
+    PutU64(out, HashBytes(out));
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        error = std::string("cannot write ") + path;
+        return false;
+    }
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (std::fclose(f) != 0 || !ok) {
+        error = std::string("cannot write ") + path;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- forms
+
+void FormTable::Clear() {
+    index_.clear();
+    forms_.clear();
+    readings_.clear();
+    tags_.clear();
+}
+
+int FormTable::Add(MorphEngine& engine, std::string_view text, bool predict) {
+    std::string key(text);
+    const auto it = index_.find(key);
+    if (it != index_.end())
+        return it->second;
+    scratch_.clear();
+    scratch_.swap(engine.variants());
+    try {
+        engine.AnalyseWord(text, 0, 2, predict);
+    } catch (...) {
+        scratch_.swap(engine.variants());
+        throw;
+    }
+    scratch_.swap(engine.variants());
+    // The engine's list is the caller's again; the analysis is in scratch_.
+    std::vector<MorphVariant> analysed;
+    analysed.swap(scratch_);
+    const int k = SummariseList(analysed, text);
+    analysed.swap(scratch_);
+    index_.emplace(std::move(key), k);
+    return k;
+}
+
+int FormTable::SummariseList(const std::vector<MorphVariant>& list, std::string_view text) {
+    return SummariseRange(list.data(), list.data() + list.size(), text);
+}
+
+int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* last,
+                              std::string_view text) {
+    FormInfo f;
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : text) {
+        h ^= Lower(ch);
+        h *= 1099511628211ull;
+    }
+    f.form = h;
+    auto suffix = [&](std::size_t n) {
+        std::uint64_t s = 0x5AFF1 + (text.size() < n ? text.size() : n);
+        for (std::size_t k = text.size() > n ? text.size() - n : 0; k < text.size(); ++k)
+            s = s * 263 + Lower(static_cast<unsigned char>(text[k]));
+        return s;
+    };
+    f.suffix2 = suffix(2);
+    f.suffix3 = suffix(3);
+    const unsigned char c0 = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    f.capital = (c0 >= 0xC0 && c0 <= 0xDF) || c0 == 0xA8;
+    f.firstReading = static_cast<std::uint32_t>(readings_.size());
+    // Readings in the order of their first variant; tags per reading.
+    std::vector<std::vector<VariantTag>> tagLists;
+    std::vector<const MorphVariant*> heads;
+    std::vector<std::uint32_t> counts;
+    for (const MorphVariant* v = first; v != last; ++v) {
+        std::size_t r = 0;
+        while (r < heads.size() &&
+               !(heads[r]->slots[0] == v->slots[0] && heads[r]->normalForm == v->normalForm))
+            ++r;
+        if (r == heads.size()) {
+            heads.push_back(v);
+            tagLists.emplace_back();
+            counts.push_back(0);
+        }
+        ++counts[r];
+        VariantTag t;
+        t.type = static_cast<std::uint8_t>(v->slots[0]);
+        t.gender = static_cast<std::uint8_t>(v->slots[1]);
+        t.number = static_cast<std::uint8_t>(v->slots[2]);
+        t.kase = static_cast<std::uint8_t>(v->slots[3]);
+        t.verbForm = static_cast<std::uint8_t>(v->slots[7]);
+        auto& tl = tagLists[r];
+        bool seen = false;
+        for (const VariantTag& o : tl)
+            seen = seen || o == t;
+        if (!seen)
+            tl.push_back(t);
+    }
+    for (std::size_t r = 0; r < heads.size(); ++r) {
+        FormReading reading;
+        reading.type = heads[r]->slots[0];
+        reading.hash =
+            Mix64(HashBytes(heads[r]->normalForm) + static_cast<std::uint64_t>(reading.type));
+        reading.firstTag = static_cast<std::uint32_t>(tags_.size());
+        reading.tagCount = static_cast<std::uint32_t>(tagLists[r].size());
+        reading.variantCount = counts[r];
+        tags_.insert(tags_.end(), tagLists[r].begin(), tagLists[r].end());
+        if (reading.type >= 0 && reading.type < 64)
+            f.typeMask |= std::uint64_t{1} << reading.type;
+        readings_.push_back(reading);
+    }
+    f.readingCount = static_cast<std::uint32_t>(heads.size());
+    if (model_ && !model_->empty()) {
+        for (std::uint32_t r = 0; r < f.readingCount; ++r) {
+            FormReading& reading = readings_[f.firstReading + r];
+            float prior = 0.0f;
+            WordFeatures(f, reading, [&](std::uint64_t key) { prior += model_->Weight(key); });
+            reading.prior = prior;
+            reading.count = model_->Weight(FeatureKey(kCountFormReading, f.form, reading.hash));
+            reading.readingCount = model_->Weight(FeatureKey(kCountReading, reading.hash));
+        }
+    }
+    forms_.push_back(f);
+    return static_cast<int>(forms_.size()) - 1;
+}
+
+// ---------------------------------------------------------------- choice
+
+std::uint64_t PunctuationValue(unsigned char first) {
+    return 0x2000 + first;
+}
+
+std::uint64_t OtherValue(int kind) {
+    return 0x3000 + static_cast<std::uint64_t>(kind);
+}
+
+std::uint64_t TokenClass(const FormTable& forms, const ContextToken& t) {
+    if (t.form < 0)
+        return t.value;
+    return forms.form(t.form).typeMask | (std::uint64_t{1} << 40);
+}
+
+std::uint64_t TokenValue(const FormTable& forms, const ContextToken& t) {
+    if (t.form < 0)
+        return t.value;
+    const FormInfo& f = forms.form(t.form);
+    if (f.readingCount == 0)
+        return OtherValue(99);
+    return 0x1000 + static_cast<std::uint64_t>(forms.reading(f.firstReading + t.chosen).type);
+}
+
+bool Agree(const VariantTag& a, const VariantTag& b) {
+    auto genderFits = [&] {
+        if (a.number == 2 || b.number == 2 || !a.gender || !b.gender)
+            return true;
+        return a.gender == b.gender || a.gender == 4 || b.gender == 4;
+    };
+    if (a.kase && b.kase)
+        return a.kase == b.kase && (!a.number || !b.number || a.number == b.number) && genderFits();
+    // A finite verb (verb form 1) and a nominative.
+    const VariantTag* verb = a.verbForm == 1 ? &a : b.verbForm == 1 ? &b : nullptr;
+    const VariantTag* noun = verb == &a ? &b : &a;
+    if (!verb || noun->kase != 1)
+        return false;
+    return (!verb->number || !noun->number || verb->number == noun->number) && genderFits();
+}
+
+void ChooseSentence(const ContextModel& model, const FormTable& forms,
+                    std::vector<ContextToken>& sentence) {
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        ContextToken& t = sentence[i];
+        t.chosen = 0;
+        if (t.form < 0)
+            continue;
+        const FormInfo& f = forms.form(t.form);
+        if (f.readingCount < 2)
+            continue;
+        float best = 0.0f;
+        for (std::uint32_t r = 0; r < f.readingCount; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            float score = reading.prior;
+            ContextFeatures(forms, sentence, i, reading,
+                            [&](std::uint64_t key) { score += model.Weight(key); });
+            if (r == 0 || score > best) {
+                best = score;
+                t.chosen = static_cast<int>(r);
+            }
+        }
+    }
+}
+
+}  // namespace lexavar

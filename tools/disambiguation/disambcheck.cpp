@@ -1,0 +1,203 @@
+// lexavar-disambcheck: measures Lexavar's first reading against treebanks.
+//
+//   lexavar-disambcheck [--data DIR] [--show N] [CONLLU ...]
+//
+// Loads the dictionary and the context model from DIR (default: the build
+// tree's data folder), switches prediction on and, for each CoNLL-U file
+// (default: ru_gsd-ud-dev.conllu and ru_taiga-ud-dev.conllu of
+// ../shared/corpus beside the checkout), rebuilds every sentence's text
+// from its tokens (SpaceAfter=No respected), segments it with GrafAnalys
+// and aligns the units with the tokens by their place in the text. Over
+// the Cyrillic non-punctuation tokens (Cyrillic letters and hyphens only),
+// it reports with context disambiguation off and on:
+//   coverage  the gold lemma is among the normal forms of the unit's variants;
+//   lemma     the first variant's normal form is the gold lemma;
+//   POS       the first variant's type code stands for the gold UD part of
+//             speech (data/README, "Type codes and UD parts of speech").
+// Lemmas are compared in lower case with ё read as е. A token that no unit
+// covers exactly (the segmenter cut it otherwise) counts as wrong on all
+// three. It then breaks the lemma errors with disambiguation on down:
+// tokens without any variant, tokens whose gold lemma is not among the
+// readings, and wrong choices (another type, or the same type and another
+// normal form); --show N lists the N most frequent confusions of each file.
+// Exit status: 0, or 1 when a file cannot be read.
+#include <lexavar.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Conllu.h"
+
+using namespace lexavar;
+
+namespace {
+
+struct Figures {
+    long tokens = 0, unaligned = 0, covered = 0, lemma = 0, pos = 0;
+    long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
+    std::map<std::string, long> confusions;
+};
+
+double Percent(long a, long b) {
+    return b ? 100.0 * a / b : 0.0;
+}
+
+struct Aligned {
+    int unit;  // -1: no unit covers the token exactly
+    std::string gold, pos, formUtf8, goldUtf8;
+};
+
+void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& sentences,
+             Figures& f) {
+    for (const auto& [text, tokens] : sentences) {
+        GrafAnalys(text.c_str());
+        for (const Aligned& a : tokens) {
+            ++f.tokens;
+            if (a.unit < 0) {
+                ++f.unaligned;
+                continue;
+            }
+            const int n = NormolWordByNom(a.unit, 1);
+            bool covered = false;
+            for (int v = 0; v < n && !covered; ++v)
+                covered = conllu::Folded(GetMainForm(v)) == a.gold;
+            const std::string first = n > 0 ? conllu::Folded(GetMainForm(0)) : std::string();
+            const int type = n > 0 ? GetType(0) : -1;
+            const std::vector<int> types = conllu::TypesOfPos(a.pos);
+            f.covered += covered;
+            f.lemma += n > 0 && first == a.gold;
+            f.pos += n > 0 && std::find(types.begin(), types.end(), type) != types.end();
+            if (n > 0 && first == a.gold)
+                continue;
+            if (n == 0) {
+                ++f.noVariants;
+                continue;
+            }
+            if (!covered) {
+                ++f.notAmong;
+                ++f.confusions["absent  " + a.goldUtf8 + " <- " + a.formUtf8 + " (" + a.pos +
+                               "), given " + conllu::ToUtf8(first)];
+                continue;
+            }
+            bool sameType = false;
+            for (int v = 0; v < n; ++v)
+                if (conllu::Folded(GetMainForm(v)) == a.gold && GetType(v) == type)
+                    sameType = true;
+            (sameType ? f.sameType : f.otherType) += 1;
+            ++f.confusions["chosen  " + conllu::ToUtf8(first) + " for " + a.goldUtf8 + " <- " +
+                           a.formUtf8 + " (" + a.pos + ")"];
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = QUILLON_DISAMB_DATA;
+    int show = 0;
+    std::vector<std::string> files;
+    for (int k = 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (a == "--data" && k + 1 < argc)
+            data = argv[++k];
+        else if (a == "--show" && k + 1 < argc)
+            show = std::atoi(argv[++k]);
+        else
+            files.push_back(a);
+    }
+    if (files.empty()) {
+        files.push_back(std::string(QUILLON_DISAMB_CORPUS) + "/ru_gsd-ud-dev.conllu");
+        files.push_back(std::string(QUILLON_DISAMB_CORPUS) + "/ru_taiga-ud-dev.conllu");
+    }
+    if (!Start((data + "/main.dic").c_str(), (data + "/end.mdl").c_str(),
+               (data + "/types.chn").c_str())) {
+        std::fprintf(stderr, "lexavar-disambcheck: cannot read the dictionary in %s\n",
+                     data.c_str());
+        return 1;
+    }
+    std::printf("context model: %d weights\n", GetContextModel());
+    SetPrediction(1);
+    for (const std::string& path : files) {
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "lexavar-disambcheck: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        // Each sentence's text and its tokens aligned with the units.
+        std::vector<std::pair<std::string, std::vector<Aligned>>> sentences;
+        conllu::Sentence sentence;
+        std::string cp;
+        while (conllu::ReadSentence(in, sentence)) {
+            std::string text;
+            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            for (const conllu::Token& t : sentence) {
+                conllu::ToCp1251(t.form, cp);
+                spans.push_back({text.size(), text.size() + cp.size()});
+                text += cp;
+                if (t.spaceAfter)
+                    text += ' ';
+            }
+            const int count = GrafAnalys(text.c_str());
+            // Unit offsets: units cover the text one after another.
+            std::map<std::pair<std::size_t, std::size_t>, int> units;
+            std::size_t offset = 0;
+            for (int u = 0; u < count; ++u) {
+                const std::size_t len = std::string(GetWord(u)).size();
+                units[{offset, offset + len}] = u;
+                offset += len;
+            }
+            std::vector<Aligned> aligned;
+            for (std::size_t k = 0; k < sentence.size(); ++k) {
+                const conllu::Token& t = sentence[k];
+                if (t.pos == "PUNCT")
+                    continue;
+                const bool whole = conllu::ToCp1251(t.form, cp);
+                if (!whole || !conllu::IsCyrillicWord(cp))
+                    continue;
+                std::string gold;
+                conllu::ToCp1251(t.lemma, gold);
+                const auto it = units.find(spans[k]);
+                aligned.push_back({it == units.end() ? -1 : it->second, conllu::Folded(gold), t.pos,
+                                   t.form, t.lemma});
+            }
+            sentences.push_back({text, std::move(aligned)});
+        }
+        const std::string name = path.substr(path.rfind('/') + 1);
+        Figures off, on;
+        SetDisambiguation(0);
+        Measure(sentences, off);
+        SetDisambiguation(1);
+        Measure(sentences, on);
+        SetDisambiguation(0);
+        std::printf("%s: %ld tokens, %ld not aligned with a unit\n", name.c_str(), on.tokens,
+                    on.unaligned);
+        std::printf("  %-28s %8s %8s %8s\n", "", "coverage", "lemma", "POS");
+        for (const auto& [label, f] :
+             {std::pair<const char*, const Figures&>{"disambiguation off", off},
+              {"disambiguation on", on}})
+            std::printf("  %-28s %7.2f%% %7.2f%% %7.2f%%\n", label, Percent(f.covered, f.tokens),
+                        Percent(f.lemma, f.tokens), Percent(f.pos, f.tokens));
+        const long wrong = on.tokens - on.lemma;
+        std::printf("  lemma errors with disambiguation on: %ld\n", wrong);
+        std::printf("    not aligned with a unit        %6ld\n", on.unaligned);
+        std::printf("    no variant                     %6ld\n", on.noVariants);
+        std::printf("    gold lemma not among readings  %6ld\n", on.notAmong);
+        std::printf("    chose another type             %6ld\n", on.otherType);
+        std::printf("    chose another normal form of the same type %ld\n", on.sameType);
+        if (show > 0) {
+            std::vector<std::pair<long, std::string>> top;
+            for (const auto& [what, n] : on.confusions)
+                top.push_back({n, what});
+            std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
+            for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
+                std::printf("    %5ld  %s\n", top[k].first, top[k].second.c_str());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,292 @@
+// lexavar-disambgen: trains Lexavar's context model (disamb.bin).
+//
+//   lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS
+//
+// CORPUS is a CoNLL-U file of hand-disambiguated sentences ("-": standard
+// input), such as the OpenCorpora corpus unpacked by
+// tools/disambiguation/build-model.sh. DIR holds main.dic, end.mdl and
+// types.chn (default: the build tree's data folder).
+//
+// Every word token is analysed with the dictionary, prediction on, as
+// Lexavar analyses a unit of a text; its gold reading is the reading whose
+// normal form is the token's lemma (lower case, ё read as е) with a type
+// code that stands for its UD part of speech (the usual one first), or
+// failing that with any type code. Tokens without a gold reading still serve
+// as context. An averaged perceptron then learns, over N passes (default 5)
+// in a fixed order, to choose each ambiguous word's gold reading greedily
+// from left to right with the features of morph/src/Context.h. The file
+// also holds how often each form had each reading (forms with more than
+// one reading) and each reading, for ordering without context.
+//
+// The result depends only on the corpus and the dictionary: the sentence
+// order of each pass comes from a fixed seed, and the weights are written
+// sorted by key.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Conllu.h"
+#include "Context.h"
+#include "MorphEngine.h"
+#include "Segmenter.h"
+
+using namespace lexavar;
+
+namespace {
+
+struct Example {
+    std::vector<ContextToken> tokens;
+    std::vector<int> gold;  // per token: gold reading, -1 none
+};
+
+struct Weight {
+    float w = 0.0f;
+    double total = 0.0;
+    long stamp = 0;
+};
+
+class Perceptron {
+  public:
+    float Score(std::uint64_t key) const {
+        const auto it = weights_.find(key);
+        return it == weights_.end() ? 0.0f : it->second.w;
+    }
+    void Update(std::uint64_t key, float delta) {
+        Weight& x = weights_[key];
+        x.total += static_cast<double>(now_ - x.stamp) * x.w;
+        x.stamp = now_;
+        x.w += delta;
+    }
+    void Tick() { ++now_; }
+    std::vector<std::pair<std::uint64_t, float>> Averaged(float threshold) const {
+        std::vector<std::pair<std::uint64_t, float>> out;
+        for (const auto& [key, x] : weights_) {
+            const double total = x.total + static_cast<double>(now_ - x.stamp) * x.w;
+            const float avg = static_cast<float>(total / std::max<long>(now_, 1));
+            if (std::fabs(avg) >= threshold)
+                out.push_back({key, avg});
+        }
+        return out;
+    }
+
+  private:
+    std::unordered_map<std::uint64_t, Weight> weights_;
+    long now_ = 0;
+};
+
+std::uint64_t ReadingHash(const std::string& lemma, int type) {
+    return Mix64(HashBytes(lemma) + static_cast<std::uint64_t>(type));
+}
+
+// Kind of a token as the segmenter would make it: a word, punctuation, a
+// number, Latin, or nothing (characters the segmenter turns into blanks).
+bool TokenOf(const std::string& cp, ContextToken& t, bool& word) {
+    word = false;
+    if (cp.empty())
+        return false;
+    const int cls = CharClass(static_cast<unsigned char>(cp[0]));
+    if (conllu::IsCyrillicWord(cp)) {
+        word = true;
+        return true;
+    }
+    if (cls == 7 || cls == 8) {
+        t.value = PunctuationValue(static_cast<unsigned char>(cp[0]));
+        return true;
+    }
+    bool digits = true, latin = true;
+    for (const char ch : cp) {
+        const int c = CharClass(static_cast<unsigned char>(ch));
+        digits = digits && c == 6;
+        latin = latin && (c == 4 || c == 5);
+    }
+    if (cls == 0 || cls == 1)
+        return false;
+    t.value = OtherValue(digits ? kUnitNumber : latin ? kUnitSmallLatin : kUnitMixed);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = QUILLON_DISAMB_DATA, out, corpus;
+    int epochs = 5;
+    for (int k = 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (a == "--data" && k + 1 < argc)
+            data = argv[++k];
+        else if (a == "--out" && k + 1 < argc)
+            out = argv[++k];
+        else if (a == "--epochs" && k + 1 < argc)
+            epochs = std::max(1, std::atoi(argv[++k]));
+        else if (corpus.empty())
+            corpus = a;
+        else {
+            std::fprintf(stderr,
+                         "usage: lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS\n");
+            return 2;
+        }
+    }
+    if (out.empty() || corpus.empty()) {
+        std::fprintf(stderr,
+                     "usage: lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS\n");
+        return 2;
+    }
+    MorphEngine engine((data + "/main.dic").c_str(), (data + "/end.mdl").c_str(),
+                       (data + "/types.chn").c_str());
+    if (engine.filesMissing()) {
+        std::fprintf(stderr, "lexavar-disambgen: cannot read the dictionary in %s\n", data.c_str());
+        return 1;
+    }
+    std::ifstream file;
+    if (corpus != "-") {
+        file.open(corpus);
+        if (!file) {
+            std::fprintf(stderr, "lexavar-disambgen: cannot read %s\n", corpus.c_str());
+            return 1;
+        }
+    }
+    std::istream& in = corpus == "-" ? std::cin : file;
+
+    FormTable forms(nullptr);
+    std::vector<Example> examples;
+    std::unordered_map<std::uint64_t, float> counts;
+    long words = 0, golden = 0, ambiguous = 0;
+    conllu::Sentence sentence;
+    std::string cp;
+    while (conllu::ReadSentence(in, sentence)) {
+        Example ex;
+        for (const conllu::Token& tok : sentence) {
+            conllu::ToCp1251(tok.form, cp);
+            ContextToken t;
+            bool word = false;
+            if (!TokenOf(cp, t, word))
+                continue;
+            int gold = -1;
+            if (word) {
+                for (char& ch : cp) {  // the segmenter reads ё as е
+                    if (ch == '\xB8')
+                        ch = '\xE5';
+                    if (ch == '\xA8')
+                        ch = '\xC5';
+                }
+                t.form = forms.Add(engine, cp, true);
+                const FormInfo& f = forms.form(t.form);
+                t.capital = f.capital;
+                std::string lemma;
+                conllu::ToCp1251(tok.lemma, lemma);
+                lemma = conllu::Folded(lemma);
+                std::vector<int> types = conllu::TypesOfPos(tok.pos);
+                for (int type = 0; type < 100; ++type)
+                    if (std::find(types.begin(), types.end(), type) == types.end())
+                        types.push_back(type);
+                for (int type : types) {
+                    const std::uint64_t h = ReadingHash(lemma, type);
+                    for (std::uint32_t r = 0; r < f.readingCount && gold < 0; ++r)
+                        if (forms.reading(f.firstReading + r).hash == h)
+                            gold = static_cast<int>(r);
+                    if (gold >= 0)
+                        break;
+                }
+                ++words;
+                golden += gold >= 0;
+                if (gold >= 0) {
+                    const FormReading& g = forms.reading(f.firstReading + gold);
+                    counts[FeatureKey(kCountReading, g.hash)] += 1.0f;
+                    if (f.readingCount > 1) {
+                        ++ambiguous;
+                        counts[FeatureKey(kCountFormReading, f.form, g.hash)] += 1.0f;
+                    }
+                }
+            }
+            ex.tokens.push_back(t);
+            ex.gold.push_back(gold);
+        }
+        if (!ex.tokens.empty())
+            examples.push_back(std::move(ex));
+    }
+    std::fprintf(stderr,
+                 "%zu sentences, %ld words, %ld with a gold reading, %ld of them ambiguous\n",
+                 examples.size(), words, golden, ambiguous);
+
+    Perceptron model;
+    std::vector<std::size_t> order(examples.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::size_t> keyStart;
+    for (int epoch = 0; epoch < epochs; ++epoch) {
+        for (std::size_t k = order.size(); k > 1; --k) {  // Fisher-Yates, xorshift
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            std::swap(order[k - 1], order[seed % k]);
+        }
+        long right = 0, total = 0;
+        for (std::size_t e : order) {
+            Example& ex = examples[e];
+            for (std::size_t i = 0; i < ex.tokens.size(); ++i) {
+                ContextToken& t = ex.tokens[i];
+                t.chosen = 0;
+                if (t.form < 0)
+                    continue;
+                const FormInfo& f = forms.form(t.form);
+                if (f.readingCount < 2)
+                    continue;
+                keys.clear();
+                keyStart.assign(1, 0);
+                int best = 0;
+                float bestScore = 0.0f;
+                for (std::uint32_t r = 0; r < f.readingCount; ++r) {
+                    const FormReading& reading = forms.reading(f.firstReading + r);
+                    auto add = [&](std::uint64_t key) { keys.push_back(key); };
+                    WordFeatures(f, reading, add);
+                    ContextFeatures(forms, ex.tokens, i, reading, add);
+                    keyStart.push_back(keys.size());
+                    float score = 0.0f;
+                    for (std::size_t q = keyStart[r]; q < keys.size(); ++q)
+                        score += model.Score(keys[q]);
+                    if (r == 0 || score > bestScore) {
+                        bestScore = score;
+                        best = static_cast<int>(r);
+                    }
+                }
+                const int gold = ex.gold[i];
+                if (gold >= 0) {
+                    ++total;
+                    right += best == gold;
+                    if (best != gold) {
+                        for (std::size_t q = keyStart[gold]; q < keyStart[gold + 1]; ++q)
+                            model.Update(keys[q], 1.0f);
+                        for (std::size_t q = keyStart[best]; q < keyStart[best + 1]; ++q)
+                            model.Update(keys[q], -1.0f);
+                    }
+                    model.Tick();
+                }
+                t.chosen = best;
+            }
+        }
+        std::fprintf(stderr, "pass %d: %.2f%% of ambiguous words right\n", epoch + 1,
+                     total ? 100.0 * right / total : 0.0);
+    }
+    std::vector<std::pair<std::uint64_t, float>> weights = model.Averaged(0.02f);
+    const std::size_t learnt = weights.size();
+    for (const auto& [key, c] : counts)
+        weights.push_back({key, c});
+    std::sort(weights.begin(), weights.end());
+    // A count and a weight never share a key: their templates differ.
+    std::string error;
+    if (!ContextModel::Save(out.c_str(), weights, error)) {
+        std::fprintf(stderr, "lexavar-disambgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%zu weights and %zu counts written to %s\n", learnt, counts.size(),
+                 out.c_str());
+    return 0;
+}
