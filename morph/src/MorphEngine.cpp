@@ -1,6 +1,7 @@
 #include "MorphEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 // Generations are unique across engines, so that a copy made from a released
 // engine is never taken for a copy of its successor.
 std::uint64_t NextGeneration() {
-    static std::uint64_t counter = 0;
+    static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 
@@ -132,6 +133,11 @@ int TypesTable::First(CodeKey key) const {
 TypesTable& ProcessTypes() {
     static TypesTable table;
     return table;
+}
+
+std::mutex& ProcessTypesMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 TypeEntry ParseTypeLine(std::string_view line) {
@@ -254,12 +260,15 @@ DictEntry ParseDictLine(std::string_view line) {
 
 // ---------------------------------------------------------------- engine
 
-MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
-                         const char* typesPath) {
-    generation_ = NextGeneration();
-    TypesTable& types = ProcessTypes();
-    if (types.empty())
-        LoadTypes(typesPath, types);
+Dictionary::Dictionary(const char* dictionaryPath, const char* paradigmPath,
+                       const char* typesPath) {
+    {
+        std::lock_guard<std::mutex> lock(ProcessTypesMutex());
+        TypesTable& types = ProcessTypes();
+        if (types.empty())
+            LoadTypes(typesPath, types);
+        types_ = types;
+    }
     if (LoadParadigms(paradigmPath))
         --filesMissing_;
     if (LoadDictionary(dictionaryPath))
@@ -268,12 +277,11 @@ MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
     BuildEndingIndex();
     BuildStemTrie();
     BuildGroupIndex();
-    attributeCache_.resize(16384);
     ResolveOrdinalCodes();
     BuildPrediction();
 }
 
-bool MorphEngine::LoadParadigms(const char* path) {
+bool Dictionary::LoadParadigms(const char* path) {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines))
         return false;
@@ -283,7 +291,7 @@ bool MorphEngine::LoadParadigms(const char* path) {
     return true;
 }
 
-bool MorphEngine::LoadDictionary(const char* path) {
+bool Dictionary::LoadDictionary(const char* path) {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines))
         return false;
@@ -321,7 +329,7 @@ const char kNai[] = "\xED\xE0\xE8";  // наи
 
 }  // namespace
 
-void MorphEngine::SplitDegreeForms() {
+void Dictionary::SplitDegreeForms() {
     const TypesTable& types = ProcessTypes();
     const std::size_t paradigmCount = paradigms_.size();
     // The adjective form of every form code (3 comparative, 4 superlative)
@@ -409,9 +417,11 @@ void MorphEngine::SplitDegreeForms() {
                 if (splits[k].group == splits[j].group && splits[k].rank < splits[best].rank)
                     best = k;
             copy.items[j].normalItem = static_cast<int>(best);
-            if (ordinal)
+            if (ordinal) {
+                ordinalStems_[paradigms_.size()] = entry.stem;
                 ordinalItems_.push_back(
                     {static_cast<std::uint32_t>(paradigms_.size()), static_cast<std::uint32_t>(j)});
+            }
         }
         entry.paradigm = static_cast<int>(paradigms_.size());
         paradigms_.push_back(std::move(copy));
@@ -421,29 +431,28 @@ void MorphEngine::SplitDegreeForms() {
 // The lemma code of a pronominal adjective's degree forms: that of the
 // adjective whose normal form is the longest start of the form's own normal
 // form (without «наи») followed by «ый», «ий» or «ой»: первейший, первый.
-void MorphEngine::ResolveOrdinalCodes() {
+void Dictionary::ResolveOrdinalCodes() {
+    AnalysisState st;
     for (const auto& [p, j] : ordinalItems_) {
         ParadigmItem& item = paradigms_[p].items[j];
-        std::string base(NormalEnding(paradigms_[p], j));
-        // Items of an entry with a stem are not split this way in the
-        // shipped data; their normal form would need the stem.
+        std::string base = ordinalStems_[p] + std::string(NormalEnding(paradigms_[p], j));
         if (StartsWith(base, kNai))
             base.erase(0, 3);
         bool found = false;
         for (std::size_t n = base.size() >= 2 ? base.size() - 2 : 0; n >= 3 && !found; --n) {
             for (const char* ending : {"\xFB\xE9", "\xE8\xE9", "\xEE\xE9"}) {  // ый ий ой
                 const std::string candidate = base.substr(0, n) + ending;
-                const std::size_t before = variants_.size();
-                AnalyseFolded(candidate, 0, 2, 0);
-                for (std::size_t k = before; k < variants_.size() && !found; ++k) {
-                    const MorphVariant& v = variants_[k];
+                const std::size_t before = st.variants.size();
+                AnalyseFolded(st, candidate, 0, 2, 0);
+                for (std::size_t k = before; k < st.variants.size() && !found; ++k) {
+                    const MorphVariant& v = st.variants[k];
                     if (v.slots[0] == 5 && v.normalForm == candidate) {
                         std::memcpy(item.lemmaCode, v.lemmaCode, 3);
                         item.lemmaKey = MakeCodeKey(item.lemmaCode);
                         found = true;
                     }
                 }
-                variants_.resize(before);
+                st.variants.resize(before);
                 if (found)
                     break;
             }
@@ -451,9 +460,10 @@ void MorphEngine::ResolveOrdinalCodes() {
     }
     ordinalItems_.clear();
     ordinalItems_.shrink_to_fit();
+    ordinalStems_.clear();
 }
 
-int MorphEngine::InsertEnding(std::string_view x, std::uint64_t hash) {
+int Dictionary::InsertEnding(std::string_view x, std::uint64_t hash) {
     const std::size_t mask = endingTable_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         EndingSlot& slot = endingTable_[s];
@@ -472,7 +482,7 @@ int MorphEngine::InsertEnding(std::string_view x, std::uint64_t hash) {
     }
 }
 
-int MorphEngine::EndingId(std::string_view x, std::uint64_t hash) const {
+int Dictionary::EndingId(std::string_view x, std::uint64_t hash) const {
     const std::size_t mask = endingTable_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         const EndingSlot& slot = endingTable_[s];
@@ -484,7 +494,7 @@ int MorphEngine::EndingId(std::string_view x, std::uint64_t hash) const {
     }
 }
 
-void MorphEngine::BuildEndingIndex() {
+void Dictionary::BuildEndingIndex() {
     // Sized for the distinct endings (far fewer than items), so that the
     // table stays in the cache.
     std::unordered_set<std::string_view> distinct;
@@ -534,7 +544,7 @@ void MorphEngine::BuildEndingIndex() {
         endingListBegin_[id + 1] += endingListBegin_[id];
 }
 
-int MorphEngine::FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const {
+int Dictionary::FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const {
     if (paradigm < 0 || static_cast<std::size_t>(paradigm) >= paradigms_.size())
         return -1;
     normalEnding = paradigms_[paradigm].normalEnding;
@@ -550,7 +560,7 @@ int MorphEngine::FindEnding(int paradigm, int endingId, std::string_view& normal
 
 // Breadth first over the entries sorted by stem: the children of a node are
 // made one after another, so they lie side by side in nodes_.
-void MorphEngine::BuildStemTrie() {
+void Dictionary::BuildStemTrie() {
     order_.clear();
     for (std::size_t e = 0; e < entries_.size(); ++e)
         if (entries_[e].wellFormed && entries_[e].stem.size() <= kMaxWord)
@@ -603,7 +613,7 @@ void MorphEngine::BuildStemTrie() {
     childByte_.shrink_to_fit();
 }
 
-void MorphEngine::BuildGroupIndex() {
+void Dictionary::BuildGroupIndex() {
     groupMatches_.clear();
     groupPositions_.clear();
     // Distinct ending ids of every paradigm.
@@ -638,7 +648,7 @@ void MorphEngine::BuildGroupIndex() {
     }
 }
 
-int MorphEngine::FindChild(std::uint32_t node, unsigned char byte) const {
+int Dictionary::FindChild(std::uint32_t node, unsigned char byte) const {
     if (node == 0)
         return rootChild_[byte] ? static_cast<int>(rootChild_[byte]) : -1;
     const StemNode& n = nodes_[node];
@@ -654,29 +664,40 @@ int MorphEngine::FindChild(std::uint32_t node, unsigned char byte) const {
     return p != last && *p == byte ? static_cast<int>(n.firstChild + (p - first)) : -1;
 }
 
-const short* MorphEngine::Attributes(CodeKey f, CodeKey l) {
+const short* Dictionary::Attributes(AnalysisState& st, CodeKey f, CodeKey l) const {
     const std::uint64_t key = (static_cast<std::uint64_t>(f) << 32) | l;
-    AttributeCacheLine& line = attributeCache_[(f * 31 + l * 131) & (attributeCache_.size() - 1)];
+    AnalysisState::AttributeCacheLine& line =
+        st.attributeCache[(f * 31 + l * 131) & (st.attributeCache.size() - 1)];
     if (line.key != key) {
-        DecodeAttributes(ProcessTypes(), f, l, line.slots);
+        DecodeAttributes(types_, f, l, line.slots);
         line.key = key;
     }
     return line.slots;
 }
 
-void MorphEngine::ClearVariants() {
-    variants_.clear();
-    generation_ = NextGeneration();
+MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
+                         const char* typesPath)
+    : MorphEngine(std::make_shared<const Dictionary>(dictionaryPath, paradigmPath, typesPath)) {}
+
+MorphEngine::MorphEngine(std::shared_ptr<const Dictionary> dictionary)
+    : dictionary_(std::move(dictionary)) {
+    state_.generation = NextGeneration();
 }
 
-void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, bool predict) {
-    generation_ = NextGeneration();
-    const std::size_t before = variants_.size();
+void MorphEngine::ClearVariants() {
+    state_.variants.clear();
+    state_.generation = NextGeneration();
+}
+
+void Dictionary::AnalyseWord(AnalysisState& st, std::string_view w, int unitIndex, int unitType,
+                             bool predict) const {
+    st.generation = NextGeneration();
+    const std::size_t before = st.variants.size();
     if (w.size() > kMaxWord)
         return;
 
     if (unitType == 7 || unitType == 8) {
-        MorphVariant& v = variants_.emplace_back();
+        MorphVariant& v = st.variants.emplace_back();
         v.word.assign(w);
         v.unitType = unitType;
         v.number = 1;
@@ -684,7 +705,7 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, b
         v.entry = -1;
         v.normalForm.assign(w);
         v.variantCount = 0;
-        std::memcpy(v.slots, Attributes(0, 0), sizeof v.slots);
+        std::memcpy(v.slots, Attributes(st, 0, 0), sizeof v.slots);
         return;
     }
 
@@ -705,23 +726,24 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, b
     if (nodes_.empty())
         return;
 
-    int added = AnalyseFolded(word, unitIndex, unitType, 0);
+    int added = AnalyseFolded(st, word, unitIndex, unitType, 0);
     if (added == 0 && predict && len > 0) {
         const unsigned char first = static_cast<unsigned char>(w[0]);
-        original_ = w;
-        added = Predict(word, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
+        st.original = w;
+        added = Predict(st, word, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
                         unitType, 0, 0);
     }
-    for (std::size_t k = before; k < variants_.size(); ++k)
-        variants_[k].variantCount = added;
+    for (std::size_t k = before; k < st.variants.size(); ++k)
+        st.variants[k].variantCount = added;
 }
 
-int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitType, int added) {
+int Dictionary::AnalyseFolded(AnalysisState& st, std::string_view word, int unitIndex, int unitType,
+                              int added) const {
     const int start = added;
     const std::size_t len = word.size();
-    cursor_ = 0;
+    st.cursor = 0;
     for (std::size_t p = 0;; ++p) {
-        const StemNode& node = nodes_[cursor_];
+        const StemNode& node = nodes_[st.cursor];
         const std::size_t rest = len - p;
         if (node.exactCount && rest <= longestEnding_) {
             const std::string_view x = word.substr(p);
@@ -744,7 +766,7 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
                                 continue;
                         }
                         const bool ownCode = item.lemmaKey != kNoCode;
-                        MorphVariant& v = variants_.emplace_back();
+                        MorphVariant& v = st.variants.emplace_back();
                         v.word.assign(word);
                         v.unitType = unitType;
                         v.number = added;
@@ -757,7 +779,7 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
                         v.stem = entry.stem;
                         std::memcpy(
                             v.slots,
-                            Attributes(item.formKey, ownCode ? item.lemmaKey : entry.lemmaKey),
+                            Attributes(st, item.formKey, ownCode ? item.lemmaKey : entry.lemmaKey),
                             sizeof v.slots);
                         ++added;
                     }
@@ -765,7 +787,7 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
                 if (node.exactCount >= kBigGroup) {
                     // Large groups (short stems of many lines): the entries
                     // whose paradigm has the ending are listed in advance.
-                    const auto it = groupMatches_.find(GroupKey(cursor_, endingId));
+                    const auto it = groupMatches_.find(GroupKey(st.cursor, endingId));
                     if (it != groupMatches_.end())
                         for (std::uint32_t q = it->second.first; q < it->second.second; ++q)
                             emit(groupPositions_[q]);
@@ -780,15 +802,20 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
         }
         if (p == len)
             break;
-        const int child = FindChild(cursor_, static_cast<unsigned char>(word[p]));
+        const int child = FindChild(st.cursor, static_cast<unsigned char>(word[p]));
         if (child < 0)
             break;
-        cursor_ = static_cast<std::uint32_t>(child);
+        st.cursor = static_cast<std::uint32_t>(child);
     }
     return added - start;
 }
 
 std::size_t MorphEngine::MemoryBytes() const {
+    return dictionary_->MemoryBytes() + sizeof *this +
+           state_.attributeCache.capacity() * sizeof(AnalysisState::AttributeCacheLine);
+}
+
+std::size_t Dictionary::MemoryBytes() const {
     std::size_t bytes = sizeof *this;
     bytes += entries_.capacity() * sizeof(DictEntry);
     for (const DictEntry& e : entries_)
@@ -808,7 +835,6 @@ std::size_t MorphEngine::MemoryBytes() const {
     bytes += endingLists_.capacity() * sizeof(ParadigmFirst);
     bytes += paradigmBits_.capacity() * sizeof(std::uint64_t);
     bytes += groupPositions_.capacity() * sizeof(std::uint32_t) + groupMatches_.size() * 32;
-    bytes += attributeCache_.capacity() * sizeof(AttributeCacheLine);
     bytes += groups_.capacity() * sizeof(PredictionGroup);
     bytes +=
         (paradigmGroupBegin_.capacity() + groupsByParadigm_.capacity()) * sizeof(std::uint32_t);

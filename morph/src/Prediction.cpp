@@ -180,7 +180,8 @@ void RadixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& v,
 
 }  // namespace
 
-void MorphEngine::BuildPrediction() {
+void Dictionary::BuildPrediction() {
+    AnalysisState st;  // the attribute cache
     // Per paradigm the superlative item that makes the normal form of a
     // superlative word: masculine (or no gender) singular nominative, of
     // the standard spelling, first in the source's order.
@@ -189,7 +190,7 @@ void MorphEngine::BuildPrediction() {
         const auto& items = paradigms_[p].items;
         std::uint64_t bestRank = ~std::uint64_t{0};
         for (std::size_t j = 0; j < items.size(); ++j) {
-            const short* a = Attributes(items[j].formKey, items[j].formKey);
+            const short* a = Attributes(st, items[j].formKey, items[j].formKey);
             if (a[5] != 4 || a[3] != 1 || a[2] != 1 || a[1] > 1)
                 continue;
             const std::uint64_t rank =
@@ -211,7 +212,8 @@ void MorphEngine::BuildPrediction() {
             continue;
         const auto& items = paradigms_[entry.paradigm].items;
         for (std::size_t j = 0; j < items.size(); ++j)
-            if (items[j].formNumber == 0 && Attributes(items[j].formKey, entry.lemmaKey)[0] == 8) {
+            if (items[j].formNumber == 0 &&
+                Attributes(st, items[j].formKey, entry.lemmaKey)[0] == 8) {
                 adverbEntry_ = static_cast<int>(e);
                 adverbItem_ = j;
                 break;
@@ -248,7 +250,7 @@ void MorphEngine::BuildPrediction() {
             group.paradigm = static_cast<std::uint32_t>(entry.paradigm);
             group.lemmaKey = entry.lemmaKey;
             std::memcpy(group.lemmaCode, entry.lemmaCode, 3);
-            group.type = Attributes(paradigm.items[0].formKey, entry.lemmaKey)[0];
+            group.type = Attributes(st, paradigm.items[0].formKey, entry.lemmaKey)[0];
             group.firstEntry = static_cast<std::uint32_t>(e);
             g = static_cast<std::uint32_t>(groups_.size());
             groups_.push_back(group);
@@ -296,8 +298,8 @@ void MorphEngine::BuildPrediction() {
     }
 }
 
-bool MorphEngine::FindCandidates(std::string_view w, bool capital,
-                                 std::vector<Candidate>& out) const {
+bool Dictionary::FindCandidates(std::string_view w, bool capital,
+                                std::vector<Candidate>& out) const {
     out.clear();
     const std::size_t n = w.size();
     if (n < kMinWord || groups_.empty())
@@ -349,29 +351,30 @@ bool MorphEngine::FindCandidates(std::string_view w, bool capital,
     return false;
 }
 
-int MorphEngine::PredictByEnding(std::string_view w, bool capital, int unitIndex, int unitType,
-                                 int added) {
-    if (!FindCandidates(w, capital, candidates_))
+int Dictionary::PredictByEnding(AnalysisState& st, std::string_view w, bool capital, int unitIndex,
+                                int unitType, int added) const {
+    if (!FindCandidates(w, capital, st.candidates))
         return 0;
     // The best candidate of each part of speech (the first of equals).
     int best[kTypeSlots];
     std::fill(std::begin(best), std::end(best), -1);
     std::uint32_t top = 0;
-    for (std::size_t c = 0; c < candidates_.size(); ++c) {
-        const int slot = TypeSlot(groups_[candidates_[c].group].type, capital);
-        if (best[slot] < 0 || candidates_[c].count > candidates_[best[slot]].count)
+    for (std::size_t c = 0; c < st.candidates.size(); ++c) {
+        const int slot = TypeSlot(groups_[st.candidates[c].group].type, capital);
+        if (best[slot] < 0 || st.candidates[c].count > st.candidates[best[slot]].count)
             best[slot] = static_cast<int>(c);
-        top = std::max(top, candidates_[c].count);
+        top = std::max(top, st.candidates[c].count);
     }
     std::vector<int> chosen;
     for (int b : best)
-        if (b >= 0 && candidates_[b].count * kKeepShare >= top)
+        if (b >= 0 && st.candidates[b].count * kKeepShare >= top)
             chosen.push_back(b);
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [this](int a, int b) { return candidates_[a].count > candidates_[b].count; });
+    std::stable_sort(chosen.begin(), chosen.end(), [&st](int a, int b) {
+        return st.candidates[a].count > st.candidates[b].count;
+    });
     const int start = added;
     for (int c : chosen) {
-        const Candidate& cand = candidates_[c];
+        const Candidate& cand = st.candidates[c];
         const PredictionGroup& group = groups_[cand.group];
         const std::string_view stem = w.substr(0, w.size() - cand.endingLength);
         const std::string_view ending = w.substr(stem.size());
@@ -383,11 +386,11 @@ int MorphEngine::PredictByEnding(std::string_view w, bool capital, int unitIndex
         for (std::size_t j = m; j < items.size() && items[j].ending == ending; ++j) {
             const ParadigmItem& item = items[j];
             const std::string_view ownEnding = SuperlativeEnding(
-                w, group.paradigm, j, NormalEnding(paradigms_[group.paradigm], j));
+                st, w, group.paradigm, j, NormalEnding(paradigms_[group.paradigm], j));
             if (stem.size() + ownEnding.size() > kMaxWord)
                 continue;
             const bool ownCode = item.lemmaKey != kNoCode;
-            MorphVariant& v = variants_.emplace_back();
+            MorphVariant& v = st.variants.emplace_back();
             v.word.assign(w);
             v.unitType = unitType;
             v.number = added;
@@ -399,7 +402,8 @@ int MorphEngine::PredictByEnding(std::string_view w, bool capital, int unitIndex
             v.normalForm.append(ownEnding);
             v.predicted = true;
             v.ownStem.assign(stem);
-            std::memcpy(v.slots, Attributes(item.formKey, ownCode ? item.lemmaKey : group.lemmaKey),
+            std::memcpy(v.slots,
+                        Attributes(st, item.formKey, ownCode ? item.lemmaKey : group.lemmaKey),
                         sizeof v.slots);
             ++added;
         }
@@ -407,21 +411,22 @@ int MorphEngine::PredictByEnding(std::string_view w, bool capital, int unitIndex
     return added - start;
 }
 
-std::string_view MorphEngine::SuperlativeEnding(std::string_view w, std::uint32_t p, std::size_t j,
-                                                std::string_view normalEnding) {
+std::string_view Dictionary::SuperlativeEnding(AnalysisState& st, std::string_view w,
+                                               std::uint32_t p, std::size_t j,
+                                               std::string_view normalEnding) const {
     static const std::string nai = Cp1251("наи");
     const int s = superlativeItem_[p];
     if (s < 0 || w.compare(0, nai.size(), nai) != 0)
         return normalEnding;
     const ParadigmItem& item = paradigms_[p].items[j];
-    if (Attributes(item.formKey, item.formKey)[5] != 4)
+    if (Attributes(st, item.formKey, item.formKey)[5] != 4)
         return normalEnding;
     return paradigms_[p].items[s].ending;
 }
 
-int MorphEngine::PredictByPrefix(std::string_view w, bool capital, int unitIndex, int unitType,
-                                 int added, int chain) {
-    const std::size_t before = variants_.size();
+int Dictionary::PredictByPrefix(AnalysisState& st, std::string_view w, bool capital, int unitIndex,
+                                int unitType, int added, int chain) const {
+    const std::size_t before = st.variants.size();
     for (const std::string& prefix : Prefixes()) {
         if (w.size() < prefix.size() + kMinPrefixRest || w.compare(0, prefix.size(), prefix) != 0)
             continue;
@@ -430,14 +435,14 @@ int MorphEngine::PredictByPrefix(std::string_view w, bool capital, int unitIndex
             continue;
         // Prefixes stack (квазипсевдонаистарейшего: квази-, псевдо-, then the
         // dictionary word наистарейшего).
-        if (AnalyseFolded(rest, unitIndex, unitType, added) == 0 && chain + 1 < kMaxPrefixes)
-            PredictByPrefix(rest, capital, unitIndex, unitType, added, chain + 1);
+        if (AnalyseFolded(st, rest, unitIndex, unitType, added) == 0 && chain + 1 < kMaxPrefixes)
+            PredictByPrefix(st, rest, capital, unitIndex, unitType, added, chain + 1);
         std::size_t kept = before;
-        for (std::size_t k = before; k < variants_.size(); ++k) {
-            MorphVariant& v = variants_[k];
+        for (std::size_t k = before; k < st.variants.size(); ++k) {
+            MorphVariant& v = st.variants[k];
             if (TypeSlot(v.slots[0], capital) < 0 || prefix.size() + v.normalForm.size() > kMaxWord)
                 continue;
-            MorphVariant& out = variants_[kept];
+            MorphVariant& out = st.variants[kept];
             if (kept != k)
                 out = std::move(v);
             out.word.assign(w);
@@ -449,17 +454,17 @@ int MorphEngine::PredictByPrefix(std::string_view w, bool capital, int unitIndex
             out.predicted = true;
             ++kept;
         }
-        variants_.resize(kept);
+        st.variants.resize(kept);
         if (kept > before)
             return static_cast<int>(kept - before);
     }
     return 0;
 }
 
-bool MorphEngine::Predictable(std::string_view w, bool capital, int depth) {
-    const std::size_t before = variants_.size();
-    const int found = AnalyseFolded(w, 0, 2, 0);
-    variants_.resize(before);
+bool Dictionary::Predictable(AnalysisState& st, std::string_view w, bool capital, int depth) const {
+    const std::size_t before = st.variants.size();
+    const int found = AnalyseFolded(st, w, 0, 2, 0);
+    st.variants.resize(before);
     if (found > 0)
         return true;
     if (depth > 1)
@@ -516,8 +521,8 @@ int Agreement(const short* h, const short* v) {
 
 // A hyphenated word: a particle after the hyphen, «по-» with an adjective's
 // dative, or parts that inflect together or not (see the header comment).
-int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original, int unitIndex,
-                                   int unitType, int added, int depth) {
+int Dictionary::PredictHyphenated(AnalysisState& st, std::string_view w, std::string_view original,
+                                  int unitIndex, int unitType, int added, int depth) const {
     const std::size_t cut = w.rfind('-');
     if (cut == std::string_view::npos || depth > 0)
         return 0;
@@ -528,20 +533,20 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
     };
     for (std::size_t from = 0; from < cut;) {
         const std::size_t to = std::min(w.find('-', from), cut);
-        if (!Predictable(w.substr(from, to - from), capitalAt(from), depth + 1))
+        if (!Predictable(st, w.substr(from, to - from), capitalAt(from), depth + 1))
             return 0;
         from = to + 1;
     }
-    const std::size_t before = variants_.size();
+    const std::size_t before = st.variants.size();
     const bool singleHead = head.find('-') == std::string_view::npos;
 
     // A particle: the readings of the word before it, the particle kept on
     // the normal form (ей-то: она-то).
     if (singleHead && IsHyphenParticle(last)) {
-        if (AnalyseFolded(head, unitIndex, unitType, added) == 0)
-            Predict(head, capitalAt(0), unitIndex, unitType, added, depth + 1);
-        for (std::size_t k = before; k < variants_.size(); ++k) {
-            MorphVariant& v = variants_[k];
+        if (AnalyseFolded(st, head, unitIndex, unitType, added) == 0)
+            Predict(st, head, capitalAt(0), unitIndex, unitType, added, depth + 1);
+        for (std::size_t k = before; k < st.variants.size(); ++k) {
+            MorphVariant& v = st.variants[k];
             const std::string stem(v.Stem());
             v.word.assign(w);
             v.normalForm += '-';
@@ -550,20 +555,20 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
             v.predicted = true;
         }
         std::size_t kept = before;
-        for (std::size_t k = before; k < variants_.size(); ++k)
-            if (variants_[k].normalForm.size() <= kMaxWord) {
+        for (std::size_t k = before; k < st.variants.size(); ++k)
+            if (st.variants[k].normalForm.size() <= kMaxWord) {
                 if (kept != k)
-                    variants_[kept] = std::move(variants_[k]);
-                variants_[kept].number = added + static_cast<int>(kept - before);
+                    st.variants[kept] = std::move(st.variants[k]);
+                st.variants[kept].number = added + static_cast<int>(kept - before);
                 ++kept;
             }
-        variants_.resize(kept);
+        st.variants.resize(kept);
         return static_cast<int>(kept - before);
     }
 
-    int got = AnalyseFolded(last, unitIndex, unitType, added);
+    int got = AnalyseFolded(st, last, unitIndex, unitType, added);
     if (got == 0)
-        got = Predict(last, capitalAt(cut + 1), unitIndex, unitType, added, depth + 1);
+        got = Predict(st, last, capitalAt(cut + 1), unitIndex, unitType, added, depth + 1);
     if (got == 0)
         return 0;
 
@@ -574,15 +579,15 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
     if (head == po && adverbEntry_ >= 0) {
         bool adverb = EndsWith(last, Cp1251("ски")) || EndsWith(last, Cp1251("цки")) ||
                       EndsWith(last, Cp1251("ьи"));
-        for (std::size_t k = before; k < variants_.size() && !adverb; ++k) {
-            const short* a = variants_[k].slots;
+        for (std::size_t k = before; k < st.variants.size() && !adverb; ++k) {
+            const short* a = st.variants[k].slots;
             adverb = a[0] == 5 && a[3] == 3 && a[2] == 1 && a[5] == 1;
         }
         if (adverb) {
-            variants_.resize(before);
+            st.variants.resize(before);
             const DictEntry& entry = entries_[adverbEntry_];
             const ParadigmItem& item = paradigms_[entry.paradigm].items[adverbItem_];
-            MorphVariant& v = variants_.emplace_back();
+            MorphVariant& v = st.variants.emplace_back();
             v.word.assign(w);
             v.unitType = unitType;
             v.number = added;
@@ -593,7 +598,7 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
             v.normalForm.assign(w);
             v.predicted = true;
             v.ownStem.assign(w);
-            std::memcpy(v.slots, Attributes(item.formKey, entry.lemmaKey), sizeof v.slots);
+            std::memcpy(v.slots, Attributes(st, item.formKey, entry.lemmaKey), sizeof v.slots);
             return 1;
         }
     }
@@ -605,18 +610,18 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
     };
     std::vector<Head> heads;
     if (singleHead) {
-        const std::size_t at = variants_.size();
-        AnalyseFolded(head, unitIndex, unitType, 0);
-        for (std::size_t k = at; k < variants_.size(); ++k) {
+        const std::size_t at = st.variants.size();
+        AnalyseFolded(st, head, unitIndex, unitType, 0);
+        for (std::size_t k = at; k < st.variants.size(); ++k) {
             Head& h = heads.emplace_back();
-            h.normalForm = variants_[k].normalForm;
-            std::memcpy(h.slots, variants_[k].slots, sizeof h.slots);
+            h.normalForm = st.variants[k].normalForm;
+            std::memcpy(h.slots, st.variants[k].slots, sizeof h.slots);
         }
-        variants_.resize(at);
+        st.variants.resize(at);
     }
     std::size_t kept = before;
-    for (std::size_t k = before; k < variants_.size(); ++k) {
-        MorphVariant& v = variants_[k];
+    for (std::size_t k = before; k < st.variants.size(); ++k) {
+        MorphVariant& v = st.variants[k];
         std::string_view front = head;
         int best = 0;
         for (const Head& h : heads)
@@ -626,7 +631,7 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
             }
         if (front.size() + 1 + v.normalForm.size() > kMaxWord)
             continue;
-        MorphVariant& out = variants_[kept];
+        MorphVariant& out = st.variants[kept];
         if (kept != k)
             out = std::move(v);
         const std::string stem(out.Stem());
@@ -639,32 +644,32 @@ int MorphEngine::PredictHyphenated(std::string_view w, std::string_view original
         out.predicted = true;
         ++kept;
     }
-    variants_.resize(kept);
+    st.variants.resize(kept);
     // A last part written in small letters is a common word first: its
     // readings as a name follow (человек-гора: гора before the name Гор).
     if (!capitalAt(cut + 1))
-        std::stable_partition(variants_.begin() + before, variants_.end(),
+        std::stable_partition(st.variants.begin() + before, st.variants.end(),
                               [](const MorphVariant& v) {
                                   return v.slots[0] != 3 && v.slots[0] != 4 && v.slots[0] != 23;
                               });
-    for (std::size_t k = before; k < variants_.size(); ++k)
-        variants_[k].number = added + static_cast<int>(k - before);
+    for (std::size_t k = before; k < st.variants.size(); ++k)
+        st.variants[k].number = added + static_cast<int>(k - before);
     return static_cast<int>(kept - before);
 }
 
-int MorphEngine::Predict(std::string_view w, bool capital, int unitIndex, int unitType, int added,
-                         int depth) {
+int Dictionary::Predict(AnalysisState& st, std::string_view w, bool capital, int unitIndex,
+                        int unitType, int added, int depth) const {
     if (!PredictableSpelling(w))
         return 0;
-    if (int got = PredictByPrefix(w, capital, unitIndex, unitType, added))
+    if (int got = PredictByPrefix(st, w, capital, unitIndex, unitType, added))
         return got;
     if (w.find('-') != std::string_view::npos) {
         // The original spelling is needed for the capitals of the parts; the
         // folded word stands in for a part's own analysis.
-        if (int got = PredictHyphenated(w, original_, unitIndex, unitType, added, depth))
+        if (int got = PredictHyphenated(st, w, st.original, unitIndex, unitType, added, depth))
             return got;
     }
-    return PredictByEnding(w, capital, unitIndex, unitType, added);
+    return PredictByEnding(st, w, capital, unitIndex, unitType, added);
 }
 
 }  // namespace lexavar
