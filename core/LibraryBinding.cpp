@@ -61,6 +61,9 @@ LibraryBinding LibraryBinding::bind(const QString& libraryFile, const QString& d
     api.SetPrediction =
         reinterpret_cast<LexavarApi::SetPredictionFn>(library->resolve("SetPrediction"));
     api.IsPredicted = reinterpret_cast<LexavarApi::IsPredictedFn>(library->resolve("IsPredicted"));
+    // Optional: engines and sessions, all or none.
+    api.handles = LexavarApi::Handles::bind(
+        [&](const char* name) { return reinterpret_cast<void*>(library->resolve(name)); });
     if (!missing.isEmpty()) {
         binding.problems_ << QStringLiteral("В библиотеке %1 нет функций: %2.")
                                      .arg(QDir::toNativeSeparators(libraryFile),

@@ -90,11 +90,14 @@ TEST(Binding, MissingEntriesAreNamed) {
     EXPECT_FALSE(binding.usable());
     ASSERT_EQ(binding.problems().size(), 1);
     const QString problem = binding.problems()[0];
-    for (const char* name : {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
-                             "NormolWordByNom", "NormolWord", "GetType"}) {
+    for (const char* name :
+         {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
+          "NormolWordByNom", "NormolWord", "GetType"}) {
         EXPECT_TRUE(problem.contains(name)) << name;
     }
     EXPECT_FALSE(problem.contains("GetMainForm"));
+    EXPECT_FALSE(binding.api().handles.complete());
+    EXPECT_EQ(binding.api().handles.engineOpen, nullptr);
 }
 
 TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
@@ -102,6 +105,7 @@ TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
     const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, empty.path());
     EXPECT_TRUE(binding.usable());
     EXPECT_TRUE(binding.api().complete());
+    EXPECT_TRUE(binding.api().handles.complete());
     ASSERT_EQ(binding.problems().size(), 1);
     EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
     EXPECT_TRUE(binding.problems()[0].contains("types.chn"));
