@@ -132,6 +132,7 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             }
             if (n == 0) {
                 ++f.noVariants;
+                ++f.confusions["no variant  " + a.formUtf8 + " (" + a.pos + ")"];
                 continue;
             }
             if (!covered) {
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
                 for (std::size_t q = first; q <= last; ++q) {
                     const conllu::Token& p = sentence[q];
                     formUtf8 += p.form;
-                    if (p.form == "-")
+                    if (p.form == "-" || p.pos == "PUNCT")
                         continue;
                     conllu::ToCp1251(p.lemma, part);
                     if (!joined.empty()) {
