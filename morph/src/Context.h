@@ -6,7 +6,8 @@
 // A reading is one normal form with one type code; its variants differ only
 // in their attributes. The chooser scores every reading of an ambiguous word
 // as the sum of the weights of its features: features of the word itself
-// (its form, its endings, the reading's normal form and type) and features
+// (its form, its endings, the reading's normal form and type, how often the
+// corpus had the reading, in all and with this form) and features
 // of its context (the readings chosen for the words before it, the possible
 // types of the words after it, neighbouring forms and punctuation, capitals,
 // agreement in case, number and gender with the neighbours). The weights

@@ -19,7 +19,9 @@
 // in a fixed order, to choose each ambiguous word's gold reading greedily
 // from left to right with the features of morph/src/Context.h. The file
 // also holds how often each form had each reading (forms with more than
-// one reading) and each reading, for ordering without context.
+// one reading) and each reading, for ordering without context; these
+// frequencies are also features of a reading, and each token is left out of
+// them while its own choice is learnt.
 //
 // The result depends only on the corpus and the dictionary: the sentence
 // order of each pass comes from a fixed seed, and the weights are written
