@@ -80,6 +80,11 @@ test)
         -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure -j2
+    # Lexavar's engines and sessions under threads, with ThreadSanitizer.
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
+        -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF
+    cmake --build build-tsan --target lexavar_thread_tests
+    ./build-tsan/bin/lexavar_thread_tests
     package
     ;;
 package)

@@ -69,6 +69,9 @@ LibraryBinding LibraryBinding::bind(const QString& libraryFile, const QString& d
         reinterpret_cast<LexavarApi::GetChosenCountFn>(library->resolve("GetChosenCount"));
     api.GetContextModel =
         reinterpret_cast<LexavarApi::GetContextModelFn>(library->resolve("GetContextModel"));
+    // Optional: engines and sessions, all or none.
+    api.handles = LexavarApi::Handles::bind(
+        [&](const char* name) { return reinterpret_cast<void*>(library->resolve(name)); });
     if (!missing.isEmpty()) {
         binding.problems_ << QStringLiteral("В библиотеке %1 нет функций: %2.")
                                      .arg(QDir::toNativeSeparators(libraryFile),

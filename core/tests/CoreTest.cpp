@@ -97,6 +97,8 @@ TEST(Binding, MissingEntriesAreNamed) {
         EXPECT_TRUE(problem.contains(name)) << name;
     }
     EXPECT_FALSE(problem.contains("GetMainForm"));
+    EXPECT_FALSE(binding.api().handles.complete());
+    EXPECT_EQ(binding.api().handles.engineOpen, nullptr);
 }
 
 // Prediction and the choice of readings in context are optional: a library
@@ -119,6 +121,7 @@ TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
     const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, empty.path());
     EXPECT_TRUE(binding.usable());
     EXPECT_TRUE(binding.api().complete());
+    EXPECT_TRUE(binding.api().handles.complete());
     ASSERT_EQ(binding.problems().size(), 1);
     EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
     EXPECT_TRUE(binding.problems()[0].contains("types.chn"));

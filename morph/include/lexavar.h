@@ -9,7 +9,8 @@
  * The library keeps one process-wide state: the dictionary engine built by
  * Start, the text segmented by the last GrafAnalysFile or GrafAnalys, and the
  * variant list of the analyses since it was last emptied. Calls must come from
- * one thread at a time.
+ * one thread at a time. Engines and sessions (the last section) give each
+ * thread a state of its own over one shared dictionary.
  *
  * Calls in the wrong order or with an index out of range are safe: they return
  * an empty string, 0 or -1 (GetMainForm returns "Error", DivWord a null
@@ -149,9 +150,12 @@ LEXAVAR_API int GetByNom(int v, int slot);
  *
  * With prediction on, a word of Cyrillic letters (inner hyphens allowed)
  * that has no dictionary variant gets predicted variants, by the first of
- * these rules that yields any: a known productive prefix (не-, пере-, анти-,
- * сверх-, полу-, псевдо-, ...) before a dictionary word of three letters or
- * more; a hyphenated word whose parts are dictionary or predictable words;
+ * these rules that yields any: known productive prefixes (не-, пере-, анти-,
+ * сверх-, полу-, псевдо-, ..., up to three) before a dictionary word of three
+ * letters or more; a hyphenated word whose parts are dictionary or
+ * predictable words (a particle after the hyphen stays behind the normal
+ * form of the word before it, «по-» with an adjective's dative is an adverb,
+ * parts that inflect alike both take their normal form);
  * the word's longest known ending (up to five letters) among the common
  * nouns, adjectives, verbs and adverbs of the dictionary, and for a word
  * with a capital first letter also among first names, surnames,
@@ -201,6 +205,91 @@ LEXAVAR_API int GetChosenCount(int u);
  * model file was missing or damaged at the last Start, or Start has not
  * been called). */
 LEXAVAR_API int GetContextModel(void);
+
+/* Engines and sessions --------------------------------------------------
+ *
+ * The interface above keeps one process-wide state. The one below lets any
+ * number of threads analyse at once.
+ *
+ * An engine holds what never changes once it is made: the dictionary, the
+ * prediction tables and the context model (disamb.bin beside the dictionary
+ * file). A session holds what the calls change: a segmented text, its
+ * variant list, the choices of context disambiguation, and the buffers its
+ * strings are returned in. Each session entry point does on its session
+ * exactly what the entry point of the fixed interface named beside it does on
+ * the process-wide state, with the same results and error values.
+ *
+ * Thread safety: an engine is immutable once lexavar_engine_open has
+ * returned it; any number of threads may use it concurrently, each through
+ * sessions of its own, without any external synchronisation. A session is
+ * not thread-safe: the calls on one session must come from one thread at a
+ * time (or be serialised by the caller). Different sessions, of one engine
+ * or of several, may be used concurrently. The fixed interface above works
+ * on an engine and a session of its own, so its calls may run concurrently
+ * with those on handle sessions; among themselves they still come from one
+ * thread at a time. lexavar_engine_open and Start may run concurrently: the
+ * one types table they share (see Start) is read under a lock.
+ *
+ * Ownership and lifetime: the caller owns every engine and session it gets
+ * and releases each exactly once, sessions with lexavar_session_free before
+ * their engine with lexavar_engine_close. A string a session returns
+ * belongs to the session and stays valid until the next call of the same
+ * function on the same session, or until the session is freed. An error
+ * message from lexavar_engine_open is allocated for the caller, who
+ * releases it with lexavar_free. A null engine or session pointer is safe
+ * everywhere: the call returns its error value (closing or freeing a null
+ * pointer does nothing). */
+
+typedef struct LexavarEngine LexavarEngine;
+typedef struct LexavarSession LexavarSession;
+
+/* Builds an engine from the dictionary, paradigm and types files (as Start
+ * does, the types table included) and the context model beside the
+ * dictionary. Returns null when the dictionary or paradigm file cannot be
+ * read, and then, when errmsg is not null, stores a message in *errmsg
+ * (freeing any message already there). A missing or damaged context model
+ * is no error: the engine then has none (lexavar_engine_context_model is 0)
+ * and its sessions do not disambiguate. */
+LEXAVAR_API LexavarEngine* lexavar_engine_open(const char* dictionaryPath,
+                                               const char* paradigmPath, const char* typesPath,
+                                               char** errmsg);
+/* Releases the engine. Every session made from it must be freed first. */
+LEXAVAR_API void lexavar_engine_close(LexavarEngine* engine);
+/* Number of weights of the engine's context model; 0 when it has none. */
+LEXAVAR_API int lexavar_engine_context_model(const LexavarEngine* engine);
+/* Releases a message that lexavar_engine_open stored. */
+LEXAVAR_API void lexavar_free(void* pointer);
+
+/* A new session over the engine: no text, an empty variant list, prediction
+ * and disambiguation off. Null when engine is null or memory is exhausted. */
+LEXAVAR_API LexavarSession* lexavar_session_new(const LexavarEngine* engine);
+LEXAVAR_API void lexavar_session_free(LexavarSession* session);
+
+/* Settings of the session alone (SetPrediction, SetDisambiguation set those
+ * of the fixed interface); each returns the previous setting. */
+LEXAVAR_API int lexavar_set_prediction(LexavarSession* session, int on);
+LEXAVAR_API int lexavar_set_disambiguation(LexavarSession* session, int on);
+
+/* Segmentation: GrafAnalys, GrafAnalysFile, GetColSents, GetSent,
+ * GetSentText, GetWord, GetBig. */
+LEXAVAR_API int lexavar_segment(LexavarSession* session, const char* text);
+LEXAVAR_API int lexavar_segment_file(LexavarSession* session, const char* path);
+LEXAVAR_API int lexavar_sentence_count(const LexavarSession* session);
+LEXAVAR_API int lexavar_sentence(LexavarSession* session, int s, int* first);
+LEXAVAR_API const char* lexavar_sentence_text(LexavarSession* session, int s);
+LEXAVAR_API const char* lexavar_word(LexavarSession* session, int u);
+LEXAVAR_API int lexavar_big(LexavarSession* session, int u);
+
+/* Analysis: NormolWordByNom, NormolWord, the variant count (GetVecLen),
+ * GetMainForm, GetByNom (slot 1 is the type code: GetType), IsPredicted,
+ * GetChosenCount. */
+LEXAVAR_API int lexavar_analyse_unit(LexavarSession* session, int u, int flags);
+LEXAVAR_API int lexavar_analyse_word(LexavarSession* session, const char* word);
+LEXAVAR_API int lexavar_variant_count(const LexavarSession* session);
+LEXAVAR_API const char* lexavar_main_form(LexavarSession* session, int v);
+LEXAVAR_API int lexavar_attribute(LexavarSession* session, int v, int slot);
+LEXAVAR_API int lexavar_is_predicted(LexavarSession* session, int v);
+LEXAVAR_API int lexavar_chosen_count(LexavarSession* session, int u);
 
 #ifdef __cplusplus
 }

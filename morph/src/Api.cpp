@@ -1,13 +1,22 @@
-// The C entry points of libLexavar.so and the process-wide state they share:
-// the current engine, the current segmenter, the result record that
+// The C entry points of libLexavar.so: the engines and sessions of the
+// handle interface, and the fixed interface over one process-wide engine and
+// its default session.
+//
+// An engine (LexavarEngine) holds what never changes once it is made: the
+// dictionary and the context model. A session (LexavarSession) holds
+// everything a call changes: the segmented text, the analyser with its
+// variant list, the choices of the context, the result record that
 // GetMainForm and DivWord fill, the word and sentence buffers, and the
-// variant copy that GetMorf reads.
+// variant copy that GetMorf reads. The fixed entry points are thin wrappers
+// over the default session; Start replaces the engine under it and keeps
+// its text and settings.
 //
 // No exception leaves an entry point: each one catches everything at the
 // boundary (memory exhausted by a huge file, for instance) and returns its
 // documented error value.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,12 +27,15 @@
 #include "Segmenter.h"
 #include "lexavar.h"
 
-namespace lexavar {
-namespace {
+struct LexavarEngine {
+    std::shared_ptr<const lexavar::Dictionary> dictionary;
+    lexavar::ContextModel model;
+};
 
-struct LibraryState {
-    std::unique_ptr<MorphEngine> engine;
-    std::unique_ptr<Segmenter> segmenter;
+struct LexavarSession {
+    const LexavarEngine* source = nullptr;         // the engine it analyses with
+    std::unique_ptr<lexavar::MorphEngine> engine;  // its analyser over source
+    std::unique_ptr<lexavar::Segmenter> segmenter;
     // The result record: the fields GetMainForm and DivWord hand out.
     char normalForm[LEXAVAR_FIELD_SIZE] = {};
     char stem[LEXAVAR_FIELD_SIZE] = {};
@@ -32,29 +44,54 @@ struct LibraryState {
     // The variant copy; it owns the words its records point to.
     std::vector<LexavarMorphVariant> copy;
     std::vector<std::string> copyWords;
-    const MorphEngine* copyEngine = nullptr;
+    const lexavar::MorphEngine* copyEngine = nullptr;
     std::uint64_t copyGeneration = ~0ull;
     bool predict = false;       // SetPrediction; kept across Start
     bool disambiguate = false;  // SetDisambiguation; kept across Start
-    // The context model read by the last Start, and the choices made with
-    // it for the current text: per unit its form (-1 for blanks) and the
-    // index of its chosen reading among the form's readings.
-    ContextModel model;
+    // The choices made with the engine's context model for the current
+    // text: per unit its form (-1 for blanks) and the index of its chosen
+    // reading among the form's readings.
     std::uint64_t starts = 0, segmentations = 0;
-    FormTable forms{&model};
+    lexavar::FormTable forms{nullptr};
     bool choicesValid = false;
     std::uint64_t choicesStart = 0, choicesSegmentation = 0;
     bool choicesPredict = false;
     std::vector<int> unitForm;
     std::vector<std::uint16_t> unitChosen;
-    std::vector<ContextToken> tokens;  // scratch of the choice
+    std::vector<lexavar::ContextToken> tokens;  // scratch of the choice
     std::vector<int> tokenUnits;
-    FormTable wordForms{&model};  // scratch of the context-free order
+    lexavar::FormTable wordForms{nullptr};  // scratch of the context-free order
 };
 
-LibraryState& State() {
-    static LibraryState state;
+namespace lexavar {
+namespace {
+
+// The fixed interface's engine (made by Start) and default session.
+struct DefaultState {
+    std::unique_ptr<LexavarEngine> engine;
+    LexavarSession session;
+};
+
+DefaultState& Defaults() {
+    static DefaultState state;
     return state;
+}
+
+LexavarSession& Default() {
+    return Defaults().session;
+}
+
+// Points the session at another engine (or none): a new analyser, no
+// choices; its text and settings stay.
+void Bind(LexavarSession& s, const LexavarEngine* engine) {
+    s.engine.reset();
+    s.forms = FormTable(engine ? &engine->model : nullptr);
+    s.wordForms = FormTable(engine ? &engine->model : nullptr);
+    s.choicesValid = false;
+    ++s.starts;
+    s.source = engine;
+    if (engine)
+        s.engine = std::make_unique<MorphEngine>(engine->dictionary);
 }
 
 const char kError[] = "Error";
@@ -77,37 +114,33 @@ void CopyField(char (&out)[LEXAVAR_FIELD_SIZE], std::string_view s) {
     out[n] = '\0';
 }
 
-const MorphVariant* Variant(int v) {
-    const LibraryState& s = State();
+const MorphVariant* Variant(LexavarSession& s, int v) {
     if (!s.engine || v < 0)
         return nullptr;
     const auto& list = s.engine->variants();
     return static_cast<std::size_t>(v) < list.size() ? &list[v] : nullptr;
 }
 
-const TextUnit* Unit(int u) {
-    const LibraryState& s = State();
+const TextUnit* Unit(LexavarSession& s, int u) {
     if (!s.segmenter || u < 0)
         return nullptr;
     const auto& units = s.segmenter->units();
     return static_cast<std::size_t>(u) < units.size() ? &units[u] : nullptr;
 }
 
-const SentenceSpan* Span(int sIndex) {
-    const LibraryState& s = State();
+const SentenceSpan* Span(LexavarSession& s, int sIndex) {
     if (!s.segmenter || sIndex < 0)
         return nullptr;
     const auto& spans = s.segmenter->spans();
     return static_cast<std::size_t>(sIndex) < spans.size() ? &spans[sIndex] : nullptr;
 }
 
-int Slot(int v, int slot) {
-    const MorphVariant* m = Variant(v);
+int Slot(LexavarSession& s, int v, int slot) {
+    const MorphVariant* m = Variant(s, v);
     return m ? m->slots[slot - 1] : 0;
 }
 
-int Segmented(std::unique_ptr<Segmenter> segmenter) {
-    LibraryState& s = State();
+int Segmented(LexavarSession& s, std::unique_ptr<Segmenter> segmenter) {
     if (s.segmenter)
         segmenter->Recycle(*s.segmenter);
     int arg = 1;
@@ -118,8 +151,7 @@ int Segmented(std::unique_ptr<Segmenter> segmenter) {
     return static_cast<int>(s.segmenter->units().size());
 }
 
-void RefreshCopy() {
-    LibraryState& s = State();
+void RefreshCopy(LexavarSession& s) {
     if (s.engine && s.copyEngine == s.engine.get() && s.copyGeneration == s.engine->generation())
         return;
     // Marked stale until complete, so that a copy cut short by an exception
@@ -156,9 +188,8 @@ void RefreshCopy() {
     s.copyGeneration = s.engine->generation();
 }
 
-const char* SentenceText(int sIndex) {
-    LibraryState& s = State();
-    const SentenceSpan* span = Span(sIndex);
+const char* SentenceText(LexavarSession& s, int sIndex) {
+    const SentenceSpan* span = Span(s, sIndex);
     s.sentence.clear();
     if (!span)
         return s.sentence.c_str();
@@ -177,9 +208,8 @@ const char* SentenceText(int sIndex) {
     return s.sentence.c_str();
 }
 
-bool Disambiguating() {
-    const LibraryState& s = State();
-    return s.disambiguate && s.engine && !s.model.empty();
+bool Disambiguating(LexavarSession& s) {
+    return s.disambiguate && s.engine && s.source && !s.source->model.empty();
 }
 
 bool IsWordUnit(int type) {
@@ -204,23 +234,29 @@ std::uint64_t UnitValue(const TextUnit& unit) {
     }
 }
 
-// Reads disamb.bin from the dictionary's folder; a missing or damaged file
-// leaves the model empty with one line on the standard error stream.
-void LoadContextModel(const char* dictionaryPath) {
-    LibraryState& s = State();
+// Reads disamb.bin from the dictionary's folder into the model; false with
+// the reason in error when it is missing or damaged (the model stays empty).
+bool LoadContextModel(ContextModel& model, const char* dictionaryPath, std::string& error) {
     std::string path = dictionaryPath ? dictionaryPath : "";
     const std::size_t slash = path.rfind('/');
     path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     path += "disamb.bin";
-    std::string error;
-    if (!s.model.Load(path.c_str(), error))
-        std::fprintf(stderr, "Lexavar: %s; context disambiguation is off\n", error.c_str());
+    return model.Load(path.c_str(), error);
+}
+
+// Builds an engine from the three files and the model beside them.
+std::unique_ptr<LexavarEngine> OpenEngine(const char* dictionaryPath, const char* paradigmPath,
+                                          const char* typesPath, std::string& modelError) {
+    auto engine = std::make_unique<LexavarEngine>();
+    engine->dictionary =
+        std::make_shared<const Dictionary>(dictionaryPath, paradigmPath, typesPath);
+    LoadContextModel(engine->model, dictionaryPath, modelError);
+    return engine;
 }
 
 // Chooses the readings of every word unit of the current text, once per
 // text, engine and prediction setting.
-void EnsureChoices() {
-    LibraryState& s = State();
+void EnsureChoices(LexavarSession& s) {
     if (s.choicesValid && s.choicesStart == s.starts && s.choicesSegmentation == s.segmentations &&
         s.choicesPredict == s.predict)
         return;
@@ -254,7 +290,7 @@ void EnsureChoices() {
             s.tokens.push_back(t);
             s.tokenUnits.push_back(static_cast<int>(u));
         }
-        ChooseSentence(s.model, s.forms, s.tokens);
+        ChooseSentence(s.source->model, s.forms, s.tokens);
         for (std::size_t k = 0; k < s.tokens.size(); ++k)
             if (s.tokens[k].form >= 0)
                 s.unitChosen[s.tokenUnits[k]] = static_cast<std::uint16_t>(s.tokens[k].chosen);
@@ -285,8 +321,8 @@ void ReadingIndexes(const std::vector<MorphVariant>& list, std::size_t first, st
 // Moves the variants [first, end) whose reading has the given rank 0 to
 // the front, in the order of the ranks, each reading's variants in their
 // order.
-void OrderReadings(std::size_t first, const std::vector<int>& rankOfReading) {
-    auto& list = State().engine->variants();
+void OrderReadings(LexavarSession& s, std::size_t first, const std::vector<int>& rankOfReading) {
+    auto& list = s.engine->variants();
     std::vector<int> reading;
     ReadingIndexes(list, first, list.size(), reading);
     std::vector<std::size_t> order(list.size() - first);
@@ -303,8 +339,7 @@ void OrderReadings(std::size_t first, const std::vector<int>& rankOfReading) {
 }
 
 // Puts the chosen reading of unit u first among the variants from first on.
-void PutChosenFirst(int u, std::size_t first) {
-    LibraryState& s = State();
+void PutChosenFirst(LexavarSession& s, int u, std::size_t first) {
     const int form = s.unitForm[u];
     if (form < 0)
         return;
@@ -336,14 +371,13 @@ void PutChosenFirst(int u, std::size_t first) {
     for (int r : reading)
         if (static_cast<std::size_t>(r) >= rank.size())
             return;  // not the analysis the choice was made on
-    OrderReadings(first, rank);
+    OrderReadings(s, first, rank);
 }
 
-int ChosenCount(int u) {
-    LibraryState& s = State();
-    if (!Disambiguating() || !Unit(u))
+int ChosenCount(LexavarSession& s, int u) {
+    if (!Disambiguating(s) || !Unit(s, u))
         return -1;
-    EnsureChoices();
+    EnsureChoices(s);
     if (!s.choicesValid || static_cast<std::size_t>(u) >= s.unitForm.size())
         return -1;
     const int form = s.unitForm[u];
@@ -356,8 +390,7 @@ int ChosenCount(int u) {
 }
 
 // Orders the readings of a word analysed without context by frequency.
-void OrderByFrequency(const char* word) {
-    LibraryState& s = State();
+void OrderByFrequency(LexavarSession& s, const char* word) {
     auto& list = s.engine->variants();
     if (list.size() < 2)
         return;
@@ -379,20 +412,19 @@ void OrderByFrequency(const char* word) {
     std::vector<int> rank(f.readingCount);
     for (std::uint32_t k = 0; k < f.readingCount; ++k)
         rank[byRank[k]] = static_cast<int>(k);
-    OrderReadings(0, rank);
+    OrderReadings(s, 0, rank);
 }
 
 // Empties the variant list and analyses word (unit index 0, unit type 2).
-int AnalyseString(const char* word) {
-    LibraryState& s = State();
+int AnalyseString(LexavarSession& s, const char* word) {
     if (!s.engine)
         return 0;
     s.engine->ClearVariants();
     try {
         if (word) {
             s.engine->AnalyseWord(word, 0, 2, s.predict);
-            if (Disambiguating())
-                OrderByFrequency(word);
+            if (Disambiguating(s))
+                OrderByFrequency(s, word);
         }
     } catch (...) {
         s.engine->ClearVariants();
@@ -404,56 +436,43 @@ int AnalyseString(const char* word) {
 }  // namespace
 }  // namespace lexavar
 
-using namespace lexavar;
+// ---------------------------------------------------------------- per session
+//
+// What each entry point does, on the session given; the fixed interface
+// passes its default session, the handle interface the caller's.
 
-extern "C" {
+namespace lexavar {
+namespace {
 
-int Start(const char* dictionaryPath, const char* paradigmPath, const char* typesPath) {
-    return Guarded(0, [&] {
-        LibraryState& s = State();
-        // The old engine goes first, so that the two never take memory together.
-        s.engine.reset();
-        ++s.starts;
-        s.choicesValid = false;
-        s.forms.Clear();
-        s.model = ContextModel();
-        s.engine = std::make_unique<MorphEngine>(dictionaryPath, paradigmPath, typesPath);
-        LoadContextModel(dictionaryPath);
-        return s.engine->filesMissing() == 0 ? 1 : 0;
-    });
-}
-
-int GrafAnalysFile(const char* path) {
-    return Guarded(0, [&] { return Segmented(Segmenter::FromFile(path)); });
-}
-
-int GrafAnalys(const char* text) {
+int SegmentText(LexavarSession& s, const char* text) {
     return Guarded(0, [&] {
         return Segmented(
-            std::make_unique<Segmenter>(text ? std::string_view(text) : std::string_view()));
+            s, std::make_unique<Segmenter>(text ? std::string_view(text) : std::string_view()));
     });
 }
 
-int GetColSents(void) {
-    const LibraryState& s = State();
+int SegmentFile(LexavarSession& s, const char* path) {
+    return Guarded(0, [&] { return Segmented(s, Segmenter::FromFile(path)); });
+}
+
+int SentenceCount(const LexavarSession& s) {
     return s.segmenter ? static_cast<int>(s.segmenter->spans().size()) : 0;
 }
 
-int GetSent(int sIndex, int* first) {
-    const SentenceSpan* span = Span(sIndex);
+int Sentence(LexavarSession& s, int sIndex, int* first) {
+    const SentenceSpan* span = Span(s, sIndex);
     if (first)
         *first = span ? span->firstUnit : 0;
     return span ? span->unitCount : 0;
 }
 
-const char* GetSentText(int sIndex) {
-    return Guarded<const char*>(kEmpty, [&] { return SentenceText(sIndex); });
+const char* SentenceTextOf(LexavarSession& s, int sIndex) {
+    return Guarded<const char*>(kEmpty, [&] { return SentenceText(s, sIndex); });
 }
 
-const char* GetWord(int u) {
+const char* WordOf(LexavarSession& s, int u) {
     return Guarded<const char*>(kEmpty, [&] {
-        LibraryState& s = State();
-        const TextUnit* unit = Unit(u);
+        const TextUnit* unit = Unit(s, u);
         if (unit)
             s.word.assign(unit->View());
         else
@@ -462,29 +481,28 @@ const char* GetWord(int u) {
     });
 }
 
-int GetBig(int u) {
-    const TextUnit* unit = Unit(u);
+int Big(LexavarSession& s, int u) {
+    const TextUnit* unit = Unit(s, u);
     if (!unit || unit->length <= 0)
         return 0;
     const unsigned char first = static_cast<unsigned char>(unit->Text()[0]);
     return first >= 0xC0 && first <= 0xDF ? 1 : 0;
 }
 
-int NormolWordByNom(int u, int flags) {
+int AnalyseUnit(LexavarSession& s, int u, int flags) {
     return Guarded(0, [&] {
-        LibraryState& s = State();
         if (!s.engine)
             return 0;
         try {
             if (flags & 1)
                 s.engine->ClearVariants();
-            if (const TextUnit* unit = Unit(u)) {
+            if (const TextUnit* unit = Unit(s, u)) {
                 const std::size_t first = s.engine->variants().size();
                 s.engine->AnalyseWord(unit->View(), u, (flags & 2) ? unit->type : 2, s.predict);
-                if (Disambiguating() && s.engine->variants().size() > first + 1) {
-                    EnsureChoices();
+                if (Disambiguating(s) && s.engine->variants().size() > first + 1) {
+                    EnsureChoices(s);
                     if (s.choicesValid)
-                        PutChosenFirst(u, first);
+                        PutChosenFirst(s, u, first);
                 }
             }
         } catch (...) {
@@ -495,17 +513,108 @@ int NormolWordByNom(int u, int flags) {
     });
 }
 
+int AnalyseText(LexavarSession& s, const char* word) {
+    return Guarded(0, [&] { return AnalyseString(s, word); });
+}
+
+int VariantCount(const LexavarSession& s) {
+    return s.engine ? static_cast<int>(s.engine->variants().size()) : 0;
+}
+
+const char* MainForm(LexavarSession& s, int v) {
+    const MorphVariant* m = Variant(s, v);
+    if (!m)
+        return kError;
+    CopyField(s.normalForm, m->normalForm);
+    CopyField(s.stem, m->Stem());
+    return s.normalForm;
+}
+
+int Attribute(LexavarSession& s, int v, int slot) {
+    if (slot < 1 || slot > LEXAVAR_SLOTS)
+        return slot;
+    return Slot(s, v, slot);
+}
+
+int Predicted(LexavarSession& s, int v) {
+    const MorphVariant* m = Variant(s, v);
+    return m ? (m->predicted ? 1 : 0) : -1;
+}
+
+int Toggle(bool& setting, int on) {
+    const int previous = setting ? 1 : 0;
+    setting = on != 0;
+    return previous;
+}
+
+}  // namespace
+}  // namespace lexavar
+
+using namespace lexavar;
+
+extern "C" {
+
+// ---------------------------------------------------------------- fixed API
+
+int Start(const char* dictionaryPath, const char* paradigmPath, const char* typesPath) {
+    return Guarded(0, [&] {
+        DefaultState& d = Defaults();
+        // The old engine goes first, so that the two never take memory together.
+        Bind(d.session, nullptr);
+        d.engine.reset();
+        std::string modelError;
+        d.engine = OpenEngine(dictionaryPath, paradigmPath, typesPath, modelError);
+        if (!modelError.empty())
+            std::fprintf(stderr, "Lexavar: %s; context disambiguation is off\n",
+                         modelError.c_str());
+        Bind(d.session, d.engine.get());
+        return d.engine->dictionary->filesMissing() == 0 ? 1 : 0;
+    });
+}
+
+int GrafAnalysFile(const char* path) {
+    return SegmentFile(Default(), path);
+}
+
+int GrafAnalys(const char* text) {
+    return SegmentText(Default(), text);
+}
+
+int GetColSents(void) {
+    return SentenceCount(Default());
+}
+
+int GetSent(int sIndex, int* first) {
+    return Sentence(Default(), sIndex, first);
+}
+
+const char* GetSentText(int sIndex) {
+    return SentenceTextOf(Default(), sIndex);
+}
+
+const char* GetWord(int u) {
+    return WordOf(Default(), u);
+}
+
+int GetBig(int u) {
+    return Big(Default(), u);
+}
+
+int NormolWordByNom(int u, int flags) {
+    return AnalyseUnit(Default(), u, flags);
+}
+
 int NormolWord(const char* word) {
-    return Guarded(0, [&] { return AnalyseString(word); });
+    return AnalyseText(Default(), word);
 }
 
 const char* DivWord(const char* word) {
     return Guarded<const char*>(kEmpty, [&]() -> const char* {
-        LibraryState& s = State();
+        LexavarSession& s = Default();
         if (!s.engine)
             return nullptr;
-        AnalyseString(word);
-        const MorphVariant* m = Variant(0);
+        AnalyseString(s, word);
+        const MorphVariant* m = Variant(s, 0);
         CopyField(s.normalForm, m ? std::string_view(m->normalForm) : std::string_view());
         CopyField(s.stem, m ? m->Stem() : std::string_view());
         return s.stem;
@@ -514,15 +623,16 @@ const char* DivWord(const char* word) {
 
 int GetVecLen(void) {
     return Guarded(0, [] {
-        RefreshCopy();
-        return static_cast<int>(State().copy.size());
+        LexavarSession& s = Default();
+        RefreshCopy(s);
+        return static_cast<int>(s.copy.size());
     });
 }
 
 const LexavarMorphVariant* GetMorf(int v) {
     return Guarded<const LexavarMorphVariant*>(nullptr, [&]() -> const LexavarMorphVariant* {
-        RefreshCopy();
-        const LibraryState& s = State();
+        LexavarSession& s = Default();
+        RefreshCopy(s);
         if (v < 0 || static_cast<std::size_t>(v) >= s.copy.size())
             return nullptr;
         return &s.copy[v];
@@ -530,93 +640,203 @@ const LexavarMorphVariant* GetMorf(int v) {
 }
 
 int SetPrediction(int on) {
-    LibraryState& s = State();
-    const int previous = s.predict ? 1 : 0;
-    s.predict = on != 0;
-    return previous;
+    return Toggle(Default().predict, on);
 }
 
 int IsPredicted(int v) {
-    const MorphVariant* m = Variant(v);
-    return m ? (m->predicted ? 1 : 0) : -1;
+    return Predicted(Default(), v);
 }
 
 int SetDisambiguation(int on) {
-    LibraryState& s = State();
-    const int previous = s.disambiguate ? 1 : 0;
-    s.disambiguate = on != 0;
-    return previous;
+    return Toggle(Default().disambiguate, on);
 }
 
 int GetChosenCount(int u) {
-    return Guarded(-1, [&] { return ChosenCount(u); });
+    return Guarded(-1, [&] { return ChosenCount(Default(), u); });
 }
 
 int GetContextModel(void) {
-    return State().model.size();
+    const DefaultState& d = Defaults();
+    return d.engine ? d.engine->model.size() : 0;
 }
+
 const char* GetMainForm(int v) {
-    LibraryState& s = State();
-    const MorphVariant* m = Variant(v);
-    if (!m)
-        return kError;
-    CopyField(s.normalForm, m->normalForm);
-    CopyField(s.stem, m->Stem());
-    return s.normalForm;
+    return MainForm(Default(), v);
 }
 
 int GetID(int v) {
-    const MorphVariant* m = Variant(v);
+    const MorphVariant* m = Variant(Default(), v);
     return m ? m->entry : -1;
 }
 
 int GetType(int v) {
-    return Slot(v, 1);
+    return Slot(Default(), v, 1);
 }
 int GetRod(int v) {
-    return Slot(v, 2);
+    return Slot(Default(), v, 2);
 }
 int GetChislo(int v) {
-    return Slot(v, 3);
+    return Slot(Default(), v, 3);
 }
 int GetPadezh(int v) {
-    return Slot(v, 4);
+    return Slot(Default(), v, 4);
 }
 int GetOdush(int v) {
-    return Slot(v, 5);
+    return Slot(Default(), v, 5);
 }
 int GetPril(int v) {
-    return Slot(v, 6);
+    return Slot(Default(), v, 6);
 }
 int GetVrem(int v) {
-    return Slot(v, 7);
+    return Slot(Default(), v, 7);
 }
 int GetGlag(int v) {
-    return Slot(v, 8);
+    return Slot(Default(), v, 8);
 }
 int GetLico(int v) {
-    return Slot(v, 9);
+    return Slot(Default(), v, 9);
 }
 int GetDeist(int v) {
-    return Slot(v, 10);
+    return Slot(Default(), v, 10);
 }
 int GetVid(int v) {
-    return Slot(v, 11);
+    return Slot(Default(), v, 11);
 }
 int GetPereh(int v) {
-    return Slot(v, 12);
+    return Slot(Default(), v, 12);
 }
 int GetProch(int v) {
-    return Slot(v, 13);
+    return Slot(Default(), v, 13);
 }
 int GetProch2(int v) {
-    return Slot(v, 14);
+    return Slot(Default(), v, 14);
 }
 
 int GetByNom(int v, int slot) {
-    if (slot < 1 || slot > LEXAVAR_SLOTS)
-        return slot;
-    return Slot(v, slot);
+    return Attribute(Default(), v, slot);
+}
+
+// ---------------------------------------------------------------- handles
+
+LexavarEngine* lexavar_engine_open(const char* dictionaryPath, const char* paradigmPath,
+                                   const char* typesPath, char** errmsg) {
+    auto fail = [&](const std::string& message) -> LexavarEngine* {
+        if (errmsg) {
+            std::free(*errmsg);
+            *errmsg = static_cast<char*>(std::malloc(message.size() + 1));
+            if (*errmsg)
+                std::memcpy(*errmsg, message.c_str(), message.size() + 1);
+        }
+        return nullptr;
+    };
+    try {
+        std::string modelError;
+        auto engine = OpenEngine(dictionaryPath, paradigmPath, typesPath, modelError);
+        if (engine->dictionary->filesMissing() != 0)
+            return fail("cannot read the dictionary or paradigm file");
+        return engine.release();
+    } catch (...) {
+        return fail("out of memory");
+    }
+}
+
+void lexavar_engine_close(LexavarEngine* engine) {
+    delete engine;
+}
+
+int lexavar_engine_context_model(const LexavarEngine* engine) {
+    return engine ? engine->model.size() : 0;
+}
+
+void lexavar_free(void* pointer) {
+    std::free(pointer);
+}
+
+LexavarSession* lexavar_session_new(const LexavarEngine* engine) {
+    if (!engine)
+        return nullptr;
+    try {
+        auto session = std::make_unique<LexavarSession>();
+        Bind(*session, engine);
+        return session.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void lexavar_session_free(LexavarSession* session) {
+    delete session;
+}
+
+int lexavar_set_prediction(LexavarSession* s, int on) {
+    return s ? Toggle(s->predict, on) : 0;
+}
+
+int lexavar_set_disambiguation(LexavarSession* s, int on) {
+    return s ? Toggle(s->disambiguate, on) : 0;
+}
+
+int lexavar_segment(LexavarSession* s, const char* text) {
+    return s ? SegmentText(*s, text) : 0;
+}
+
+int lexavar_segment_file(LexavarSession* s, const char* path) {
+    return s ? SegmentFile(*s, path) : 0;
+}
+
+int lexavar_sentence_count(const LexavarSession* s) {
+    return s ? SentenceCount(*s) : 0;
+}
+
+int lexavar_sentence(LexavarSession* s, int sIndex, int* first) {
+    if (!s) {
+        if (first)
+            *first = 0;
+        return 0;
+    }
+    return Sentence(*s, sIndex, first);
+}
+
+const char* lexavar_sentence_text(LexavarSession* s, int sIndex) {
+    return s ? SentenceTextOf(*s, sIndex) : kEmpty;
+}
+
+const char* lexavar_word(LexavarSession* s, int u) {
+    return s ? WordOf(*s, u) : kEmpty;
+}
+
+int lexavar_big(LexavarSession* s, int u) {
+    return s ? Big(*s, u) : 0;
+}
+
+int lexavar_analyse_unit(LexavarSession* s, int u, int flags) {
+    return s ? AnalyseUnit(*s, u, flags) : 0;
+}
+
+int lexavar_analyse_word(LexavarSession* s, const char* word) {
+    return s ? AnalyseText(*s, word) : 0;
+}
+
+int lexavar_variant_count(const LexavarSession* s) {
+    return s ? VariantCount(*s) : 0;
+}
+
+const char* lexavar_main_form(LexavarSession* s, int v) {
+    return s ? MainForm(*s, v) : kError;
+}
+
+int lexavar_attribute(LexavarSession* s, int v, int slot) {
+    if (!s)
+        return slot < 1 || slot > LEXAVAR_SLOTS ? slot : 0;
+    return Attribute(*s, v, slot);
+}
+
+int lexavar_is_predicted(LexavarSession* s, int v) {
+    return s ? Predicted(*s, v) : -1;
+}
+
+int lexavar_chosen_count(LexavarSession* s, int u) {
+    return s ? Guarded(-1, [&] { return ChosenCount(*s, u); }) : -1;
 }
 
 }  // extern "C"

@@ -244,11 +244,11 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
     if (model_ && !model_->empty()) {
         for (std::uint32_t r = 0; r < f.readingCount; ++r) {
             FormReading& reading = readings_[f.firstReading + r];
+            reading.count = model_->Weight(FeatureKey(kCountFormReading, f.form, reading.hash));
+            reading.readingCount = model_->Weight(FeatureKey(kCountReading, reading.hash));
             float prior = 0.0f;
             WordFeatures(f, reading, [&](std::uint64_t key) { prior += model_->Weight(key); });
             reading.prior = prior;
-            reading.count = model_->Weight(FeatureKey(kCountFormReading, f.form, reading.hash));
-            reading.readingCount = model_->Weight(FeatureKey(kCountReading, reading.hash));
         }
     }
     forms_.push_back(f);

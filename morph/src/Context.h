@@ -6,7 +6,8 @@
 // A reading is one normal form with one type code; its variants differ only
 // in their attributes. The chooser scores every reading of an ambiguous word
 // as the sum of the weights of its features: features of the word itself
-// (its form, its endings, the reading's normal form and type) and features
+// (its form, its endings, the reading's normal form and type, how often the
+// corpus had the reading, in all and with this form) and features
 // of its context (the readings chosen for the words before it, the possible
 // types of the words after it, neighbouring forms and punctuation, capitals,
 // agreement in case, number and gender with the neighbours). The weights
@@ -40,6 +41,8 @@ enum ContextTemplate : std::uint64_t {
     kFeatSuffix2 = 5,           // last two letters, type
     kFeatSuffix3 = 6,           // last three letters, type
     kFeatMarks = 7,             // subclass and usage mark of the lexeme, type
+    kFeatReadingFreq = 8,       // how often the reading occurred (log bucket), type
+    kFeatFormFreq = 9,          // how often the form had the reading (log bucket), type
     kFeatPrev = 10,             // previous token's value, type
     kFeatPrevForm = 11,         // previous form, type
     kFeatNextForm = 12,         // next form, type
@@ -127,7 +130,13 @@ class FormTable {
     // Summarises a word's variants as a new form (not indexed by its text).
     int SummariseList(const std::vector<MorphVariant>& list, std::string_view text);
     const FormInfo& form(int k) const { return forms_[k]; }
+    int size() const { return static_cast<int>(forms_.size()); }
     const FormReading& reading(std::uint32_t r) const { return readings_[r]; }
+    // Sets the frequencies of a reading (training sets them from its corpus).
+    void SetCounts(std::uint32_t r, float count, float readingCount) {
+        readings_[r].count = count;
+        readings_[r].readingCount = readingCount;
+    }
     const VariantTag* tags(const FormReading& r) const { return tags_.data() + r.firstTag; }
     void Clear();
 
@@ -164,7 +173,17 @@ template <typename Add>
 void ContextFeatures(const FormTable& forms, const std::vector<ContextToken>& sentence,
                      std::size_t i, const FormReading& r, Add&& add);
 
-// Word-level features of a reading (those summed into its prior).
+// Log-2 bucket of a frequency: 0 for never, then 1, 2-3, 4-7, ...
+inline std::uint64_t FrequencyBucket(float count) {
+    std::uint64_t b = 0;
+    for (float c = count; c >= 1.0f && b < 20; c *= 0.5f)
+        ++b;
+    return b;
+}
+
+// Word-level features of a reading (those summed into its prior). Its
+// frequencies come from the model's counts, so that a reading the corpus
+// never had weighs less against one it often had.
 template <typename Add>
 void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
     const std::uint64_t t = static_cast<std::uint64_t>(r.type);
@@ -175,6 +194,8 @@ void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
     add(FeatureKey(kFeatSuffix2, f.suffix2, t));
     add(FeatureKey(kFeatSuffix3, f.suffix3, t));
     add(FeatureKey(kFeatMarks, r.marks, t));
+    add(FeatureKey(kFeatReadingFreq, FrequencyBucket(r.readingCount), t));
+    add(FeatureKey(kFeatFormFreq, FrequencyBucket(r.count), t));
 }
 
 // Whether two variants agree (case, number and gender; a finite verb with a

@@ -1,6 +1,7 @@
 #include "MorphEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 // Generations are unique across engines, so that a copy made from a released
 // engine is never taken for a copy of its successor.
 std::uint64_t NextGeneration() {
-    static std::uint64_t counter = 0;
+    static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 
@@ -132,6 +133,11 @@ int TypesTable::First(CodeKey key) const {
 TypesTable& ProcessTypes() {
     static TypesTable table;
     return table;
+}
+
+std::mutex& ProcessTypesMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 TypeEntry ParseTypeLine(std::string_view line) {
@@ -254,24 +260,28 @@ DictEntry ParseDictLine(std::string_view line) {
 
 // ---------------------------------------------------------------- engine
 
-MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
-                         const char* typesPath) {
-    generation_ = NextGeneration();
-    TypesTable& types = ProcessTypes();
-    if (types.empty())
-        LoadTypes(typesPath, types);
+Dictionary::Dictionary(const char* dictionaryPath, const char* paradigmPath,
+                       const char* typesPath) {
+    {
+        std::lock_guard<std::mutex> lock(ProcessTypesMutex());
+        TypesTable& types = ProcessTypes();
+        if (types.empty())
+            LoadTypes(typesPath, types);
+        types_ = types;
+    }
     if (LoadParadigms(paradigmPath))
         --filesMissing_;
     if (LoadDictionary(dictionaryPath))
         --filesMissing_;
+    SplitDegreeForms();
     BuildEndingIndex();
     BuildStemTrie();
     BuildGroupIndex();
-    attributeCache_.resize(16384);
+    ResolveOrdinalCodes();
     BuildPrediction();
 }
 
-bool MorphEngine::LoadParadigms(const char* path) {
+bool Dictionary::LoadParadigms(const char* path) {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines))
         return false;
@@ -281,7 +291,7 @@ bool MorphEngine::LoadParadigms(const char* path) {
     return true;
 }
 
-bool MorphEngine::LoadDictionary(const char* path) {
+bool Dictionary::LoadDictionary(const char* path) {
     std::vector<std::string> lines;
     if (!ReadLines(path, lines))
         return false;
@@ -291,7 +301,169 @@ bool MorphEngine::LoadDictionary(const char* path) {
     return true;
 }
 
-int MorphEngine::InsertEnding(std::string_view x, std::uint64_t hash) {
+// ---------------------------------------------------------------- degree forms
+//
+// A comparative with «по» (побольше) or a superlative with «наи» (наибольший)
+// is a word of its own, never a form of an entry whose normal form lacks the
+// prefix (data/README, "Prefixed forms"); superlatives are never forms of a
+// pronominal adjective either: «первейший» belongs to the ordinal «первый»,
+// not to «один». The dictionary keeps a few such forms among those of the
+// unprefixed lexeme, mostly where the lexeme has no common stem (хороший:
+// получше, наилучший; плохой: похуже, наихудший). Each entry with such
+// forms gets a copy of its paradigm in which they carry their own normal
+// form: per group (the prefix and the first three letters after it, ё read
+// as е), the item of the standard spelling, without ё, in the nominative or
+// no case, singular or no number, first in the source's order. A
+// pronominal adjective's degree forms also take the lemma code of their
+// ordinal (ResolveOrdinalCodes), and so its type. The entry keeps its line:
+// GetID still names the main.dic line the reading comes from.
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+const char kPo[] = "\xEF\xEE";       // по
+const char kNai[] = "\xED\xE0\xE8";  // наи
+
+}  // namespace
+
+void Dictionary::SplitDegreeForms() {
+    const TypesTable& types = ProcessTypes();
+    const std::size_t paradigmCount = paradigms_.size();
+    // The adjective form of every form code (3 comparative, 4 superlative)
+    // and the type of every lemma code, decoded once.
+    std::vector<signed char> degree(kNoCode, -1), type(kNoCode, -1);
+    auto slotOf = [&](std::vector<signed char>& cache, CodeKey key, int slot) {
+        if (key >= kNoCode)
+            return 0;
+        if (cache[key] < 0) {
+            short slots[kSlots];
+            DecodeAttributes(types, key, key, slots);
+            cache[key] =
+                static_cast<signed char>(slots[slot] >= 0 && slots[slot] < 100 ? slots[slot] : 0);
+        }
+        return static_cast<int>(cache[key]);
+    };
+    // Paradigms with degree forms; the others need no look at their entries.
+    std::vector<char> degrees(paradigmCount, 0);
+    for (std::size_t p = 0; p < paradigmCount; ++p)
+        for (const ParadigmItem& item : paradigms_[p].items) {
+            const int d = slotOf(degree, item.formKey, 5);
+            if (d == 3 || d == 4) {
+                degrees[p] = 1;
+                break;
+            }
+        }
+    for (DictEntry& entry : entries_) {
+        if (!entry.wellFormed || entry.paradigm < 0 ||
+            static_cast<std::size_t>(entry.paradigm) >= paradigmCount || !degrees[entry.paradigm])
+            continue;
+        const Paradigm& paradigm = paradigms_[entry.paradigm];
+        const bool ordinal = slotOf(type, entry.lemmaKey, 0) == 21;
+        // Whether stem + ending begins with the prefix, and the normal form.
+        auto begins = [&](std::string_view ending, std::string_view prefix) {
+            const std::size_t n = std::min(prefix.size(), entry.stem.size());
+            return entry.stem.compare(0, n, prefix.substr(0, n)) == 0 &&
+                   StartsWith(ending, prefix.substr(n));
+        };
+        // Per item: its group key ("" when it stays) and how well it fits as
+        // the group's normal form (lower is better).
+        struct Split {
+            std::string group;
+            std::uint64_t rank = 0;
+        };
+        std::vector<Split> splits;
+        bool any = false;
+        for (std::size_t j = 0; j < paradigm.items.size(); ++j) {
+            const ParadigmItem& item = paradigm.items[j];
+            const int d = slotOf(degree, item.formKey, 5);
+            if (d != 3 && d != 4)
+                continue;
+            const std::string_view prefix = d == 3 ? kPo : kNai;
+            const bool prefixed =
+                begins(item.ending, prefix) && !begins(paradigm.normalEnding, prefix);
+            if (!prefixed && !ordinal)
+                continue;
+            short slots[kSlots];
+            DecodeAttributes(types, item.formKey, entry.lemmaKey, slots);
+            splits.resize(paradigm.items.size());
+            Split& s = splits[j];
+            const std::string form = entry.stem + item.ending;
+            const std::size_t keep = (prefixed ? prefix.size() : 0) + 3;
+            s.group = form.substr(0, std::min(keep, form.size()));
+            for (char& ch : s.group)
+                if (ch == '\xB8')
+                    ch = '\xE5';
+            s.group += prefixed ? '+' : '-';
+            const bool nonStandard = slots[13] >= 6;
+            const bool yo = item.ending.find('\xB8') != std::string::npos;
+            const bool oblique = slots[3] > 1;
+            const bool plural = slots[2] > 1;
+            s.rank = (std::uint64_t{nonStandard} << 35) | (std::uint64_t{yo} << 34) |
+                     (std::uint64_t{oblique} << 33) | (std::uint64_t{plural} << 32) |
+                     static_cast<std::uint32_t>(item.formNumber);
+            any = true;
+        }
+        if (!any)
+            continue;
+        Paradigm copy = paradigm;
+        for (std::size_t j = 0; j < splits.size(); ++j) {
+            if (splits[j].group.empty())
+                continue;
+            std::size_t best = j;
+            for (std::size_t k = 0; k < splits.size(); ++k)
+                if (splits[k].group == splits[j].group && splits[k].rank < splits[best].rank)
+                    best = k;
+            copy.items[j].normalItem = static_cast<int>(best);
+            if (ordinal) {
+                ordinalStems_[paradigms_.size()] = entry.stem;
+                ordinalItems_.push_back(
+                    {static_cast<std::uint32_t>(paradigms_.size()), static_cast<std::uint32_t>(j)});
+            }
+        }
+        entry.paradigm = static_cast<int>(paradigms_.size());
+        paradigms_.push_back(std::move(copy));
+    }
+}
+
+// The lemma code of a pronominal adjective's degree forms: that of the
+// adjective whose normal form is the longest start of the form's own normal
+// form (without «наи») followed by «ый», «ий» or «ой»: первейший, первый.
+void Dictionary::ResolveOrdinalCodes() {
+    AnalysisState st;
+    for (const auto& [p, j] : ordinalItems_) {
+        ParadigmItem& item = paradigms_[p].items[j];
+        std::string base = ordinalStems_[p] + std::string(NormalEnding(paradigms_[p], j));
+        if (StartsWith(base, kNai))
+            base.erase(0, 3);
+        bool found = false;
+        for (std::size_t n = base.size() >= 2 ? base.size() - 2 : 0; n >= 3 && !found; --n) {
+            for (const char* ending : {"\xFB\xE9", "\xE8\xE9", "\xEE\xE9"}) {  // ый ий ой
+                const std::string candidate = base.substr(0, n) + ending;
+                const std::size_t before = st.variants.size();
+                AnalyseFolded(st, candidate, 0, 2, 0);
+                for (std::size_t k = before; k < st.variants.size() && !found; ++k) {
+                    const MorphVariant& v = st.variants[k];
+                    if (v.slots[0] == 5 && v.normalForm == candidate) {
+                        std::memcpy(item.lemmaCode, v.lemmaCode, 3);
+                        item.lemmaKey = MakeCodeKey(item.lemmaCode);
+                        found = true;
+                    }
+                }
+                st.variants.resize(before);
+                if (found)
+                    break;
+            }
+        }
+    }
+    ordinalItems_.clear();
+    ordinalItems_.shrink_to_fit();
+    ordinalStems_.clear();
+}
+
+int Dictionary::InsertEnding(std::string_view x, std::uint64_t hash) {
     const std::size_t mask = endingTable_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         EndingSlot& slot = endingTable_[s];
@@ -310,7 +482,7 @@ int MorphEngine::InsertEnding(std::string_view x, std::uint64_t hash) {
     }
 }
 
-int MorphEngine::EndingId(std::string_view x, std::uint64_t hash) const {
+int Dictionary::EndingId(std::string_view x, std::uint64_t hash) const {
     const std::size_t mask = endingTable_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         const EndingSlot& slot = endingTable_[s];
@@ -322,7 +494,7 @@ int MorphEngine::EndingId(std::string_view x, std::uint64_t hash) const {
     }
 }
 
-void MorphEngine::BuildEndingIndex() {
+void Dictionary::BuildEndingIndex() {
     // Sized for the distinct endings (far fewer than items), so that the
     // table stays in the cache.
     std::unordered_set<std::string_view> distinct;
@@ -372,7 +544,7 @@ void MorphEngine::BuildEndingIndex() {
         endingListBegin_[id + 1] += endingListBegin_[id];
 }
 
-int MorphEngine::FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const {
+int Dictionary::FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const {
     if (paradigm < 0 || static_cast<std::size_t>(paradigm) >= paradigms_.size())
         return -1;
     normalEnding = paradigms_[paradigm].normalEnding;
@@ -388,7 +560,7 @@ int MorphEngine::FindEnding(int paradigm, int endingId, std::string_view& normal
 
 // Breadth first over the entries sorted by stem: the children of a node are
 // made one after another, so they lie side by side in nodes_.
-void MorphEngine::BuildStemTrie() {
+void Dictionary::BuildStemTrie() {
     order_.clear();
     for (std::size_t e = 0; e < entries_.size(); ++e)
         if (entries_[e].wellFormed && entries_[e].stem.size() <= kMaxWord)
@@ -441,7 +613,7 @@ void MorphEngine::BuildStemTrie() {
     childByte_.shrink_to_fit();
 }
 
-void MorphEngine::BuildGroupIndex() {
+void Dictionary::BuildGroupIndex() {
     groupMatches_.clear();
     groupPositions_.clear();
     // Distinct ending ids of every paradigm.
@@ -476,7 +648,7 @@ void MorphEngine::BuildGroupIndex() {
     }
 }
 
-int MorphEngine::FindChild(std::uint32_t node, unsigned char byte) const {
+int Dictionary::FindChild(std::uint32_t node, unsigned char byte) const {
     if (node == 0)
         return rootChild_[byte] ? static_cast<int>(rootChild_[byte]) : -1;
     const StemNode& n = nodes_[node];
@@ -492,29 +664,40 @@ int MorphEngine::FindChild(std::uint32_t node, unsigned char byte) const {
     return p != last && *p == byte ? static_cast<int>(n.firstChild + (p - first)) : -1;
 }
 
-const short* MorphEngine::Attributes(CodeKey f, CodeKey l) {
+const short* Dictionary::Attributes(AnalysisState& st, CodeKey f, CodeKey l) const {
     const std::uint64_t key = (static_cast<std::uint64_t>(f) << 32) | l;
-    AttributeCacheLine& line = attributeCache_[(f * 31 + l * 131) & (attributeCache_.size() - 1)];
+    AnalysisState::AttributeCacheLine& line =
+        st.attributeCache[(f * 31 + l * 131) & (st.attributeCache.size() - 1)];
     if (line.key != key) {
-        DecodeAttributes(ProcessTypes(), f, l, line.slots);
+        DecodeAttributes(types_, f, l, line.slots);
         line.key = key;
     }
     return line.slots;
 }
 
-void MorphEngine::ClearVariants() {
-    variants_.clear();
-    generation_ = NextGeneration();
+MorphEngine::MorphEngine(const char* dictionaryPath, const char* paradigmPath,
+                         const char* typesPath)
+    : MorphEngine(std::make_shared<const Dictionary>(dictionaryPath, paradigmPath, typesPath)) {}
+
+MorphEngine::MorphEngine(std::shared_ptr<const Dictionary> dictionary)
+    : dictionary_(std::move(dictionary)) {
+    state_.generation = NextGeneration();
 }
 
-void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, bool predict) {
-    generation_ = NextGeneration();
-    const std::size_t before = variants_.size();
+void MorphEngine::ClearVariants() {
+    state_.variants.clear();
+    state_.generation = NextGeneration();
+}
+
+void Dictionary::AnalyseWord(AnalysisState& st, std::string_view w, int unitIndex, int unitType,
+                             bool predict) const {
+    st.generation = NextGeneration();
+    const std::size_t before = st.variants.size();
     if (w.size() > kMaxWord)
         return;
 
     if (unitType == 7 || unitType == 8) {
-        MorphVariant& v = variants_.emplace_back();
+        MorphVariant& v = st.variants.emplace_back();
         v.word.assign(w);
         v.unitType = unitType;
         v.number = 1;
@@ -522,7 +705,7 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, b
         v.entry = -1;
         v.normalForm.assign(w);
         v.variantCount = 0;
-        std::memcpy(v.slots, Attributes(0, 0), sizeof v.slots);
+        std::memcpy(v.slots, Attributes(st, 0, 0), sizeof v.slots);
         return;
     }
 
@@ -532,6 +715,8 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, b
         unsigned char ch = static_cast<unsigned char>(w[k]);
         if (ch >= 0xC0 && ch <= 0xDF)
             ch += 0x20;
+        else if (ch == 0xA8)
+            ch = 0xB8;  // Ё: the one capital outside the block
         if (ch >= 'a' && ch <= 'z')
             return;
         folded[k] = static_cast<char>(ch);
@@ -541,23 +726,24 @@ void MorphEngine::AnalyseWord(std::string_view w, int unitIndex, int unitType, b
     if (nodes_.empty())
         return;
 
-    int added = AnalyseFolded(word, unitIndex, unitType, 0);
+    int added = AnalyseFolded(st, word, unitIndex, unitType, 0);
     if (added == 0 && predict && len > 0) {
         const unsigned char first = static_cast<unsigned char>(w[0]);
-        original_ = w;
-        added = Predict(word, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
+        st.original = w;
+        added = Predict(st, word, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
                         unitType, 0, 0);
     }
-    for (std::size_t k = before; k < variants_.size(); ++k)
-        variants_[k].variantCount = added;
+    for (std::size_t k = before; k < st.variants.size(); ++k)
+        st.variants[k].variantCount = added;
 }
 
-int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitType, int added) {
+int Dictionary::AnalyseFolded(AnalysisState& st, std::string_view word, int unitIndex, int unitType,
+                              int added) const {
     const int start = added;
     const std::size_t len = word.size();
-    cursor_ = 0;
+    st.cursor = 0;
     for (std::size_t p = 0;; ++p) {
-        const StemNode& node = nodes_[cursor_];
+        const StemNode& node = nodes_[st.cursor];
         const std::size_t rest = len - p;
         if (node.exactCount && rest <= longestEnding_) {
             const std::string_view x = word.substr(p);
@@ -572,26 +758,36 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
                         return;
                     const auto& items = paradigms_[entry.paradigm].items;
                     for (std::size_t j = m; j < items.size() && items[j].ending == x; ++j) {
-                        MorphVariant& v = variants_.emplace_back();
+                        const ParadigmItem& item = items[j];
+                        std::string_view ownEnding = normalEnding;
+                        if (item.normalItem >= 0) {
+                            ownEnding = NormalEnding(paradigms_[entry.paradigm], j);
+                            if (p + ownEnding.size() > kMaxWord)
+                                continue;
+                        }
+                        const bool ownCode = item.lemmaKey != kNoCode;
+                        MorphVariant& v = st.variants.emplace_back();
                         v.word.assign(word);
                         v.unitType = unitType;
                         v.number = added;
                         v.unitIndex = unitIndex;
                         v.entry = static_cast<int>(e);
-                        std::memcpy(v.formCode, items[j].formCode, 3);
-                        std::memcpy(v.lemmaCode, entry.lemmaCode, 3);
+                        std::memcpy(v.formCode, item.formCode, 3);
+                        std::memcpy(v.lemmaCode, ownCode ? item.lemmaCode : entry.lemmaCode, 3);
                         v.normalForm.assign(word.substr(0, p));
-                        v.normalForm.append(normalEnding);
+                        v.normalForm.append(ownEnding);
                         v.stem = entry.stem;
-                        std::memcpy(v.slots, Attributes(items[j].formKey, entry.lemmaKey),
-                                    sizeof v.slots);
+                        std::memcpy(
+                            v.slots,
+                            Attributes(st, item.formKey, ownCode ? item.lemmaKey : entry.lemmaKey),
+                            sizeof v.slots);
                         ++added;
                     }
                 };
                 if (node.exactCount >= kBigGroup) {
                     // Large groups (short stems of many lines): the entries
                     // whose paradigm has the ending are listed in advance.
-                    const auto it = groupMatches_.find(GroupKey(cursor_, endingId));
+                    const auto it = groupMatches_.find(GroupKey(st.cursor, endingId));
                     if (it != groupMatches_.end())
                         for (std::uint32_t q = it->second.first; q < it->second.second; ++q)
                             emit(groupPositions_[q]);
@@ -606,15 +802,20 @@ int MorphEngine::AnalyseFolded(std::string_view word, int unitIndex, int unitTyp
         }
         if (p == len)
             break;
-        const int child = FindChild(cursor_, static_cast<unsigned char>(word[p]));
+        const int child = FindChild(st.cursor, static_cast<unsigned char>(word[p]));
         if (child < 0)
             break;
-        cursor_ = static_cast<std::uint32_t>(child);
+        st.cursor = static_cast<std::uint32_t>(child);
     }
     return added - start;
 }
 
 std::size_t MorphEngine::MemoryBytes() const {
+    return dictionary_->MemoryBytes() + sizeof *this +
+           state_.attributeCache.capacity() * sizeof(AnalysisState::AttributeCacheLine);
+}
+
+std::size_t Dictionary::MemoryBytes() const {
     std::size_t bytes = sizeof *this;
     bytes += entries_.capacity() * sizeof(DictEntry);
     for (const DictEntry& e : entries_)
@@ -634,7 +835,6 @@ std::size_t MorphEngine::MemoryBytes() const {
     bytes += endingLists_.capacity() * sizeof(ParadigmFirst);
     bytes += paradigmBits_.capacity() * sizeof(std::uint64_t);
     bytes += groupPositions_.capacity() * sizeof(std::uint32_t) + groupMatches_.size() * 32;
-    bytes += attributeCache_.capacity() * sizeof(AttributeCacheLine);
     bytes += groups_.capacity() * sizeof(PredictionGroup);
     bytes +=
         (paradigmGroupBegin_.capacity() + groupsByParadigm_.capacity()) * sizeof(std::uint32_t);

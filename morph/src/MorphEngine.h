@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,8 +61,8 @@ struct TypeEntry {
     CodeKey key = kNoCode;     // kNoCode for a malformed line
 };
 
-// The process-wide types table, filled once by the first Start that finds it
-// empty.
+// A types table. The process-wide one is filled once by the first Start that
+// finds it empty; every dictionary copies it when it is made.
 class TypesTable {
   public:
     void Clear();
@@ -81,12 +82,20 @@ class TypesTable {
 };
 
 TypesTable& ProcessTypes();
+// Serialises the filling and copying of the process-wide table.
+std::mutex& ProcessTypesMutex();
 
 struct ParadigmItem {
     int formNumber = 0;
     std::string ending;
     char formCode[3] = {};
     CodeKey formKey = 0;
+    // A degree form that is a word of its own (see SplitDegreeForms): the
+    // item whose ending makes its normal form (-1: the paradigm's normal
+    // form), and the lemma code that replaces the entry's (kNoCode: none).
+    int normalItem = -1;
+    CodeKey lemmaKey = kNoCode;
+    char lemmaCode[3] = {};
 };
 
 struct Paradigm {
@@ -168,29 +177,58 @@ int ParseNumber(std::string_view token);
 // Fills the process-wide table; false when the file cannot be read.
 bool LoadTypes(const char* path, TypesTable& types);
 
-class MorphEngine : public TextProcessor {
+// A candidate reading of the ending rule of prediction (Prediction.cpp).
+struct PredictionCandidate {
+    std::uint32_t group;
+    int endingLength;
+    int endingId;
+    std::uint32_t count;
+    std::uint32_t entry;
+};
+
+// What one analysis changes: the variant list and the caches of the walk.
+// Each analyser has its own, so that any number of them share one
+// dictionary.
+struct AnalysisState {
+    struct AttributeCacheLine {
+        std::uint64_t key = ~0ull;
+        short slots[kSlots] = {};
+    };
+    AnalysisState() : attributeCache(16384) {}
+
+    std::vector<MorphVariant> variants;
+    std::uint64_t generation = 0;
+    std::uint32_t cursor = 0;  // the stem-trie node the current analysis is at
+    std::vector<AttributeCacheLine> attributeCache;
+    std::vector<PredictionCandidate> candidates;  // scratch of PredictByEnding
+    std::string_view original;                    // the word being predicted, as written
+};
+
+// The dictionary: the tables read from the three files and everything built
+// from them. Immutable once constructed: its analysis functions are const
+// and write only to the AnalysisState they are given, so threads may share
+// one dictionary, each with its own state.
+class Dictionary {
   public:
-    // Reads the types table (when still empty), the paradigms and the
+    // Reads the types table (into the process-wide one when that is still
+    // empty; the dictionary keeps its own copy), the paradigms and the
     // dictionary. Never fails: missing files leave their tables empty.
-    MorphEngine(const char* dictionaryPath, const char* paradigmPath, const char* typesPath);
+    Dictionary(const char* dictionaryPath, const char* paradigmPath, const char* typesPath);
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
 
     // 0 when both main.dic and end.mdl could be read.
     int filesMissing() const { return filesMissing_; }
 
-    // Appends the word's variants to the variant list (see the header). With
+    // Appends the word's variants to st's variant list (see the header). With
     // predict set, a word of Cyrillic letters (and inner hyphens) that gets
     // no dictionary variant gets predicted ones instead (see Prediction.cpp).
-    void AnalyseWord(std::string_view word, int unitIndex, int unitType, bool predict = false);
+    void AnalyseWord(AnalysisState& st, std::string_view word, int unitIndex, int unitType,
+                     bool predict = false) const;
     // First item of the paradigm whose ending is x, or -1; the normal-form
     // ending of the paradigm in normalEnding.
     // x is given by its id in the ending index (-1 when no paradigm has it).
     int FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const;
-
-    std::vector<MorphVariant>& variants() { return variants_; }
-    const std::vector<MorphVariant>& variants() const { return variants_; }
-    void ClearVariants();
-    // Changes whenever the variant list changes; unique across engines.
-    std::uint64_t generation() const { return generation_; }
 
     int entryCount() const { return static_cast<int>(entries_.size()); }
     int paradigmCount() const { return static_cast<int>(paradigms_.size()); }
@@ -198,9 +236,11 @@ class MorphEngine : public TextProcessor {
     std::size_t MemoryBytes() const;
 
   private:
+    using Candidate = PredictionCandidate;
     // The dictionary walk over a case-folded word; returns the number of
     // variants appended (their variantCount is left for the caller).
-    int AnalyseFolded(std::string_view word, int unitIndex, int unitType, int added);
+    int AnalyseFolded(AnalysisState& st, std::string_view word, int unitIndex, int unitType,
+                      int added) const;
 
     // Prediction (Prediction.cpp). Candidate readings of a word come from
     // groups of dictionary entries: entries with one paradigm and one lemma
@@ -222,33 +262,42 @@ class MorphEngine : public TextProcessor {
         std::vector<std::uint32_t> counts;
         std::vector<std::uint32_t> entries;  // first entry of the group with the tail
     };
-    struct Candidate {
-        std::uint32_t group;
-        int endingLength;
-        int endingId;
-        std::uint32_t count;
-        std::uint32_t entry;
-    };
     void BuildPrediction();
-    int Predict(std::string_view word, bool capital, int unitIndex, int unitType, int added,
-                int depth);
-    int PredictByPrefix(std::string_view word, bool capital, int unitIndex, int unitType,
-                        int added);
-    int PredictHyphenated(std::string_view word, std::string_view original, int unitIndex,
-                          int unitType, int added, int depth);
-    int PredictByEnding(std::string_view word, bool capital, int unitIndex, int unitType,
-                        int added);
+    int Predict(AnalysisState& st, std::string_view word, bool capital, int unitIndex, int unitType,
+                int added, int depth) const;
+    int PredictByPrefix(AnalysisState& st, std::string_view word, bool capital, int unitIndex,
+                        int unitType, int added, int chain = 0) const;
+    int PredictHyphenated(AnalysisState& st, std::string_view word, std::string_view original,
+                          int unitIndex, int unitType, int added, int depth) const;
+    int PredictByEnding(AnalysisState& st, std::string_view word, bool capital, int unitIndex,
+                        int unitType, int added) const;
     bool FindCandidates(std::string_view word, bool capital, std::vector<Candidate>& out) const;
-    bool Predictable(std::string_view word, bool capital, int depth);
+    bool Predictable(AnalysisState& st, std::string_view word, bool capital, int depth) const;
+    // The normal-form ending of item j of paradigm p for the predicted word:
+    // a superlative of a word with «наи» is its own lemma (наикрутейшего,
+    // наикрутейший); otherwise normalEnding.
+    std::string_view SuperlativeEnding(AnalysisState& st, std::string_view word, std::uint32_t p,
+                                       std::size_t j, std::string_view normalEnding) const;
+    std::vector<int> superlativeItem_;  // per paradigm, -1 when it has none
+    int adverbEntry_ = -1;              // model of adverbs in «по-», -1: none
+    std::size_t adverbItem_ = 0;
     std::vector<PredictionGroup> groups_;
     std::vector<std::uint32_t> paradigmGroupBegin_;  // per paradigm, into groupsByParadigm_
     std::vector<std::uint32_t> groupsByParadigm_;
     TailTable tails_[kTail];
-    std::vector<Candidate> candidates_;  // scratch of PredictByEnding
-    std::string_view original_;          // the word being predicted, as written
 
     bool LoadParadigms(const char* path);
     bool LoadDictionary(const char* path);
+    // Degree forms left among the forms of another lexeme (see the .cpp).
+    void SplitDegreeForms();
+    void ResolveOrdinalCodes();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ordinalItems_;  // (paradigm, item)
+    std::unordered_map<std::uint32_t, std::string> ordinalStems_;        // per paradigm copy
+    // The normal-form ending of item j of paradigm p.
+    std::string_view NormalEnding(const Paradigm& p, std::size_t j) const {
+        const int n = p.items[j].normalItem;
+        return n < 0 ? std::string_view(p.normalEnding) : std::string_view(p.items[n].ending);
+    }
     void BuildStemTrie();
     void BuildEndingIndex();
     void BuildGroupIndex();
@@ -257,7 +306,8 @@ class MorphEngine : public TextProcessor {
     }
     static constexpr std::uint32_t kBigGroup = 8;
     int FindChild(std::uint32_t node, unsigned char byte) const;
-    const short* Attributes(CodeKey formKey, CodeKey lemmaKey);
+    // Attribute slots of a form code and a lemma code, through st's cache.
+    const short* Attributes(AnalysisState& st, CodeKey formKey, CodeKey lemmaKey) const;
 
     // Distinct endings of all paradigms, each with an id: an open-addressing
     // table from the ending to its id; per id, a bitmap of the paradigms that
@@ -278,13 +328,7 @@ class MorphEngine : public TextProcessor {
         return (paradigmBits_[endingId * bitWords_ + paradigm / 64] >> (paradigm % 64)) & 1;
     }
 
-    struct AttributeCacheLine {
-        std::uint64_t key = ~0ull;
-        short slots[kSlots] = {};
-    };
-
-    std::vector<MorphVariant> variants_;
-    std::uint64_t generation_ = 0;
+    TypesTable types_;
     std::vector<DictEntry> entries_;
     std::vector<Paradigm> paradigms_;
     std::vector<std::uint32_t> order_;  // well-formed entries sorted by stem, then line
@@ -295,7 +339,6 @@ class MorphEngine : public TextProcessor {
     std::vector<StemNode> nodes_;  // nodes_[0] is the root
     std::vector<unsigned char> childByte_;
     std::uint32_t rootChild_[256] = {};  // 0: no child
-    std::uint32_t cursor_ = 0;           // the node the current analysis is at
     std::string endingPool_;
     std::vector<EndingSlot> endingTable_;
     std::vector<std::uint32_t> endingListBegin_;  // per id, into endingLists_; one more at the end
@@ -307,8 +350,39 @@ class MorphEngine : public TextProcessor {
     std::vector<std::uint32_t> groupPositions_;
     std::size_t bitWords_ = 0;
     std::size_t longestEnding_ = 0;
-    std::vector<AttributeCacheLine> attributeCache_;
     int filesMissing_ = 2;
+};
+
+// An analyser: a dictionary, shared, and a variant list of its own.
+class MorphEngine : public TextProcessor {
+  public:
+    // Builds a dictionary of its own from the three files.
+    MorphEngine(const char* dictionaryPath, const char* paradigmPath, const char* typesPath);
+    explicit MorphEngine(std::shared_ptr<const Dictionary> dictionary);
+
+    int filesMissing() const { return dictionary_->filesMissing(); }
+    void AnalyseWord(std::string_view word, int unitIndex, int unitType, bool predict = false) {
+        dictionary_->AnalyseWord(state_, word, unitIndex, unitType, predict);
+    }
+    int FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const {
+        return dictionary_->FindEnding(paradigm, endingId, normalEnding);
+    }
+
+    std::vector<MorphVariant>& variants() { return state_.variants; }
+    const std::vector<MorphVariant>& variants() const { return state_.variants; }
+    void ClearVariants();
+    // Changes whenever the variant list changes; unique across engines.
+    std::uint64_t generation() const { return state_.generation; }
+
+    const std::shared_ptr<const Dictionary>& dictionary() const { return dictionary_; }
+    int entryCount() const { return dictionary_->entryCount(); }
+    int paradigmCount() const { return dictionary_->paradigmCount(); }
+    int nodeCount() const { return dictionary_->nodeCount(); }
+    std::size_t MemoryBytes() const;
+
+  private:
+    std::shared_ptr<const Dictionary> dictionary_;
+    AnalysisState state_;
 };
 
 }  // namespace lexavar

@@ -99,12 +99,114 @@ TEST_F(Dictionary, WordsGiveTheirNormalFormWithTheTypeCode) {
         {"ёлки", "ёлка", 1},
         {"елки", "елка", 1},
         {"бытиё", "бытие", 1},
+        // A capital Ё folds like every other capital.
+        {"Ёж", "еж", 1},
+        {"ЁЖ", "еж", 1},
+        {"Ёлка", "ёлка", 1},
+        {"КОТЁНОК", "котенок", 1},
+        {"БЫТИЁ", "бытие", 1},
+        // Comparatives with «по», superlatives with «наи» and an ordinal's
+        // superlatives are words of their own, also where the source lexeme
+        // has no common stem.
+        {"побольше", "побольше", 5},
+        {"получше", "получше", 5},
+        {"похуже", "похуже", 5},
+        {"повёртче", "повертче", 5},
+        {"наилучшего", "наилучший", 5},
+        {"наихудшей", "наихудший", 5},
+        {"наипервейший", "наипервейший", 5},
+        {"первейшего", "первейший", 5},
+        {"лучше", "хороший", 5},  // without the prefix it stays a form of its lexeme
     };
     for (const Case& c : cases) {
         const auto got = readings(c.word);
         EXPECT_TRUE(got.count({cp(c.normal), c.type}))
             << c.word << " -> " << c.normal << " " << c.type;
     }
+}
+
+// data/README: a form with the prefix «по» (a comparative) or «наи» (a
+// superlative) is never a form of an entry whose normal form lacks the
+// prefix. Every such form the files spell out is analysed and its degree
+// readings checked.
+TEST_F(Dictionary, PrefixedDegreeFormsNeverHaveAnUnprefixedNormalForm) {
+    const std::string po = cp("по"), nai = cp("наи");
+    const auto mdl = lines("end.mdl");
+    std::vector<std::vector<std::string>> endings(mdl.size());
+    for (std::size_t p = 0; p < mdl.size(); ++p) {
+        // Triples "ending code number", each token followed by a blank; an
+        // empty ending is written as nothing.
+        std::size_t start = 0, token = 0;
+        for (std::size_t i = 0; i < mdl[p].size(); ++i)
+            if (mdl[p][i] == ' ') {
+                if (token++ % 3 == 0)
+                    endings[p].push_back(mdl[p].substr(start, i - start));
+                start = i + 1;
+            }
+    }
+    std::set<std::string> forms;
+    for (const std::string& l : lines("main.dic")) {
+        const std::size_t a = l.find(' '), b = l.find(' ', a + 1);
+        const std::string stem = l.substr(0, a);
+        if (!stem.empty() && stem.rfind(po, 0) != 0 && stem.rfind(nai, 0) != 0 && stem != cp("п") &&
+            stem != cp("н") && stem != cp("на"))
+            continue;
+        const std::size_t p = std::stoul(l.substr(a + 1, b - a - 1));
+        for (const std::string& e : endings[p]) {
+            const std::string form = stem + e;
+            if (form.rfind(po, 0) == 0 || form.rfind(nai, 0) == 0)
+                forms.insert(form);
+        }
+    }
+    ASSERT_GT(forms.size(), 10000u);
+    std::vector<std::string> wrong;
+    for (const std::string& form : forms) {
+        const int n = NormolWord(form.c_str());
+        for (int v = 0; v < n; ++v) {
+            const std::string normal = GetMainForm(v);
+            const std::string& prefix = GetPril(v) == 3 ? po : nai;
+            if ((GetPril(v) == 3 || GetPril(v) == 4) && form.rfind(prefix, 0) == 0 &&
+                normal.rfind(prefix, 0) != 0)
+                wrong.push_back(lexavar::test::Utf(form) + " -> " + lexavar::test::Utf(normal));
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " forms, the first: " << wrong.front();
+}
+
+// Prediction makes words that exist: a particle after a hyphen stays on the
+// normalised word, «по-» with an adjective's dative is an adverb, parts that
+// inflect alike both take their normal form, a common noun comes before a
+// name, and prefixes stack before a superlative with «наи».
+TEST_F(Dictionary, PredictedHyphenatedAndPrefixedWords) {
+    struct Case {
+        const char* word;
+        const char* first;  // the first reading's normal form
+        int type;           // and type
+        const char* never;  // a normal form no reading may have
+    };
+    const Case cases[] = {
+        {"ей-то", "она-то", 20, "ей-тот"},
+        {"по-западному", "по-западному", 8, "по-западный"},
+        {"по-японски", "по-японски", 8, ""},
+        {"лесам-колдунам", "лес-колдун", 1, ""},
+        {"бегает-прыгает", "бегать-прыгать", 7, "бегает-прыгать"},
+        {"человек-гора", "человек-гора", 1, ""},
+        {"человека-паука", "человек-паук", 1, ""},
+        {"интернет-магазина", "интернет-магазин", 1, ""},
+        {"квазипсевдонаистарейшего", "квазипсевдонаистарейший", 5, "квазипсевдонаистарый"},
+        {"наикрутейшего", "наикрутейший", 5, "наикрутый"},
+    };
+    const int previous = SetPrediction(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const int n = NormolWord(cp(c.word).c_str());
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(lexavar::test::Utf(GetMainForm(0)), c.first);
+        EXPECT_EQ(GetType(0), c.type);
+        for (int v = 0; v < n; ++v)
+            EXPECT_NE(lexavar::test::Utf(GetMainForm(v)), c.never);
+    }
+    SetPrediction(previous);
 }
 
 TEST_F(Dictionary, HomonymsGiveEveryLemma) {

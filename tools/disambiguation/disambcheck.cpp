@@ -16,7 +16,11 @@
 //             speech (data/README, "Type codes and UD parts of speech").
 // Lemmas are compared in lower case with ё read as е. A token that no unit
 // covers exactly (the segmenter cut it otherwise) counts as wrong on all
-// three. It then breaks the lemma errors with disambiguation on down:
+// three, except where one unit covers exactly a run of tokens (a hyphenated
+// word that the treebank splits: я - то, повести - сказке): each word token of
+// the run is then measured against the unit, with the run's lemmas joined by
+// hyphens as its lemma (я-то, повесть-сказка) and the part of speech of the
+// run's first word. It then breaks the lemma errors with disambiguation on down:
 // tokens without any variant, tokens whose gold lemma is not among the
 // readings, and wrong choices (another type, or the same type and another
 // normal form); --show N lists the N most frequent confusions of each file.
@@ -37,7 +41,7 @@ using namespace lexavar;
 namespace {
 
 struct Figures {
-    long tokens = 0, unaligned = 0, covered = 0, lemma = 0, pos = 0;
+    long tokens = 0, unaligned = 0, runs = 0, covered = 0, lemma = 0, pos = 0;
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
     std::map<std::string, long> posConfusions;  // gold part of speech -> type code
@@ -90,6 +94,7 @@ double Percent(long a, long b) {
 struct Aligned {
     int unit;  // -1: no unit covers the token exactly
     std::string gold, pos, formUtf8, goldUtf8, form;
+    bool run = false;  // one of a run of tokens that the unit covers
 };
 
 void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& sentences,
@@ -100,8 +105,10 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             ++f.tokens;
             if (a.unit < 0) {
                 ++f.unaligned;
+                ++f.confusions["unaligned  " + a.formUtf8 + " (" + a.pos + ")"];
                 continue;
             }
+            f.runs += a.run;
             const int n = NormolWordByNom(a.unit, 1);
             bool covered = false;
             for (int v = 0; v < n && !covered; ++v)
@@ -125,6 +132,7 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             }
             if (n == 0) {
                 ++f.noVariants;
+                ++f.confusions["no variant  " + a.formUtf8 + " (" + a.pos + ")"];
                 continue;
             }
             if (!covered) {
@@ -194,11 +202,19 @@ int main(int argc, char** argv) {
             const int count = GrafAnalys(text.c_str());
             // Unit offsets: units cover the text one after another.
             std::map<std::pair<std::size_t, std::size_t>, int> units;
+            std::map<std::size_t, std::pair<std::size_t, int>> unitAt;  // start: end, unit
             std::size_t offset = 0;
             for (int u = 0; u < count; ++u) {
                 const std::size_t len = std::string(GetWord(u)).size();
                 units[{offset, offset + len}] = u;
+                unitAt[offset] = {offset + len, u};
                 offset += len;
+            }
+            // Tokens by their start and end, for runs of tokens one unit covers.
+            std::map<std::size_t, std::size_t> tokenAt, tokenEnd;
+            for (std::size_t k = 0; k < spans.size(); ++k) {
+                tokenAt.emplace(spans[k].first, k);
+                tokenEnd[spans[k].second] = k;
             }
             std::vector<Aligned> aligned;
             for (std::size_t k = 0; k < sentence.size(); ++k) {
@@ -211,8 +227,55 @@ int main(int argc, char** argv) {
                 std::string gold;
                 conllu::ToCp1251(t.lemma, gold);
                 const auto it = units.find(spans[k]);
-                aligned.push_back({it == units.end() ? -1 : it->second, conllu::Folded(gold), t.pos,
-                                   t.form, t.lemma, conllu::Folded(cp)});
+                if (it != units.end()) {
+                    aligned.push_back({it->second, conllu::Folded(gold), t.pos, t.form, t.lemma,
+                                       conllu::Folded(cp)});
+                    continue;
+                }
+                // A hyphenated word that the treebank splits (я - то, повести - сказке)
+                // and the segmenter keeps whole: when one unit covers exactly a run of
+                // tokens, each word token of the run is compared with the unit as the
+                // run's lemmas joined by hyphens, and its part of speech is the run's
+                // first word's.
+                auto u = unitAt.upper_bound(spans[k].first);
+                int unit = -1;
+                std::size_t first = 0, last = 0;
+                if (u != unitAt.begin()) {
+                    --u;
+                    const std::size_t from = u->first, to = u->second.first;
+                    const auto a = tokenAt.find(from);
+                    const auto b = tokenEnd.find(to);
+                    if (to >= spans[k].second && a != tokenAt.end() && b != tokenEnd.end() &&
+                        b->second > a->second) {
+                        unit = u->second.second;
+                        first = a->second;
+                        last = b->second;
+                    }
+                }
+                if (unit < 0) {
+                    aligned.push_back(
+                        {-1, conllu::Folded(gold), t.pos, t.form, t.lemma, conllu::Folded(cp)});
+                    continue;
+                }
+                std::string joined, joinedUtf8, form, formUtf8, pos, part;
+                for (std::size_t q = first; q <= last; ++q) {
+                    const conllu::Token& p = sentence[q];
+                    formUtf8 += p.form;
+                    if (p.form == "-" || p.pos == "PUNCT")
+                        continue;
+                    conllu::ToCp1251(p.lemma, part);
+                    if (!joined.empty()) {
+                        joined += '-';
+                        joinedUtf8 += '-';
+                    }
+                    joined += part;
+                    joinedUtf8 += p.lemma;
+                    if (pos.empty())
+                        pos = p.pos;
+                }
+                conllu::ToCp1251(formUtf8, form);
+                aligned.push_back({unit, conllu::Folded(joined), pos, formUtf8, joinedUtf8,
+                                   conllu::Folded(form), true});
             }
             sentences.push_back({text, std::move(aligned)});
         }
@@ -223,8 +286,10 @@ int main(int argc, char** argv) {
         SetDisambiguation(1);
         Measure(sentences, on);
         SetDisambiguation(0);
-        std::printf("%s: %ld tokens, %ld not aligned with a unit\n", name.c_str(), on.tokens,
-                    on.unaligned);
+        std::printf(
+            "%s: %ld tokens, %ld not aligned with a unit, %ld in runs of tokens a unit "
+            "covers\n",
+            name.c_str(), on.tokens, on.unaligned, on.runs);
         std::printf("  %-28s %8s %8s %8s\n", "", "coverage", "lemma", "POS");
         for (const auto& [label, f] :
              {std::pair<const char*, const Figures&>{"disambiguation off", off},

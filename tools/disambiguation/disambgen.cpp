@@ -19,7 +19,9 @@
 // in a fixed order, to choose each ambiguous word's gold reading greedily
 // from left to right with the features of morph/src/Context.h. The file
 // also holds how often each form had each reading (forms with more than
-// one reading) and each reading, for ordering without context.
+// one reading) and each reading, for ordering without context; these
+// frequencies are also features of a reading, and each token is left out of
+// them while its own choice is learnt.
 //
 // The result depends only on the corpus and the dictionary: the sentence
 // order of each pass comes from a fixed seed, and the weights are written
@@ -245,6 +247,19 @@ int main(int argc, char** argv) {
                  "%zu sentences, %ld words, %ld with a gold reading, %ld of them ambiguous\n",
                  examples.size(), words, golden, ambiguous);
 
+    // The readings' frequencies, as the model file gives them to Lexavar.
+    for (int k = 0; k < forms.size(); ++k) {
+        const FormInfo& f = forms.form(k);
+        for (std::uint32_t r = 0; r < f.readingCount; ++r) {
+            const std::uint32_t id = f.firstReading + r;
+            const std::uint64_t h = forms.reading(id).hash;
+            const auto a = counts.find(FeatureKey(kCountFormReading, f.form, h));
+            const auto b = counts.find(FeatureKey(kCountReading, h));
+            forms.SetCounts(id, f.readingCount > 1 && a != counts.end() ? a->second : 0.0f,
+                            b != counts.end() ? b->second : 0.0f);
+        }
+    }
+
     Perceptron model;
     std::vector<std::size_t> order(examples.size());
     for (std::size_t k = 0; k < order.size(); ++k)
@@ -277,7 +292,13 @@ int main(int argc, char** argv) {
                 for (std::uint32_t r = 0; r < f.readingCount; ++r) {
                     const FormReading& reading = forms.reading(f.firstReading + r);
                     auto add = [&](std::uint64_t key) { keys.push_back(key); };
-                    WordFeatures(f, reading, add);
+                    // Leave the token out of the frequencies it is learnt with.
+                    FormReading own = reading;
+                    if (static_cast<int>(r) == ex.gold[i]) {
+                        own.count = std::max(0.0f, own.count - 1.0f);
+                        own.readingCount = std::max(0.0f, own.readingCount - 1.0f);
+                    }
+                    WordFeatures(f, own, add);
                     ContextFeatures(forms, ex.tokens, i, reading, add);
                     keyStart.push_back(keys.size());
                     float score = 0.0f;
