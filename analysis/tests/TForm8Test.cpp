@@ -100,16 +100,16 @@ class TForm8Test : public QObject {
             QVERIFY(!form.parameters().predict);
         }
         TForm8 form(nullptr, settings);
-        QVERIFY(form.CheckBox8->isChecked());
+        QVERIFY(box(form, 8)->isChecked());
         form.setDisambiguationProblem(QStringLiteral("нет модели"));
-        QVERIFY(!form.CheckBox8->isEnabled());
-        QVERIFY(!form.CheckBox8->isChecked());
+        QVERIFY(!box(form, 8)->isEnabled());
+        QVERIFY(!box(form, 8)->isChecked());
         QVERIFY(!form.parameters().disambiguate);
-        QVERIFY(form.CheckBox8->toolTip().contains(QStringLiteral("нет модели")));
+        QVERIFY(box(form, 8)->toolTip().contains(QStringLiteral("нет модели")));
         form.setDisambiguationProblem(QString());
-        QVERIFY(form.CheckBox8->isEnabled());
+        QVERIFY(box(form, 8)->isEnabled());
         QVERIFY(form.parameters().disambiguate);
-        QVERIFY(!form.CheckBox8->toolTip().contains(QStringLiteral("нет модели")));
+        QVERIFY(!box(form, 8)->toolTip().contains(QStringLiteral("нет модели")));
     }
 
     void closingOnlyHidesAndKeepsTheStates() {
