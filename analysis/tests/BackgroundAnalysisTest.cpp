@@ -187,7 +187,7 @@ class BackgroundAnalysisTest : public QObject {
                         "Мама мыла раму. Папа читал газету, а мама мыла окно.\r\n"
                         "Кот спал на окне. Мама любила кота. Старый дом стоял у реки.\r\n");
         Window w(text);
-        w.parameters.CheckBox8->setChecked(disambiguate);
+        w.parameters.findChild<QCheckBox*>(QStringLiteral("CheckBox8"))->setChecked(disambiguate);
         w.form.action("N12")->trigger();
         w.form.runner().waitForIdle();
         QVERIFY2(w.messages.errors.isEmpty(), qPrintable(w.messages.errors.join('\n')));
