@@ -1,6 +1,7 @@
 // Started with neither its library nor its dictionary (the test's environment
 // points at an empty folder), the program still comes up, says what is
-// missing and keeps the commands that need the library disabled.
+// missing and keeps the commands that need the library disabled; started with
+// a dictionary it cannot load, it says why and keeps the analysis disabled.
 
 #include <QAction>
 #include <QFile>
