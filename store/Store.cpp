@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include "core/CommandSink.h"
 #include "core/VectorState.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
@@ -226,6 +227,11 @@ void Store::requireIdentifier(const QString& name) {
 
 void Store::createTableIfMissing(const QString& name, const QString& columnList) {
     requireIdentifier(name);
+    // Most calls find the table: they need no write lock, so a reader (the
+    // window) never waits for a writer here.
+    if (tableExists(name)) {
+        return;
+    }
     Transaction tx(*this);
     if (!tableExists(name)) {
         exec(QStringLiteral("CREATE TABLE ") + name + dialect_->columns(columnList));
@@ -311,20 +317,35 @@ bool isBusy(const QSqlError& error) {
            error.text().contains(QLatin1String("database is locked"));
 }
 
+// SQLite in WAL mode: the connection holds a read snapshot that is no longer
+// the newest (a statement of its own still open while another connection
+// wrote), so it can never take the write lock until that read ends.
+bool isStaleSnapshot(sqlite3* lite) {
+    return lite && sqlite3_extended_errcode(lite) == SQLITE_BUSY_SNAPSHOT;
+}
+
+// Ends every read the connection still holds open: an unfinished statement
+// is reset (a later step starts it over). Reads on this store finish their
+// statements before they return, so this only ever meets a straggler.
+void endReads(sqlite3* lite) {
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(lite, nullptr); statement;
+         statement = sqlite3_next_stmt(lite, statement)) {
+        if (sqlite3_stmt_busy(statement)) {
+            sqlite3_reset(statement);
+        }
+    }
+}
+
 }  // namespace
 
 void Store::setDefaultWaitNotice(std::function<void(const QString&)> notice) {
     defaultWaitNotice() = std::move(notice);
 }
 
-QString Store::waitLine() {
-    return QStringLiteral("Ожидание: база данных занята записью другого процесса...");
-}
-
 void Store::tellWait() {
     const auto& notice = waitNotice_ ? waitNotice_ : defaultWaitNotice();
     if (notice) {
-        notice(waitLine());
+        notice(waitText());
     }
 }
 
@@ -353,14 +374,21 @@ void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
         const QStringList statements =
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
+        sqlite3* lite = sqliteHandle(*this);
         // SQLite: the busy handler tells the wait once, however often the
-        // first statement gives up after the busy limit and is tried again.
+        // first statement gives up after the (here short) busy limit and is
+        // tried again; between the tries the cancel question is asked, about
+        // once a second.
         waitTold_ = false;
         holdTold_ = true;
+        busyLimit_ = 1000;
         struct Release {
-            bool& hold;
-            ~Release() { hold = false; }
-        } release{holdTold_};
+            Store& store;
+            ~Release() {
+                store.holdTold_ = false;
+                store.busyLimit_ = 30000;
+            }
+        } release{*this};
         for (const QString& statement : statements) {
             // Where the lock can be tried first, a lock held elsewhere is told
             // before the statement waits for it.
@@ -375,14 +403,30 @@ void Store::begin(bool keepWritten, bool privateTables) {
             }
             // The first statement takes the lock; on SQLite it gives up after
             // the busy limit and is simply tried again.
+            bool snapshotEnded = false;
             for (;;) {
                 QSqlQuery query(database());
                 if (query.exec(statement)) {
                     break;
                 }
+                if (isStaleSnapshot(lite) && !snapshotEnded) {
+                    // The retry begins on the newest snapshot.
+                    snapshotEnded = true;
+                    query.finish();
+                    endReads(lite);
+                    continue;
+                }
                 if (!isBusy(query.lastError())) {
                     throw statementError(query, statement);
                 }
+                if (!waitTold_) {
+                    waitTold_ = true;
+                    tellWait();
+                }
+                if (waitCancelled_ && waitCancelled_()) {
+                    throw Cancelled();
+                }
+                snapshotEnded = false;
             }
         }
         failed_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The result store: the process's one database connection and the common
+// The result store: one database connection and the common
 // patterns every producer of a result uses (ensure the registry, ensure a
 // result table, number rows with MAX(id)+1, register a result).
 //
@@ -13,13 +13,18 @@
 // message and the statement. What was written before stays written.
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
-// transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
-// database never hand out the same id or create a table twice. A write
-// transaction waits for the write lock as long as other writers hold it
-// (SQLite: retried after every busy time-out). Any statement that waits for
-// a lock (SQLite: any busy wait, from the first statement on; PostgreSQL: the
-// write lock of Quillon's processes) tells the wait notice within half a
-// second of waiting, once per wait.
+// transaction (SQLite: BEGIN IMMEDIATE), so two connections sharing one
+// database (other processes, or the window and its background worker) never
+// hand out the same id or create a table twice. A write transaction waits for
+// the write lock as long as other writers hold it (SQLite: retried after every
+// busy time-out, asking the cancel question each time). Any statement that
+// waits for a lock (SQLite: any busy wait, from the first statement on;
+// PostgreSQL: the write lock of Quillon's processes) tells the wait notice
+// within half a second of waiting, once per wait. A read snapshot of its own
+// that went stale (a statement left unfinished while another connection
+// wrote) is ended and the write retried, so begin() never spins on it. Reads
+// here finish their statements before they return; a caller that keeps a
+// QSqlQuery should read it to its end.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -107,7 +112,7 @@ class Store {
     // Throws Error unless isPlainIdentifier(name).
     static void requireIdentifier(const QString& name);
 
-    // Called with waitLine() when a statement has to wait for another
+    // Called with waitText() when a statement has to wait for another
     // connection's lock, on the thread that runs the statement. Empty: the
     // process's default notice (setDefaultWaitNotice) is told instead.
     void setWaitNotice(std::function<void(const QString&)> notice) {
@@ -117,8 +122,15 @@ class Store {
     // The notice of every store without one of its own (the batch tool's
     // terminal). Set it before any store is opened; not thread-safe.
     static void setDefaultWaitNotice(std::function<void(const QString&)> notice);
-    // The line a wait is told with.
-    static QString waitLine();
+    // Asked about once a second while a write transaction waits for the lock
+    // on SQLite; when it answers true, begin() gives up with Cancelled (a
+    // PostgreSQL server is waited for as it decides). May be empty.
+    void setWaitCancelled(std::function<bool()> cancelled) {
+        waitCancelled_ = std::move(cancelled);
+    }
+    static QString waitText() {
+        return QStringLiteral("Ожидание: база данных занята записью другого процесса...");
+    }
 
     // The set of result tables open on this store (TableSet.h), null when
     // none is: result tables are then put in place one by one.
@@ -154,6 +166,7 @@ class Store {
     bool waitTold_ = false;
     bool holdTold_ = false;  // one notice for all the retries of one begin()
     qint64 busyLimit_ = 30000;
+    std::function<bool()> waitCancelled_;
 };
 
 // The one scoped write transaction of the program. commit() ends it normally.
