@@ -4,6 +4,7 @@
 #include "analysis/SentenceList.h"
 #include "analysis/Support.h"
 #include "analysis/Vocabulary.h"
+#include "store/TableSet.h"
 #include "store/TextLock.h"
 
 namespace quillon::analysis {
@@ -75,16 +76,18 @@ class CommandScope {
               sink.status(line);
               sink.log(line);
           }),
+          previous_(store.waitNotice()),
           lock_(store, session.textId, notice_) {
         store_.setWaitNotice(notice_);
     }
-    ~CommandScope() { store_.setWaitNotice({}); }
+    ~CommandScope() { store_.setWaitNotice(previous_); }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 
   private:
     store::Store& store_;
     std::function<void(const QString&)> notice_;
+    std::function<void(const QString&)> previous_;
     store::TextLock lock_;
 };
 
@@ -126,6 +129,9 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
         sink_.status(QStringLiteral("Идет анализ текста..."));
         const Stopwatch watch;
         const DisambiguationScope choice(api_, disambiguate, sink_);
+        // The text's tables of this run replace the earlier ones together, at
+        // the end: a run that stops on the way leaves all the earlier ones.
+        store::TableSet run(store_);
         if (parameters.fullVocabulary) {
             buildVocabulary(choice.on());
         }
@@ -139,6 +145,7 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
         if (parameters.distribution) {
             BuildFrequencyDistribution(store_, session_, sink_);
         }
+        run.commit();
         sink_.log(QStringLiteral("АНАЛИЗ ЗАВЕРШЕН"));
         sink_.log(QStringLiteral("Общее время анализа: ") + watch.text());
         sink_.status(QStringLiteral("Анализ текста завершен."));

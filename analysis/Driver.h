@@ -67,7 +67,9 @@ class AnalysisDriver {
 
     // "Полный анализ"; parameters.predict or predictUnknownWords switch
     // prediction on, parameters.disambiguate or disambiguate the choice of
-    // readings in context.
+    // readings in context. Every table it builds replaces the text's earlier one at
+    // the end of the run, all of them in one transaction (store/TableSet.h);
+    // the single-step commands below each replace their own table.
     void fullAnalysis(const AnalysisParameters& parameters);
     void vocabulary();    // "Получить словник"
     void sentenceList();  // "Получить список предложений"

@@ -7,7 +7,8 @@
 //
 // Construction never throws: a database that cannot be opened leaves store()
 // null with storeProblem() saying why, a missing library leaves
-// lexavarUsable() false with lexavarProblem() saying why. The windows show
+// lexavarUsable() false with lexavarProblem() saying why, a dictionary that
+// cannot be loaded leaves dictionaryUsable() false. The windows show
 // these problems and keep the commands that need the missing piece disabled
 // or failing with that message. Lives longer than every window given it; used
 // on the GUI thread only.
@@ -55,13 +56,19 @@ class Workbench {
     // account: the login area offers to create the first account.
     bool firstAccountOffered() const { return firstAccountOffered_; }
 
-    // The bound library; its entries are null unless lexavarUsable().
-    const LexavarApi& lexavar() const { return lexavar_; }
+    // Whether the bound library can be used. The library itself is reached
+    // only by the jobs of the background runner (their LexavarLease).
     bool lexavarUsable() const { return lexavarUsable_; }
     // What is wrong with the library or dictionary; empty: nothing.
     const QString& lexavarProblem() const { return lexavarProblem_; }
     // Throws Error with lexavarProblem() unless the library is usable.
     void requireLexavar() const;
+    // True when the library is usable and its dictionary was loaded
+    // (LibraryBinding::dictionaryUsable); the analysis and the word search
+    // need it.
+    bool dictionaryUsable() const { return dictionaryUsable_; }
+    // Throws Error with the reason unless dictionaryUsable().
+    void requireDictionary() const;
 
     // The dialogs asking for files and printers (standard ones by default).
     FileDialogs& fileDialogs() { return *fileDialogs_; }
@@ -73,6 +80,8 @@ class Workbench {
     std::function<bool(const QUrl&)> openUrl;
 
   private:
+    friend class BackgroundRunner;
+    const LexavarApi& lexavar() const { return lexavar_; }
     void bindLibrary(const LibraryBinding& binding);
     void openStore(const std::function<store::Settings()>& settings);
 
@@ -83,6 +92,8 @@ class Workbench {
     LexavarApi lexavar_;
     bool lexavarUsable_ = false;
     QString lexavarProblem_;
+    bool dictionaryUsable_ = false;
+    QString dictionaryProblem_;
     std::unique_ptr<FileDialogs> fileDialogs_;
 };
 

@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,9 @@
 #include <thread>
 
 #include "core/SystemErrors.h"
+#include <QThread>
+
+#include "core/CommandSink.h"
 #include "core/VectorState.h"
 #include "store/DatabaseError.h"
 #include "store/RowWriter.h"
@@ -30,6 +34,14 @@ namespace quillon::store {
 namespace {
 
 QAtomicInt connectionCounter;
+
+std::function<void(const QString&)>& defaultWaitNotice() {
+    static std::function<void(const QString&)> notice;
+    return notice;
+}
+
+// How long a wait goes untold.
+constexpr qint64 kTellWaitAfterMs = 500;
 
 Error statementError(const QSqlQuery& query, const QString& sql) {
     return queryError(query, sql);
@@ -87,8 +99,6 @@ Store::Store(const Settings& settings)
             }
         }
         db.setDatabaseName(file.absoluteFilePath());
-        // Another Quillon process may hold the write lock for a moment.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
         db.setHostName(settings.host);
         db.setPort(settings.port);
@@ -103,6 +113,11 @@ Store::Store(const Settings& settings)
         throw openError(settings, error);
     }
     QStringList setUp;
+    if (sqlite3* lite = sqliteHandle(*this)) {
+        // Another Quillon process may hold the write lock for a moment; a
+        // wait of more than half a second is told (busyHandler).
+        sqlite3_busy_handler(lite, &Store::busyHandler, this);
+    }
     if (settings.kind == Settings::Kind::Sqlite) {
         // The write-ahead log lets readers go on while another process writes.
         // SQLite reads the file first here: a damaged file or one it may not
@@ -285,6 +300,11 @@ void Store::requireIdentifier(const QString& name) {
 
 void Store::createTableIfMissing(const QString& name, const QString& columnList) {
     requireIdentifier(name);
+    // Most calls find the table: they need no write lock, so a reader (the
+    // window) never waits for a writer here.
+    if (tableExists(name)) {
+        return;
+    }
     Transaction tx(*this);
     if (!tableExists(name)) {
         exec(QStringLiteral("CREATE TABLE ") + name + dialect_->columns(columnList));
@@ -370,42 +390,116 @@ bool isBusy(const QSqlError& error) {
            error.text().contains(QLatin1String("database is locked"));
 }
 
+// SQLite in WAL mode: the connection holds a read snapshot that is no longer
+// the newest (a statement of its own still open while another connection
+// wrote), so it can never take the write lock until that read ends.
+bool isStaleSnapshot(sqlite3* lite) {
+    return lite && sqlite3_extended_errcode(lite) == SQLITE_BUSY_SNAPSHOT;
+}
+
+// Ends every read the connection still holds open: an unfinished statement
+// is reset (a later step starts it over). Reads on this store finish their
+// statements before they return, so this only ever meets a straggler.
+void endReads(sqlite3* lite) {
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(lite, nullptr); statement;
+         statement = sqlite3_next_stmt(lite, statement)) {
+        if (sqlite3_stmt_busy(statement)) {
+            sqlite3_reset(statement);
+        }
+    }
+}
+
 }  // namespace
+
+void Store::setDefaultWaitNotice(std::function<void(const QString&)> notice) {
+    defaultWaitNotice() = std::move(notice);
+}
+
+void Store::tellWait() {
+    const auto& notice = waitNotice_ ? waitNotice_ : defaultWaitNotice();
+    if (notice) {
+        notice(waitText());
+    }
+}
+
+int Store::busyHandler(void* data, int count) {
+    auto* store = static_cast<Store*>(data);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (count == 0) {
+        store->waitStarted_ = now;
+        if (!store->holdTold_) {
+            store->waitTold_ = false;
+        }
+    }
+    const qint64 waited = now - store->waitStarted_;
+    if (!store->waitTold_ && waited >= kTellWaitAfterMs) {
+        store->waitTold_ = true;
+        store->tellWait();
+    }
+    if (store->busyLimit_ >= 0 && waited >= store->busyLimit_) {
+        return 0;
+    }
+    QThread::msleep(count < 10 ? 5 : 25);
+    return 1;
+}
 
 void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
         const QStringList statements =
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
-        bool told = false;
-        // Short busy waits while taking the lock, so the wait is told soon.
         sqlite3* lite = sqliteHandle(*this);
-        if (lite) {
-            sqlite3_busy_timeout(lite, 1000);
-        }
-        struct RestoreTimeout {
-            sqlite3* db;
-            ~RestoreTimeout() {
-                if (db) {
-                    sqlite3_busy_timeout(db, 30000);
+        // SQLite: the busy handler tells the wait once, however often the
+        // first statement gives up after the (here short) busy limit and is
+        // tried again; between the tries the cancel question is asked, about
+        // once a second.
+        waitTold_ = false;
+        holdTold_ = true;
+        busyLimit_ = 1000;
+        struct Release {
+            Store& store;
+            ~Release() {
+                store.holdTold_ = false;
+                store.busyLimit_ = 30000;
+            }
+        } release{*this};
+        for (const QString& statement : statements) {
+            // Where the lock can be tried first, a lock held elsewhere is told
+            // before the statement waits for it.
+            if (const QString attempt = dialect_->tryLock(statement); !attempt.isEmpty()) {
+                if (queryInt(attempt) == 1) {
+                    continue;
+                }
+                if (!waitTold_) {
+                    waitTold_ = true;
+                    tellWait();
                 }
             }
-        } restore{lite};
-        for (const QString& statement : statements) {
             // The first statement takes the lock; on SQLite it gives up after
-            // the busy time-out and is simply tried again.
+            // the busy limit and is simply tried again.
+            bool snapshotEnded = false;
             for (;;) {
                 QSqlQuery query(database());
                 if (query.exec(statement)) {
                     break;
                 }
+                if (isStaleSnapshot(lite) && !snapshotEnded) {
+                    // The retry begins on the newest snapshot.
+                    snapshotEnded = true;
+                    query.finish();
+                    endReads(lite);
+                    continue;
+                }
                 if (!isBusy(query.lastError())) {
                     throw statementError(query, statement);
                 }
-                if (!told && waitNotice_) {
-                    waitNotice_(
-                        QStringLiteral("Ожидание: база данных занята записью другого процесса..."));
+                if (!waitTold_) {
+                    waitTold_ = true;
+                    tellWait();
                 }
-                told = true;
+                if (waitCancelled_ && waitCancelled_()) {
+                    throw Cancelled();
+                }
+                snapshotEnded = false;
             }
         }
         failed_ = false;

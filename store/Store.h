@@ -19,10 +19,18 @@
 // connections to the database do.
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
-// transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
-// database never hand out the same id or create a table twice. A write
-// transaction waits for the write lock as long as other writers hold it
-// (SQLite: retried after every busy time-out), telling the wait notice once.
+// transaction (SQLite: BEGIN IMMEDIATE), so two connections sharing one
+// database (other processes, or the window and its background worker) never
+// hand out the same id or create a table twice. A write transaction waits for
+// the write lock as long as other writers hold it (SQLite: retried after every
+// busy time-out, asking the cancel question each time). Any statement that
+// waits for a lock (SQLite: any busy wait, from the first statement on;
+// PostgreSQL: the write lock of Quillon's processes) tells the wait notice
+// within half a second of waiting, once per wait. A read snapshot of its own
+// that went stale (a statement left unfinished while another connection
+// wrote) is ended and the write retried, so begin() never spins on it. Reads
+// here finish their statements before they return; a caller that keeps a
+// QSqlQuery should read it to its end.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -38,6 +46,8 @@
 #include "store/Settings.h"
 
 namespace quillon::store {
+
+class TableSet;
 
 class Store {
   public:
@@ -109,11 +119,30 @@ class Store {
     // Throws Error unless isPlainIdentifier(name).
     static void requireIdentifier(const QString& name);
 
-    // Called with a status line when a write transaction has to wait for
-    // another process's write lock (may be empty).
+    // Called with waitText() when a statement has to wait for another
+    // connection's lock, on the thread that runs the statement. Empty: the
+    // process's default notice (setDefaultWaitNotice) is told instead.
     void setWaitNotice(std::function<void(const QString&)> notice) {
         waitNotice_ = std::move(notice);
     }
+    const std::function<void(const QString&)>& waitNotice() const { return waitNotice_; }
+    // The notice of every store without one of its own (the batch tool's
+    // terminal). Set it before any store is opened; not thread-safe.
+    static void setDefaultWaitNotice(std::function<void(const QString&)> notice);
+    // Asked about once a second while a write transaction waits for the lock
+    // on SQLite; when it answers true, begin() gives up with Cancelled (a
+    // PostgreSQL server is waited for as it decides). May be empty.
+    void setWaitCancelled(std::function<bool()> cancelled) {
+        waitCancelled_ = std::move(cancelled);
+    }
+    static QString waitText() {
+        return QStringLiteral("Ожидание: база данных занята записью другого процесса...");
+    }
+
+    // The set of result tables open on this store (TableSet.h), null when
+    // none is: result tables are then put in place one by one.
+    TableSet* tableSet() const { return tableSet_; }
+    void setTableSet(TableSet* set) { tableSet_ = set; }
 
     // Transactions nest: only the outermost begins and commits. A write
     // transaction takes the database's write lock at once. With keepWritten
@@ -141,6 +170,8 @@ class Store {
   private:
     // Throws Cancelled when a failed statement was stopped by the user.
     void throwIfStatementCancelled() const;
+    static int busyHandler(void* store, int count);
+    void tellWait();
 
     Settings settings_;
     QString connectionName_;
@@ -149,6 +180,14 @@ class Store {
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
+    TableSet* tableSet_ = nullptr;
+    // SQLite busy waits: when the present one began, whether it was told, and
+    // how long a statement waits before it gives up (ms; -1: for ever).
+    qint64 waitStarted_ = 0;
+    bool waitTold_ = false;
+    bool holdTold_ = false;  // one notice for all the retries of one begin()
+    qint64 busyLimit_ = 30000;
+    std::function<bool()> waitCancelled_;
     const CommandSink* cancelSink_ = nullptr;
     friend class CancelWatch;
 };

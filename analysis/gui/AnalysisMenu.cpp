@@ -29,19 +29,25 @@ void AnalysisMenu::run(Command command) {
     // So does "Снимать омонимию по контексту".
     const bool predict = parameters_.parameters().predict;
     const bool disambiguate = parameters_.parameters().disambiguate;
-    // Set on the worker, read once its thread has ended.
+    // The job works on a snapshot of the session; what it builds there (the
+    // vocabularies, kept for the next single step) becomes the window's once
+    // it has ended, whether it ended well or not.
+    auto session = std::make_shared<Session>(bench.session());
     auto vocabularyBuilt = std::make_shared<bool>(false);
     form_.runInBackground(
-        [&bench, predict, disambiguate, command,
+        [session, predict, disambiguate, command,
          vocabularyBuilt](BackgroundRunner::Context& context) {
-            analysis::AnalysisDriver driver(bench.lexavar(), context.store, context.session,
+            analysis::AnalysisDriver driver(context.lexavar.api(), context.store, *session,
                                             context.sink);
             driver.predictUnknownWords = predict;
             driver.disambiguate = disambiguate;
             driver.onVocabularyBuilt = [vocabularyBuilt] { *vocabularyBuilt = true; };
             command(driver);
         },
-        [this, vocabularyBuilt](bool) {
+        [this, session, vocabularyBuilt](bool) {
+            Session& shown = form_.workbench().session();
+            shown.fullVocabulary = std::move(session->fullVocabulary);
+            shown.networkVocabulary = std::move(session->networkVocabulary);
             if (*vocabularyBuilt) {
                 form_.action("N42")->setEnabled(true);
                 form_.action("N43")->setEnabled(true);

@@ -154,11 +154,12 @@ class BackgroundAnalysisTest : public QObject {
         QCOMPARE(control<QStatusBar>(w.form, "StatusBar1")->currentMessage(),
                  QString("Прервано пользователем"));
         QVERIFY(w.messages.errors.isEmpty());
-        QCOMPARE(testing::registry(w.store()),
-                 QStringList({"1|words_all_1|1|0|0|0|0", "2|words_network_1|1|1|0|0|0"}));
-        // The sentence table keeps what was stored before the stop.
-        if (w.store().tableExists("sentences_1")) {
-            QVERIFY(w.store().queryInt("SELECT count(*) FROM sentences_1") < 20000);
+        // The run's tables go in place together or not at all: this text,
+        // never analysed before, has none, and nothing temporary is left.
+        QCOMPARE(testing::registry(w.store()), QStringList());
+        for (const char* table : {"words_all_1", "words_network_1", "sentences_1",
+                                  "words_all_1__fill", "sentences_1__fill"}) {
+            QVERIFY2(!w.store().tableExists(table), table);
         }
         // The session holds the vocabulary built in the background; the
         // window is ready for the next command.
@@ -169,6 +170,37 @@ class BackgroundAnalysisTest : public QObject {
         QVERIFY(w.form.action("N42")->isEnabled() && w.form.action("N43")->isEnabled());
         QVERIFY(!cancel->isEnabled());
         QVERIFY(control<QPushButton>(w.form, "loginBtn")->isEnabled());
+    }
+
+    // A run cancelled at its first progress, another text chosen, the full
+    // analysis again: it runs to its end on the new text, and "Полный анализ"
+    // asked while it runs is refused with a message instead of running beside
+    // it (the sanitizer builds run this scenario).
+    void cancelChooseAnotherTextAnalyseAgain() {
+        QTemporaryDir dir;
+        Window w(writeCp1251(dir.filePath("long.txt"), longText(20000)));
+        BackgroundRunner& runner = w.form.runner();
+        auto cancelOnce =
+            connect(&runner, &BackgroundRunner::progress, &runner, &BackgroundRunner::cancel);
+        w.form.action("N12")->trigger();
+        runner.waitForIdle();
+        disconnect(cancelOnce);
+        QVERIFY(w.log().endsWith("Прервано пользователем"));
+
+        w.bench.dialogs->openAnswers.push_back(
+            writeCp1251(dir.filePath("short.txt"), "Кот спал на окне. Мама мыла раму."));
+        w.form.action("N10")->trigger();
+        QCOMPARE(w.bench.workbench.session().textFileName, QString("short.txt"));
+        w.form.action("N12")->trigger();
+        QVERIFY(runner.running());
+        QVERIFY(!runner.start([](BackgroundRunner::Context&) {}));
+        QCOMPARE(w.messages.shown.last(), BackgroundRunner::busyText());
+        runner.waitForIdle();
+        QVERIFY2(w.messages.errors.isEmpty(), qPrintable(w.messages.errors.join('\n')));
+        QVERIFY(w.log().contains("АНАЛИЗ ЗАВЕРШЕН"));
+        const int shortId = w.bench.workbench.session().textId;
+        QVERIFY(w.store().tableExists(QString("pares_%1").arg(shortId)));
+        QVERIFY(w.store().queryInt(QString("SELECT count(*) FROM words_all_%1").arg(shortId)) > 0);
     }
 
     // The window's "Полный анализ" stores the same rows in every table as
