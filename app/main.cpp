@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         quillon::Workbench workbench;
         quillon::TForm2 form2(workbench);
         quillon::TForm8 form8(&form2);
-        form8.setDisambiguationProblem(workbench.lexavar().disambiguationProblem());
+        form8.setDisambiguationProblem(workbench.disambiguationProblem());
         quillon::TForm12 form12(workbench, &form2);
         QObject::connect(&form2, &quillon::TForm2::categoriesRequested, &form12,
                          &quillon::TForm12::showFor);

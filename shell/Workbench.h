@@ -63,6 +63,9 @@ class Workbench {
     const QString& lexavarProblem() const { return lexavarProblem_; }
     // Throws Error with lexavarProblem() unless the library is usable.
     void requireLexavar() const;
+    // Why the library cannot choose readings in context; empty when it can.
+    // Asked once at start-up, before any job runs.
+    QString disambiguationProblem() const { return lexavar_.disambiguationProblem(); }
     // True when the library is usable and its dictionary was loaded
     // (LibraryBinding::dictionaryUsable); the analysis and the word search
     // need it.
