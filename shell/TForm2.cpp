@@ -112,6 +112,9 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent)
 // while the widgets are still there.
 TForm2::~TForm2() {
     runner_.reset();
+    if (store::Store* store = workbench_.store()) {
+        store->setWaitNotice({});
+    }
 }
 
 void TForm2::buildRunner() {
@@ -419,6 +422,14 @@ void TForm2::FormCreate() {
     }
     showLoggedOut();
     updateActionState();
+    // A write of the window's own that waits for another writer says so
+    // (the background runner's jobs tell it through their sink).
+    if (store::Store* store = workbench_.store()) {
+        store->setWaitNotice([this](const QString& text) {
+            StatusBar1->showMessage(text);
+            StatusBar1->repaint();
+        });
+    }
     if (!problems.isEmpty()) {
         // A missing dictionary alone is a warning: everything still runs.
         const QString text = problems.join(QStringLiteral("\n\n"));

@@ -48,6 +48,8 @@ class TForm12 : public QDialog {
     std::vector<categories::Category> categoryList;
     // The category of the row last clicked: "ОК" files the text under it.
     int selectedCategory = 0;
+    // A category of this opening has been clicked.
+    bool categoryChosen_ = false;
 
   public slots:
     // Takes the user and the text, then shows the dialog (rebuilding it when
@@ -59,6 +61,9 @@ class TForm12 : public QDialog {
     void Button3Click();
     void DBGrid1CellClick(const QModelIndex& index);
     void Button1Click();
+    // Derives the enabled state of ОК from whether a category is chosen;
+    // called on every change of it.
+    void updateActionState();
 
   protected:
     void showEvent(QShowEvent* event) override;
