@@ -6,8 +6,8 @@
 #                     on SQLite, then the database tests (label "db") once
 #                     more against a private PostgreSQL server started for
 #                     the run (tests/pg-cluster.sh), then the Lexavar tests
-#                     and the window's tests once more under ASan and UBSan,
-#                     then build the Debian package and check it
+#                     once more under ASan and UBSan, then build the Debian
+#                     package and check it
 #   ./build.sh sanitize  the window's tests and long-command scenarios under
 #                     ASan+UBSan (build-asan) and ThreadSanitizer (build-tsan)
 #   ./build.sh package  build build/quillon_<version>_amd64.deb and check it
@@ -109,8 +109,6 @@ test)
         -DQUILLON_BUILD_APP=OFF -DQUILLON_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure -j2
-    # The window's tests once more under ASan and UBSan.
-    sanitized_window asan
     package
     ;;
 sanitize)
