@@ -8,6 +8,8 @@
 #                     the run (tests/pg-cluster.sh), then the Lexavar tests
 #                     once more under ASan and UBSan, then build the Debian
 #                     package and check it
+#   ./build.sh sanitize  the window's tests and long-command scenarios under
+#                     ASan+UBSan (build-asan) and ThreadSanitizer (build-tsan)
 #   ./build.sh package  build build/quillon_<version>_amd64.deb and check it
 #   ./build.sh deps   only install the Debian packages
 #
@@ -42,6 +44,33 @@ configure_and_build() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@"
     cmake --build "$dir"
+}
+
+# The window's tests and its long-command scenarios (cancel, another text,
+# analyse again; a search or the picture asked during a run) in a build tree
+# of their own:
+#   asan  build-asan-window, AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan  build-tsan, ThreadSanitizer
+SANITIZED_WINDOW_TESTS=(window_gui_tests analysis_window_tests shell_runner_tests)
+sanitized_window() {
+    case "$1" in
+    asan)
+        cmake -S . -B build-asan-window -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON \
+            -DQUILLON_BUILD_BENCH=OFF
+        cmake --build build-asan-window --target "${SANITIZED_WINDOW_TESTS[@]}"
+        QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --test-dir build-asan-window --output-on-failure -j1 \
+            -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests)$"
+        ;;
+    tsan)
+        cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
+            -DQUILLON_BUILD_BENCH=OFF
+        cmake --build build-tsan --target "${SANITIZED_WINDOW_TESTS[@]}"
+        QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+            ctest --test-dir build-tsan --output-on-failure -j1 \
+            -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests)$"
+        ;;
+    esac
 }
 
 # The Debian package from the build tree, then its check (contents, control
@@ -87,13 +116,18 @@ test)
     ./build-tsan/bin/lexavar_thread_tests
     package
     ;;
+sanitize)
+    deps
+    sanitized_window asan
+    sanitized_window tsan
+    ;;
 package)
     deps
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     package
     ;;
 *)
-    echo "usage: $0 run|test|package|deps" >&2
+    echo "usage: $0 run|test|sanitize|package|deps" >&2
     exit 2
     ;;
 esac

@@ -437,6 +437,14 @@ void TForm2::FormCreate() {
     }
     showLoggedOut();
     updateActionState();
+    // A write of the window's own that waits for another writer says so
+    // (the background runner's jobs tell it through their sink).
+    if (store::Store* store = workbench_.store()) {
+        store->setWaitNotice([this](const QString& text) {
+            StatusBar1->showMessage(text);
+            StatusBar1->repaint();
+        });
+    }
     if (!problems.isEmpty()) {
         const QString text = problems.join(QStringLiteral("\n\n"));
         if (workbench_.dictionaryUsable() && workbench_.store()) {

@@ -108,8 +108,13 @@ void TForm12::loadGrid() {
     DBGrid1->setColumnWidth(ColumnDate, 80);
 }
 
+void TForm12::updateActionState() {
+    Button1->setEnabled(categoryChosen_);
+}
+
 void TForm12::FormShow() {
-    Button1->setEnabled(false);
+    categoryChosen_ = false;
+    updateActionState();
     store::Store& db = requireStore();
     categories::ensureTables(db);
     loadGrid();
@@ -149,7 +154,8 @@ void TForm12::DBGrid1CellClick(const QModelIndex& index) {
             category.description = model_->item(row, ColumnDescription)->text();
         }
     }
-    Button1->setEnabled(true);
+    categoryChosen_ = true;
+    updateActionState();
 }
 
 void TForm12::Button1Click() {

@@ -52,6 +52,9 @@ class TForm12 : public QDialog {
     void Button3Click();
     void DBGrid1CellClick(const QModelIndex& index);
     void Button1Click();
+    // Derives the enabled state of ОК from whether a category is chosen;
+    // called on every change of it.
+    void updateActionState();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -69,6 +72,8 @@ class TForm12 : public QDialog {
     QLabel* textId = nullptr;        // hidden: the text to file
     std::vector<categories::Category> categoryList_;
     int selectedCategory_ = 0;
+    // A category of this opening has been clicked.
+    bool categoryChosen_ = false;
 
     store::Store* store_;
     QStandardItemModel* model_ = nullptr;
