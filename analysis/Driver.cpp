@@ -2,6 +2,7 @@
 
 #include "analysis/FrequencyDistribution.h"
 #include "analysis/SentenceList.h"
+#include "analysis/TokenIndex.h"
 #include "analysis/Support.h"
 #include "analysis/Vocabulary.h"
 #include "store/TextLock.h"
@@ -97,6 +98,9 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
         }
         if (parameters.distribution) {
             BuildFrequencyDistribution(store_, session_, sink_);
+        }
+        if (parameters.tokens) {
+            BuildTokenIndex(api_, store_, session_, sink_, session_.textPath);
         }
         sink_.log(QStringLiteral("АНАЛИЗ ЗАВЕРШЕН"));
         sink_.log(QStringLiteral("Общее время анализа: ") + watch.text());

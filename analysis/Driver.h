@@ -14,7 +14,7 @@
 
 namespace quillon::analysis {
 
-// The six check boxes of "Параметры анализа".
+// The check boxes of "Параметры анализа".
 struct AnalysisParameters {
     bool fullVocabulary = true;  // "Полный словник": build the vocabulary
     bool networkVocabulary = true;  // "Словник для связей слов": kept, steers nothing
@@ -25,6 +25,9 @@ struct AnalysisParameters {
     // "Угадывать незнакомые слова": the library predicts the readings of
     // words its dictionary lacks for the run (unchecked by default).
     bool predict = false;
+    // "Индекс словоупотреблений": build the token index (unchecked by
+    // default).
+    bool tokens = false;
 
     // Every box unchecked.
     static AnalysisParameters none() { return {false, false, false, false, false, false, false}; }

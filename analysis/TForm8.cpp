@@ -17,6 +17,7 @@ QCheckBox* box(QDialog* form, QVBoxLayout* layout, const QString& caption, const
 }
 
 const char kPredictKey[] = "analysis/predictUnknownWords";
+const char kTokensKey[] = "analysis/tokenIndex";
 
 std::unique_ptr<QSettings> settingsAt(const QString& file) {
     if (file.isEmpty()) {
@@ -41,12 +42,18 @@ TForm8::TForm8(QWidget* parent, const QString& settingsFile)
     CheckBox5 = box(this, layout, QStringLiteral("Связи слов"), "CheckBox5");
     CheckBox6 = box(this, layout, QStringLiteral("Распределение частот"), "CheckBox6");
     CheckBox7 = box(this, layout, QStringLiteral("Угадывать незнакомые слова"), "CheckBox7");
-    CheckBox7->setChecked(settingsAt(settingsFile_)->value(QLatin1String(kPredictKey)).toBool());
+    CheckBox8 = box(this, layout, QStringLiteral("Индекс словоупотреблений"), "CheckBox8");
+    {
+        const auto settings = settingsAt(settingsFile_);
+        CheckBox7->setChecked(settings->value(QLatin1String(kPredictKey)).toBool());
+        CheckBox8->setChecked(settings->value(QLatin1String(kTokensKey)).toBool());
+    }
     // A fixed single border: the dialog keeps the size of its boxes.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm8::CheckBox4Click);
     connect(CheckBox5, &QCheckBox::toggled, this, &TForm8::CheckBox5Click);
     connect(CheckBox7, &QCheckBox::toggled, this, &TForm8::CheckBox7Click);
+    connect(CheckBox8, &QCheckBox::toggled, this, &TForm8::CheckBox8Click);
 }
 
 analysis::AnalysisParameters TForm8::parameters() const {
@@ -58,6 +65,7 @@ analysis::AnalysisParameters TForm8::parameters() const {
     p.pairs = CheckBox5->isChecked();
     p.distribution = CheckBox6->isChecked();
     p.predict = CheckBox7->isChecked();
+    p.tokens = CheckBox8->isChecked();
     return p;
 }
 
@@ -69,6 +77,10 @@ void TForm8::CheckBox4Click() {
 
 void TForm8::CheckBox7Click() {
     settingsAt(settingsFile_)->setValue(QLatin1String(kPredictKey), CheckBox7->isChecked());
+}
+
+void TForm8::CheckBox8Click() {
+    settingsAt(settingsFile_)->setValue(QLatin1String(kTokensKey), CheckBox8->isChecked());
 }
 
 void TForm8::CheckBox5Click() {

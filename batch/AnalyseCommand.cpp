@@ -92,7 +92,7 @@ int runAnalyse(const QStringList& args) {
         parseArgs(args,
                   {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
                    QStringLiteral("--encoding")},
-                  {QStringLiteral("--predict")});
+                  {QStringLiteral("--predict"), QStringLiteral("--tokens")});
     const QString save = saveOption(parsed);
     if (parsed.operands.isEmpty()) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
@@ -106,6 +106,8 @@ int runAnalyse(const QStringList& args) {
 
     const LibraryBinding& library = usableLibrary();
     const bool predict = parsed.flag(QStringLiteral("--predict"));
+    analysis::AnalysisParameters parameters;
+    parameters.tokens = parsed.flag(QStringLiteral("--tokens"));
     if (predict && (!library.api().SetPrediction || !library.api().IsPredicted)) {
         throw Error(QStringLiteral("библиотека Lexavar ") + library.libraryFile() +
                     QStringLiteral(" не умеет угадывать незнакомые слова (--predict)"));
@@ -129,7 +131,7 @@ int runAnalyse(const QStringList& args) {
                   QString::number(session.textId) + QStringLiteral(")"));
         analysis::AnalysisDriver driver(library.api(), store, session, sink);
         driver.predictUnknownWords = predict;
-        driver.fullAnalysis({});
+        driver.fullAnalysis(parameters);
     }
     return 0;
 }
@@ -137,7 +139,8 @@ int runAnalyse(const QStringList& args) {
 }  // namespace
 
 const BatchCommand analyseCommand = {
-    "analyse", "--save PATH [--user LOGIN] [--category NAME] [--predict] [--encoding ENC] TEXT...",
+    "analyse",
+    "--save PATH [--user LOGIN] [--category NAME] [--predict] [--tokens] [--encoding ENC] TEXT...",
     "\"Полный анализ\" со всеми построителями для каждого текста TEXT (кодировка определяется сама "
     "или задается --encoding): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
@@ -146,7 +149,9 @@ const BatchCommand analyseCommand = {
     "распределение частот сохраняются в базе данных программы. Строки журнала "
     "анализа выводятся на стандартный вывод. С --predict библиотека угадывает "
     "незнакомые словарю слова, как с флажком \"Угадывать незнакомые слова\" "
-    "окна \"Параметры анализа\", и журнал называет их число (\"Из них угадано: N\").",
+    "окна \"Параметры анализа\", и журнал называет их число (\"Из них угадано: N\"). "
+    "С --tokens сохраняется и индекс словоупотреблений (tokens_ + id текста), "
+    "по которому работают команды kwic и ngrams.",
     &runAnalyse};
 
 }  // namespace quillon::batch

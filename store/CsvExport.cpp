@@ -30,6 +30,7 @@ QString columnListOf(const QString& table) {
         {kWordsAllPrefix, kWordsColumns},      {kWordsNetworkPrefix, kWordsColumns},
         {kSentencesPrefix, kSentencesColumns}, {kParesPrefix, kParesColumns},
         {kNetworkPrefix, kNetworkColumns},     {kWordsFriquencyPrefix, kWordsFriquencyColumns},
+        {kTokensPrefix, kTokensColumns},
     };
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     for (const auto& t : perText)
@@ -52,7 +53,9 @@ QString columnListOf(const QString& table) {
     return {};
 }
 
-void appendField(QByteArray& line, const QByteArray& text) {
+}  // namespace
+
+void appendCsvField(QByteArray& line, const QByteArray& text) {
     bool quote = false;
     for (const char c : text) {
         if (c == ',' || c == '"' || c == '\r' || c == '\n') {
@@ -72,6 +75,8 @@ void appendField(QByteArray& line, const QByteArray& text) {
     }
     line += '"';
 }
+
+namespace {
 
 QByteArray fieldText(const QVariant& value, bool fixedText) {
     if (value.isNull())
@@ -144,7 +149,7 @@ qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevic
         fixed[static_cast<size_t>(c)] = fixedNames.contains(name, Qt::CaseInsensitive);
         if (c > 0)
             buffer += ',';
-        appendField(buffer, name.toUtf8());
+        appendCsvField(buffer, name.toUtf8());
     }
     buffer += "\r\n";
 
@@ -173,7 +178,7 @@ qint64 writeSqliteRows(sqlite3* db, Store& store, const QString& table, QIODevic
                     if (fixed[static_cast<size_t>(c)])
                         while (size > 0 && text[size - 1] == ' ')
                             --size;
-                    appendField(buffer, QByteArray::fromRawData(text, size));
+                    appendCsvField(buffer, QByteArray::fromRawData(text, size));
                     break;
                 }
             }
@@ -229,7 +234,7 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
             fixedNames.contains(record.fieldName(c), Qt::CaseInsensitive);
         if (c > 0)
             buffer += ',';
-        appendField(buffer, record.fieldName(c).toUtf8());
+        appendCsvField(buffer, record.fieldName(c).toUtf8());
     }
     buffer += "\r\n";
 
@@ -240,7 +245,7 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
         for (int c = 0; c < columns; ++c) {
             if (c > 0)
                 buffer += ',';
-            appendField(buffer, fieldText(query.value(c), fixed[static_cast<size_t>(c)]));
+            appendCsvField(buffer, fieldText(query.value(c), fixed[static_cast<size_t>(c)]));
         }
         buffer += "\r\n";
         ++rows;

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <string_view>
 #include <vector>
 
@@ -25,10 +26,14 @@ namespace quillon::store {
 
 class RowReader {
   public:
-    RowReader(Store& store, const QString& sql);
+    RowReader(Store& store, const QString& sql, const QVariantList& values = {});
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
+
+    // Runs the statement again with these values, from its first row (a
+    // statement made with values only, on a database other than SQLite).
+    void rerun(const QVariantList& values);
 
     // Moves to the next row; false after the last.
     bool next();
@@ -38,9 +43,12 @@ class RowReader {
     bool isNull(int column) const;
 
   private:
+    void run(const QVariantList& values);
+
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
     QSqlQuery query_;
+    bool prepared_ = false;
     std::vector<QByteArray> texts_;  // other databases: the current row's texts
 };
 
