@@ -49,8 +49,7 @@ Reading chooseReading(const LexavarApi& api, int count, const char* unit) {
     return first;
 }
 
-std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text,
-                                 CommandSink& sink) {
+std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink) {
     std::vector<Token> tokens;
     const int units = api.GrafAnalys(text.constData());
     if (units <= 0) {
@@ -132,25 +131,25 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
     const QString table = store::schema::kTokensPrefix + QString::number(session.textId);
     const int total = static_cast<int>(tokens.size());
     // Columns: id, sentId, posInSent, form, norm, type, byteOffset.
-    store::fillResultTable(
-        store, table, store::schema::kTokensColumns, session.textId, store::KindTokens,
-        [&sink, &tokens, total](store::RowWriter& insert, int id) {
-            ProgressRule progress(sink, total);
-            for (int i = 0; i < total; ++i) {
-                progress.advance(i);
-                const Token& t = tokens[static_cast<std::size_t>(i)];
-                const store::BoundText form(fromCp1251(t.form));
-                const store::BoundText norm(fromCp1251(t.norm));
-                insert.setInt(0, ++id);
-                insert.setInt(1, t.sentence);
-                insert.setInt(2, t.position);
-                insert.setText(3, form);
-                insert.setText(4, norm);
-                insert.setInt(5, t.type);
-                insert.setInt(6, t.offset);
-                insert.insert();
-            }
-        });
+    store::fillResultTable(store, table, store::schema::kTokensColumns, session.textId,
+                           store::KindTokens,
+                           [&sink, &tokens, total](store::RowWriter& insert, int id) {
+                               ProgressRule progress(sink, total);
+                               for (int i = 0; i < total; ++i) {
+                                   progress.advance(i);
+                                   const Token& t = tokens[static_cast<std::size_t>(i)];
+                                   const store::BoundText form(fromCp1251(t.form));
+                                   const store::BoundText norm(fromCp1251(t.norm));
+                                   insert.setInt(0, ++id);
+                                   insert.setInt(1, t.sentence);
+                                   insert.setInt(2, t.position);
+                                   insert.setText(3, form);
+                                   insert.setText(4, norm);
+                                   insert.setInt(5, t.type);
+                                   insert.setInt(6, t.offset);
+                                   insert.insert();
+                               }
+                           });
     store.ensureIndex(table, QStringLiteral("norm"));
     store.ensureIndex(table, QStringLiteral("form"));
 

@@ -21,11 +21,11 @@ namespace quillon::analysis {
 
 // One row of the index.
 struct Token {
-    int sentence = 0;  // from 1
-    int position = 0;  // from 1 within the sentence
-    std::string form;  // Windows-1251, as written in the text
-    std::string norm;  // Windows-1251
-    int type = 0;      // part-of-speech code, store::schema::kNoReading or kPunctuation
+    int sentence = 0;   // from 1
+    int position = 0;   // from 1 within the sentence
+    std::string form;   // Windows-1251, as written in the text
+    std::string norm;   // Windows-1251
+    int type = 0;       // part-of-speech code, store::schema::kNoReading or kPunctuation
     qint64 offset = 0;  // byte offset of the form in the text
 };
 
@@ -46,8 +46,7 @@ std::string foldCp1251(std::string_view word);
 
 // Segments text (Windows-1251 bytes) with the library and reads its tokens.
 // Cancellable through sink (progress over the sentences).
-std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text,
-                                 CommandSink& sink);
+std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
 
 // Builds and stores the index of the text at path for the session's current
 // text (tokens_<id>, registered as kind 12, replacing the earlier one whole),

@@ -41,6 +41,8 @@ const BatchCommand* const kCommands[] = {
     &exportCommand,
     &plotCommand,
     &collocationsCommand,
+    &kwicCommand,
+    &ngramsCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

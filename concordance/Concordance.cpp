@@ -195,8 +195,8 @@ std::optional<SortKey> sortKeyByName(const QString& name) {
 }
 
 QStringList sortKeyNames() {
-    return {QStringLiteral("word"), QStringLiteral("l1"),       QStringLiteral("l2"),
-            QStringLiteral("r1"),   QStringLiteral("r2"),       QStringLiteral("position")};
+    return {QStringLiteral("word"), QStringLiteral("l1"), QStringLiteral("l2"),
+            QStringLiteral("r1"),   QStringLiteral("r2"), QStringLiteral("position")};
 }
 
 QString fold(const QString& word) {
@@ -394,7 +394,8 @@ Concordance search(const LexavarApi& api, store::Store& store, const std::vector
                 const auto at = std::lower_bound(rows.begin(), rows.end(), h.id,
                                                  [](const Row& r, qint64 id) { return r.id < id; });
                 const auto p = static_cast<std::size_t>(at - rows.begin());
-                const bool leftDone = collectSide(rows, p, -1, width, lastId, h.position - 1, h.left);
+                const bool leftDone =
+                    collectSide(rows, p, -1, width, lastId, h.position - 1, h.left);
                 const bool rightDone = collectSide(rows, p, +1, width, lastId, -1, h.right);
                 if (!leftDone || !rightDone) {
                     again.push_back(i);
@@ -474,8 +475,8 @@ QString sentenceOf(store::Store& store, const Concordance& concordance, const Li
 void writeCsv(const Concordance& concordance, QIODevice& out) {
     QByteArray buffer = "text,sentence,position,offset,left,word,right,lemma,type\r\n";
     for (const Line& line : concordance.lines) {
-        store::appendCsvField(
-            buffer, concordance.texts[static_cast<std::size_t>(line.text)].name.toUtf8());
+        store::appendCsvField(buffer,
+                              concordance.texts[static_cast<std::size_t>(line.text)].name.toUtf8());
         buffer += ',' + QByteArray::number(line.sentence) + ',' +
                   QByteArray::number(line.position) + ',' + QByteArray::number(line.offset) + ',';
         store::appendCsvField(buffer, line.leftText().toUtf8());

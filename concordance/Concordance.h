@@ -52,13 +52,13 @@ struct Query {
 };
 
 struct Line {
-    int text = 0;         // index into Concordance::texts
-    qint64 id = 0;        // the row of the token in its index
-    int sentence = 0;     // from 1
-    int position = 0;     // in the sentence, from 1
-    qint64 offset = 0;    // byte offset in the text
-    QStringList left;     // tokens in text order
-    QString word;         // as written
+    int text = 0;       // index into Concordance::texts
+    qint64 id = 0;      // the row of the token in its index
+    int sentence = 0;   // from 1
+    int position = 0;   // in the sentence, from 1
+    qint64 offset = 0;  // byte offset in the text
+    QStringList left;   // tokens in text order
+    QString word;       // as written
     QString norm;
     int type = 0;
     QStringList right;

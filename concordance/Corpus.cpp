@@ -51,7 +51,8 @@ std::vector<Text> textsOfCategory(store::Store& store, const QString& category) 
     }
     std::vector<Text> texts;
     QSqlQuery q = store.exec(
-        QStringLiteral("SELECT DISTINCT p.id, p.name FROM ") + store.quoted(store::schema::kConnect) +
+        QStringLiteral("SELECT DISTINCT p.id, p.name FROM ") +
+            store.quoted(store::schema::kConnect) +
             QStringLiteral(" c JOIN ProccessedTexts p ON p.id = c.textId WHERE c.categoryId = ? "
                            "ORDER BY p.id"),
         {categoryId});

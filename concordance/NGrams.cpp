@@ -45,8 +45,8 @@ bool isServiceType(int type) {
     return type == 0 || type == 2 || (type >= 17 && type <= 21);
 }
 
-NGrams countNGrams(store::Store& store, const std::vector<Text>& texts,
-                   const NGramOptions& options, const CommandSink* stop) {
+NGrams countNGrams(store::Store& store, const std::vector<Text>& texts, const NGramOptions& options,
+                   const CommandSink* stop) {
     if (options.n != 2 && options.n != 3) {
         throw Error(QStringLiteral("Длина n-граммы должна быть 2 или 3"));
     }
@@ -61,8 +61,7 @@ NGrams countNGrams(store::Store& store, const std::vector<Text>& texts,
 
     for (const Text& text : texts) {
         store::RowReader reader(store, QStringLiteral("SELECT sentId, norm, type FROM ") +
-                                           tokensTable(text.id) +
-                                           QStringLiteral(" ORDER BY id"));
+                                           tokensTable(text.id) + QStringLiteral(" ORDER BY id"));
         // The last n words of the current sentence (-1: none yet) and whether
         // each is a service word.
         std::array<int, 3> window{-1, -1, -1};
@@ -86,7 +85,8 @@ NGrams countNGrams(store::Store& store, const std::vector<Text>& texts,
             const std::string_view norm = reader.text(1);
             auto [it, added] = ids.try_emplace(std::string(norm), static_cast<int>(names.size()));
             if (added) {
-                names.push_back(QString::fromUtf8(norm.data(), static_cast<qsizetype>(norm.size())));
+                names.push_back(
+                    QString::fromUtf8(norm.data(), static_cast<qsizetype>(norm.size())));
             }
             window[0] = window[1];
             window[1] = window[2];
@@ -101,8 +101,7 @@ NGrams countNGrams(store::Store& store, const std::vector<Text>& texts,
                 continue;
             }
             const int first = 3 - n;
-            if (!options.serviceWords &&
-                (service[2] || service[1] || (n == 3 && service[0]))) {
+            if (!options.serviceWords && (service[2] || service[1] || (n == 3 && service[0]))) {
                 continue;
             }
             Key key{window[first], window[first + 1], n == 3 ? window[2] : -1};
@@ -145,8 +144,8 @@ NGrams countNGrams(store::Store& store, const std::vector<Text>& texts,
 }
 
 QStringList nGramSortNames() {
-    return {QStringLiteral("freq"), QStringLiteral("mi"),      QStringLiteral("t"),
-            QStringLiteral("logdice"), QStringLiteral("ll"),   QStringLiteral("jaccard"),
+    return {QStringLiteral("freq"),    QStringLiteral("mi"), QStringLiteral("t"),
+            QStringLiteral("logdice"), QStringLiteral("ll"), QStringLiteral("jaccard"),
             QStringLiteral("words")};
 }
 

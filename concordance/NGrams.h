@@ -28,7 +28,7 @@ class QIODevice;
 namespace quillon::concordance {
 
 struct NGramOptions {
-    int n = 2;                 // 2 or 3
+    int n = 2;  // 2 or 3
     int minFrequency = 1;
     bool serviceWords = true;  // keep n-grams holding service words
 };
@@ -57,8 +57,8 @@ bool isServiceType(int type);
 
 // Counts the n-grams of the texts. With stop, ends with Cancelled once it
 // says so. Throws Error for n other than 2 or 3.
-NGrams countNGrams(store::Store& store, const std::vector<Text>& texts,
-                   const NGramOptions& options, const CommandSink* stop = nullptr);
+NGrams countNGrams(store::Store& store, const std::vector<Text>& texts, const NGramOptions& options,
+                   const CommandSink* stop = nullptr);
 
 // Sort keys: "freq" (the default order), "mi", "t", "logdice", "ll",
 // "jaccard" (descending; bigrams only), "words" (ascending).
