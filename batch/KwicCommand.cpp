@@ -74,8 +74,13 @@ int runKwic(const QStringList& args) {
     } else if (parsed.flag(QStringLiteral("--form"))) {
         query.match = concordance::Match::Form;
     }
-    if (parsed.value(QStringLiteral("--pos"))) {
-        query.type = integerOption(parsed, QStringLiteral("--pos"), 0, 0, 99);
+    if (const auto pos = parsed.value(QStringLiteral("--pos"))) {
+        query.type = concordance::partOfSpeechCode(*pos);
+        if (!query.type) {
+            throw UsageError(
+                QStringLiteral("--pos: нужен код части речи от 0 до 99 или ее "
+                               "обозначение (сущ, гл, прил, союз, ...)"));
+        }
     }
     query.width = integerOption(parsed, QStringLiteral("--width"), 5, 0, 100);
     const QString sortName =
@@ -167,7 +172,8 @@ const BatchCommand kwicCommand = {
     "контекст, слово, правый контекст (до N слов с каждой стороны в пределах предложения, "
     "по умолчанию 5). Слово ищется во всех формах по нормальной форме, с --form - только "
     "в данной форме, а слово со знаками * и ? - образец формы (* - любые буквы, ? - одна). "
-    "Регистр и ё/е не различаются. --pos оставляет употребления с кодом части речи TYPE. "
+    "Регистр и ё/е не различаются. --pos оставляет употребления с частью речи TYPE (код "
+    "0-99 или обозначение: сущ, гл, прил, нар, союз, предл, част, мест, ...). "
     "Порядок --sort: word, l1, l2 (первое, второе слово слева), r1, r2 (справа), "
     "position (текст и место, по умолчанию). Файл PATH - CSV (--format csv или имя на "
     ".csv) или строки в формате экспорта результатов (rows). Выводит число вхождений и "

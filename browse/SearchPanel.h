@@ -9,14 +9,17 @@
 // making the text's search indexes in the background. "Найти"
 // runs the word search (browse/WordSearch.h) on the text of the list's
 // current row and shows the examples, the forms of the word in bold, and the
-// connections. "Картина сети" (ButtonPicture, beside the connections, usable
+// connections; when there are no examples, the reason (a word outside the
+// dictionary or the network) stands above them. Beside the examples, the tabs
+// "Конкорданс" and "N-граммы" (concordance/gui/ConcordanceTabs.h) work on
+// the chosen text or a category. "Картина сети" (ButtonPicture, beside the connections, usable
 // when the chosen text has its pairs) opens the network picture of the text
 // (browse/NetworkWindow.h), on the searched word's pairs once a word was
 // found. The search and the picture's measures run in the window's
 // background runner (TForm2::runInBackground); the areas are filled and the
-// picture opened once the run has ended. The two "Сохранить в файл" buttons, enabled once a save path
-// is chosen, write the "_search.sen" and "_search.wrd" files. Every handler
-// runs through the window's error display.
+// picture opened once the run has ended. The two "Сохранить в файл" buttons, enabled once a save
+// path is chosen, write the "_search.sen" and "_search.wrd" files. Every handler runs through the
+// window's error display.
 //
 // Create it with new: the window owns it and it lives as long as the window.
 // GUI thread only.
@@ -28,10 +31,13 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QTextEdit;
 
 namespace quillon {
+class ConcordanceTab;
+class NGramsTab;
 class TForm2;
 class Workbench;
 namespace search {
@@ -69,6 +75,12 @@ class SearchPanel : public QWidget {
     Workbench& workbench_;
     QLabel* Label9 = nullptr;
     QTableWidget* DBGrid4 = nullptr;
+    // The examples, the concordance and the n-grams, one tab each.
+    QTabWidget* Tabs = nullptr;
+    // Why the examples are empty (a word outside the network), when they are.
+    QLabel* ExamplesReason = nullptr;
+    ConcordanceTab* Concordance = nullptr;
+    NGramsTab* NGrams = nullptr;
     QLabel* Label7 = nullptr;
     QPushButton* Button3 = nullptr;
     QTextEdit* RichEdit6 = nullptr;

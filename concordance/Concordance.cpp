@@ -472,6 +472,118 @@ QString sentenceOf(store::Store& store, const Concordance& concordance, const Li
     return joinTokens(tokens);
 }
 
+QStringList sentencesOfText(store::Store& store, int textId) {
+    QStringList sentences;
+    const QString list =
+        store
+            .queryText(QStringLiteral("SELECT name FROM Results WHERE textId = ? AND typeId = ?"),
+                       {textId, static_cast<int>(store::KindSentences)})
+            .trimmed();
+    if (!list.isEmpty() && store::Store::isPlainIdentifier(list) && store.tableExists(list)) {
+        store::RowReader reader(
+            store, QStringLiteral("SELECT sentence FROM ") + list + QStringLiteral(" ORDER BY id"));
+        while (reader.next()) {
+            sentences << textOf(reader, 0).trimmed();
+        }
+        return sentences;
+    }
+    if (!hasTokenIndex(store, textId)) {
+        return sentences;
+    }
+    store::RowReader reader(store, QStringLiteral("SELECT sentId, form FROM ") +
+                                       tokensTable(textId) + QStringLiteral(" ORDER BY id"));
+    QStringList tokens;
+    int current = -1;
+    while (reader.next()) {
+        const int s = static_cast<int>(reader.integer(0));
+        if (s != current && !tokens.isEmpty()) {
+            sentences << joinTokens(tokens);
+            tokens.clear();
+        }
+        current = s;
+        tokens << textOf(reader, 1);
+    }
+    if (!tokens.isEmpty()) {
+        sentences << joinTokens(tokens);
+    }
+    return sentences;
+}
+
+QString whyNoExamples(store::Store& store, int textId, const QString& word,
+                      const QString& searchWord, bool inDictionary) {
+    const QString shown = word.trimmed();
+    const QString concordance =
+        QStringLiteral(" Все его употребления показывает вкладка «Конкорданс».");
+    if (!inDictionary) {
+        return QStringLiteral(
+                   "Слова «%1» нет в словаре, поэтому его нет в сети слов и примеров "
+                   "здесь нет.")
+                   .arg(shown) +
+               concordance;
+    }
+    const auto tableOf = [&](int kind) {
+        const QString name =
+            store
+                .queryText(
+                    QStringLiteral("SELECT name FROM Results WHERE textId = ? AND typeId = ?"),
+                    {textId, kind})
+                .trimmed();
+        return store::Store::isPlainIdentifier(name) && store.tableExists(name) ? name : QString();
+    };
+    const QString network = tableOf(store::KindWordsNetwork);
+    const QString all = tableOf(store::KindWordsAll);
+    if (network.isEmpty() || all.isEmpty()) {
+        return {};
+    }
+    if (store.queryInt(
+            QStringLiteral("SELECT COUNT(*) FROM ") + network + QStringLiteral(" WHERE word = ?"),
+            {searchWord}) > 0) {
+        return {};
+    }
+    const int count = store.queryInt(
+        QStringLiteral("SELECT SUM(friquency) FROM ") + all + QStringLiteral(" WHERE word = ?"),
+        {searchWord});
+    if (count <= 0) {
+        return QStringLiteral("«%1» в тексте не встречается.").arg(shown);
+    }
+    return QStringLiteral(
+               "«%1» (%2) встречается в тексте %3 раз, но не входит в словник сети: "
+               "служебные слова (предлоги, союзы, частицы, междометия, местоимения) "
+               "в сеть не входят, поэтому примеров здесь нет.")
+               .arg(shown, searchWord)
+               .arg(count) +
+           concordance;
+}
+
+const std::vector<PartOfSpeech>& partsOfSpeech() {
+    static const std::vector<PartOfSpeech> parts = {
+        {0, QStringLiteral("проч")},      {1, QStringLiteral("сущ")},
+        {2, QStringLiteral("предл")},     {3, QStringLiteral("имя")},
+        {4, QStringLiteral("фам")},       {5, QStringLiteral("прил")},
+        {7, QStringLiteral("гл")},        {8, QStringLiteral("нар")},
+        {9, QStringLiteral("числ")},      {10, QStringLiteral("предик")},
+        {17, QStringLiteral("союз")},     {18, QStringLiteral("част")},
+        {19, QStringLiteral("межд")},     {20, QStringLiteral("мест")},
+        {21, QStringLiteral("местприл")}, {23, QStringLiteral("геогр")},
+    };
+    return parts;
+}
+
+std::optional<int> partOfSpeechCode(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (ok) {
+        return n >= 0 && n <= 99 ? std::optional<int>(n) : std::nullopt;
+    }
+    for (const PartOfSpeech& p : partsOfSpeech()) {
+        if (p.label == t) {
+            return p.code;
+        }
+    }
+    return std::nullopt;
+}
+
 void writeCsv(const Concordance& concordance, QIODevice& out) {
     QByteArray buffer = "text,sentence,position,offset,left,word,right,lemma,type\r\n";
     for (const Line& line : concordance.lines) {

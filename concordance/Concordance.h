@@ -106,6 +106,29 @@ void sortLines(Concordance& concordance, SortKey key);
 // The whole sentence of a line, its tokens joined as text.
 QString sentenceOf(store::Store& store, const Concordance& concordance, const Line& line);
 
+// The sentences of a text for reading, in order (sentence n at index n - 1):
+// its sentence list (sentences_ + id) when it has one, else the sentences of
+// its token index joined as text.
+QStringList sentencesOfText(store::Store& store, int textId);
+
+// Why the usage examples of the Search mode show nothing for a word the
+// search reduced to searchWord in the text: not in the dictionary, in the
+// text but outside the network vocabulary (service words and words without a
+// pair), or not in the text at all; empty when there is no such reason (or
+// the text's vocabularies are missing).
+QString whyNoExamples(store::Store& store, int textId, const QString& word,
+                      const QString& searchWord, bool inDictionary);
+
+// The part-of-speech codes of the dictionary with their labels ("сущ", "гл",
+// ...), by code.
+struct PartOfSpeech {
+    int code = 0;
+    QString label;
+};
+const std::vector<PartOfSpeech>& partsOfSpeech();
+// A code given as a number (0 to 99) or a label; nullopt for anything else.
+std::optional<int> partOfSpeechCode(const QString& text);
+
 // CSV (RFC 4180, UTF-8, CR LF; as the result export): a header "text,
 // sentence,position,offset,left,word,right,lemma,type" and one record a line.
 void writeCsv(const Concordance& concordance, QIODevice& out);
