@@ -253,7 +253,7 @@ QString Line::rightText() const {
 }
 
 double Concordance::perMillion() const {
-    return words > 0 ? static_cast<double>(lines.size()) * 1e6 / static_cast<double>(words) : 0.0;
+    return words > 0 ? static_cast<double>(hits) * 1e6 / static_cast<double>(words) : 0.0;
 }
 
 QStringList lemmasOf(const LexavarApi& api, const QString& word) {
@@ -357,6 +357,14 @@ Concordance search(const LexavarApi& api, store::Store& store, const std::vector
                 line.type = static_cast<int>(reader.integer(5));
                 line.offset = reader.integer(6);
                 hits.push_back(std::move(line));
+            }
+        }
+        c.hits += static_cast<qint64>(hits.size());
+        if (query.limit > 0) {
+            const auto room = static_cast<std::size_t>(
+                std::max<qint64>(0, query.limit - static_cast<qint64>(c.lines.size())));
+            if (hits.size() > room) {
+                hits.resize(room);
             }
         }
         if (hits.empty()) {

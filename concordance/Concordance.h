@@ -49,6 +49,9 @@ struct Query {
     Match match = Match::Lemma;
     std::optional<int> type;  // part-of-speech code of the stored reading
     int width = 5;            // words on each side, 0 or more
+    // At most this many lines, the first in text order (0: every line); the
+    // hits are counted all the same.
+    int limit = 0;
 };
 
 struct Line {
@@ -70,6 +73,7 @@ struct Line {
 struct Concordance {
     std::vector<Text> texts;
     std::vector<Line> lines;
+    qint64 hits = 0;     // occurrences found (lines unless a limit cut them)
     qint64 words = 0;    // word tokens (punctuation not counted) in the texts
     QStringList lemmas;  // the normal forms a lemma query looked for
     SortKey sortedBy = SortKey::Position;

@@ -123,6 +123,11 @@ TEST_F(ConcordanceTest, LemmaQueryGivesEveryFormWithContextsCutAtSentenceEdges) 
     EXPECT_EQ(c.lines[2].norm, u8("мама"));
     EXPECT_EQ(c.words, 18);
     EXPECT_DOUBLE_EQ(c.perMillion(), 4 * 1e6 / 18);
+    // A limit keeps the first lines and counts every hit.
+    const Concordance head = search(api_, store(), first(), {u8("мама"), Match::Lemma, {}, 2, 2});
+    EXPECT_EQ(linesOf(head), linesOf(c).mid(0, 2));
+    EXPECT_EQ(head.hits, 4);
+    EXPECT_DOUBLE_EQ(head.perMillion(), c.perMillion());
     // Width 0: the word alone; a wide context stops at the sentence's edges.
     EXPECT_EQ(linesOf(find("мама", Match::Lemma, 0))[1], u8("|мама|"));
     EXPECT_EQ(linesOf(find("мама", Match::Lemma, 50))[1], u8("Иван и|мама|мыли дом и маму."));
