@@ -1,6 +1,7 @@
 #include "analysis/TokenIndex.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "analysis/Support.h"
 #include "analysis/Vocabulary.h"
@@ -64,6 +65,9 @@ std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, 
             offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(w ? std::strlen(w) : 0);
     }
     const qint64 size = text.size();
+    // A unit's reading depends on its characters alone: each distinct unit is
+    // analysed once.
+    std::unordered_map<std::string, Reading> readings;
     const int sentences = api.GetColSents() > 0 ? api.GetColSents() : 0;
     tokens.reserve(static_cast<std::size_t>(units / 2 + 1));
     ProgressRule progress(sink, sentences);
@@ -95,15 +99,21 @@ std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, 
                 token.norm = token.form;
                 token.type = store::schema::kPunctuation;
             } else {
-                const int n = api.NormolWordByNom(u, 1);
-                if (n > 0) {
-                    Reading reading = chooseReading(api, n, segmented.c_str() + begin);
-                    token.norm = std::move(reading.norm);
-                    token.type = reading.type;
-                } else {
-                    token.norm = foldCp1251(token.form);
-                    token.type = store::schema::kNoReading;
+                const std::string unit = segmented.substr(begin, end - begin);
+                auto it = readings.find(unit);
+                if (it == readings.end()) {
+                    Reading reading;
+                    const int n = api.NormolWordByNom(u, 1);
+                    if (n > 0) {
+                        reading = chooseReading(api, n, unit.c_str());
+                    } else {
+                        reading.norm = foldCp1251(unit);
+                        reading.type = store::schema::kNoReading;
+                    }
+                    it = readings.emplace(unit, std::move(reading)).first;
                 }
+                token.norm = it->second.norm;
+                token.type = it->second.type;
             }
             tokens.push_back(std::move(token));
         }

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     const double tokens = msSince(t);
     const qint64 bytes = usedBytes(store) - before;
     const int rows = store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1"));
-    const int words = store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1 WHERE type <> -2"));
+    const int words =
+        store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1 WHERE type <> -2"));
     std::printf("text %s\n", qPrintable(novel));
     std::printf("  full analysis (without the index)  %8.0f ms\n", full);
     std::printf("  token index                        %8.0f ms  (%.1f %% of the analysis)\n",
@@ -165,8 +166,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     t.restart();
-    const concordance::Concordance pattern =
-        concordance::search(api, store, corpus, {QStringLiteral("*ость"), concordance::Match::Pattern});
+    const concordance::Concordance pattern = concordance::search(
+        api, store, corpus, {QStringLiteral("*ость"), concordance::Match::Pattern});
     std::printf("  pattern *ость: %zu lines in %.1f ms\n", pattern.lines.size(), msSince(t));
     std::printf("peak memory %ld MB\n", bench::peakMegabytes());
     return 0;
