@@ -7,16 +7,16 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "analysis/AnalysisMenu.h"
-#include "analysis/TForm8.h"
-#include "browse/SearchPanel.h"
+#include "analysis/gui/AnalysisMenu.h"
+#include "analysis/gui/TForm8.h"
+#include "search/gui/SearchPanel.h"
 
-#include "browse/ResultsPanel.h"
-#include "browse/TForm11.h"
-#include "browse/TForm12.h"
 #include "core/Error.h"
 #include "core/QtTranslations.h"
-#include "letters/LettersPanel.h"
+#include "letters/gui/LettersPanel.h"
+#include "operations/gui/TForm11.h"
+#include "results/gui/ResultsPanel.h"
+#include "results/gui/TForm12.h"
 #include "shell/TForm2.h"
 #include "shell/Workbench.h"
 

@@ -7,8 +7,8 @@
 
 #include "BatchCommand.h"
 #include "analysis/Driver.h"
-#include "browse/Categories.h"
 #include "core/LibraryBinding.h"
+#include "results/Categories.h"
 #include "store/Accounts.h"
 #include "store/Settings.h"
 #include "store/Store.h"

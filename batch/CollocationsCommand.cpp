@@ -3,8 +3,8 @@
 // first pairs by a measure printed as tab-separated lines.
 
 #include "BatchCommand.h"
-#include "browse/Collocations.h"
-#include "browse/WordSearch.h"
+#include "measures/Collocations.h"
+#include "search/WordSearch.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 
 #include "BatchCommand.h"
-#include "browse/GraphExport.h"
-#include "browse/ResultExport.h"
-#include "browse/ResultsBrowser.h"
 #include "core/OutputNames.h"
+#include "measures/GraphExport.h"
+#include "results/ResultExport.h"
+#include "results/ResultsBrowser.h"
 #include "store/CsvExport.h"
 #include "store/Schema.h"
 #include "store/Settings.h"

@@ -1,8 +1,8 @@
 // quillon-batch properties: what the properties dialog shows for a result.
 
 #include "BatchCommand.h"
-#include "browse/Properties.h"
-#include "browse/Unions.h"
+#include "operations/Properties.h"
+#include "operations/Unions.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

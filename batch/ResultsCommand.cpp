@@ -2,8 +2,8 @@
 // mode lists them after a click on the text.
 
 #include "BatchCommand.h"
-#include "browse/ResultKinds.h"
-#include "browse/ResultsBrowser.h"
+#include "results/ResultKinds.h"
+#include "results/ResultsBrowser.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

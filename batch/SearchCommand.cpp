@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 #include "BatchCommand.h"
-#include "browse/WordSearch.h"
 #include "core/LibraryBinding.h"
 #include "core/OutputNames.h"
+#include "search/WordSearch.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

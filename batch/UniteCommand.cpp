@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "BatchCommand.h"
-#include "browse/Unions.h"
 #include "core/OutputNames.h"
+#include "operations/Unions.h"
 #include "store/Settings.h"
 #include "store/Store.h"
 

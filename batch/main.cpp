@@ -1,7 +1,8 @@
 // quillon-batch: Quillon's commands without the window. It links the cores,
-// and the plots library for "plot" only: that command alone starts a
-// QApplication (on the offscreen platform when there is no display); every
-// other command runs on a QCoreApplication. "letters" and "combination"
+// and the charts' drawing (plots/Charts.h) for "plot" only, never the shell,
+// a panel or a message box: that command alone starts a QApplication (on
+// the offscreen platform when there is no display); every other command
+// runs on a QCoreApplication. "letters" and "combination"
 // write the letters files and touch no database; "analyse" stores its results
 // in the program's database (the same setting as the program:
 // QUILLON_DATABASE, the settings file, the embedded default) and, with

@@ -16,8 +16,8 @@
 #include <ctime>
 
 #include "bench/BenchSupport.h"
-#include "browse/Collocations.h"
-#include "browse/NetworkLayout.h"
+#include "measures/Collocations.h"
+#include "picture/NetworkLayout.h"
 #include "store/Store.h"
 
 using namespace quillon;

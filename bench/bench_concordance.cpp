@@ -21,7 +21,7 @@
 #include "analysis/Driver.h"
 #include "analysis/TokenIndex.h"
 #include "bench/BenchSupport.h"
-#include "browse/Categories.h"
+#include "results/Categories.h"
 #include "concordance/Concordance.h"
 #include "concordance/NGrams.h"
 #include "core/Cp1251.h"

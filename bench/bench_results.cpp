@@ -27,9 +27,9 @@
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
 #include "bench/BenchSupport.h"
-#include "browse/ResultExport.h"
-#include "browse/ResultsBrowser.h"
 #include "core/OutputNames.h"
+#include "results/ResultExport.h"
+#include "results/ResultsBrowser.h"
 #include "store/Store.h"
 
 using namespace quillon;

@@ -16,7 +16,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "browse/WordSearch.h"
+#include "search/WordSearch.h"
 #include "store/Store.h"
 
 using namespace quillon;

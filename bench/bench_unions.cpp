@@ -22,7 +22,7 @@
 #include "analysis/SentenceList.h"
 #include "analysis/Vocabulary.h"
 #include "bench/BenchSupport.h"
-#include "browse/Unions.h"
+#include "operations/Unions.h"
 #include "store/Store.h"
 
 using namespace quillon;

@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "analysis/AnalysisMenu.h"
-#include "analysis/TForm8.h"
+#include "analysis/gui/AnalysisMenu.h"
+#include "analysis/gui/TForm8.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
 #include "shell/TForm2.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "browse/Collocations.h"
+#include "measures/Collocations.h"
 #include "core/Cp1251.h"
 #include "core/NumberFormat.h"
 #include "store/CsvExport.h"

@@ -20,8 +20,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "analysis/AnalysisMenu.h"
-#include "analysis/TForm8.h"
+#include "analysis/gui/AnalysisMenu.h"
+#include "analysis/gui/TForm8.h"
 #include "core/Cp1251.h"
 #include "shell/TForm2.h"
 #include "store/Store.h"

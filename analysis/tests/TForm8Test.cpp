@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "analysis/TForm8.h"
+#include "analysis/gui/TForm8.h"
 
 using quillon::TForm8;
 

@@ -12,7 +12,7 @@
 
 #include "analysis/Driver.h"
 #include "analysis/TokenIndex.h"
-#include "browse/Categories.h"
+#include "results/Categories.h"
 #include "concordance/Concordance.h"
 #include "concordance/NGrams.h"
 #include "core/Cp1251.h"

@@ -20,9 +20,9 @@
 
 #include "core/OutputNames.h"
 #include "letters/LetterFrequency.h"
-#include "letters/LettersPanel.h"
 #include "letters/TextInput.h"
-#include "plots/Charts.h"
+#include "letters/gui/LettersPanel.h"
+#include "plots/gui/PlotPanel.h"
 #include "shell/TForm2.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
@@ -134,7 +134,7 @@ class LettersPanelTest : public QObject {
         QVERIFY(form_->isVisible());
 
         control<QAction>(*form_, "N37")->trigger();  // zero counts, file written as usual
-        form_->runner().waitForIdle();  // the counts run in the background
+        form_->runner().waitForIdle();               // the counts run in the background
         QCOMPARE(messages_.shown, QStringList{QStringLiteral("Ошибка открытия файла!")});
         QVERIFY(QFile::exists(bench_->workbench.session().lettersFile[0]));
     }
@@ -188,7 +188,7 @@ class LettersPanelTest : public QObject {
         bench_->dialogs->pdfPath = dir_.filePath("print/letters.pdf");
 
         control<QAction>(*form_, "N38")->trigger();  // writes file 2; file 1 is absent
-        form_->runner().waitForIdle();  // the counts run in the background
+        form_->runner().waitForIdle();               // the counts run in the background
         QVERIFY(QFile::exists(session.lettersFile[1]));
         QVERIFY(!print->isEnabled());
         control<QAction>(*form_, "N39")->trigger();  // no search yet: no file 3

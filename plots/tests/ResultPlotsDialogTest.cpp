@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "core/Error.h"
-#include "plots/Charts.h"
-#include "plots/ResultPlotsDialog.h"
+#include "plots/gui/PlotPanel.h"
+#include "plots/gui/ResultPlotsDialog.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/TestDoubles.h"

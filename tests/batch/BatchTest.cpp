@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/OutputNames.h"
-#include "letters/LettersPanel.h"
+#include "letters/gui/LettersPanel.h"
 #include "shell/TForm2.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/TestDoubles.h"

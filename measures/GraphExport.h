@@ -1,0 +1,68 @@
+#pragma once
+// A text's word network as a graph file for other graph programs: GraphML
+// and GEXF 1.3, both undirected.
+//
+// Nodes are the words of the network vocabulary (words_network_ + text id)
+// with their frequency and part-of-speech type; a word of the network that is
+// missing from the vocabulary (a vocabulary built after the network) still
+// gets a node, without those two attributes. Edges are the network's
+// connections (network_ + text id) with its weight, and f(xy) and the five
+// association measures of the pair from collocations_ + text id (computed
+// first when missing, see Collocations.h).
+//
+// Attribute names, in both formats: node label, frequency, type; edge
+// weight, fxy, mi, t, logdice, ll, jaccard. GEXF carries the weight in the
+// edge's own weight field.
+//
+// Errors: a database failure or a text without a network throws
+// quillon::Error; so does a file that cannot be written (its name and the
+// reason in the message; nothing is left half-written under the name).
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/CommandSink.h"
+#include "measures/Collocations.h"
+#include "store/Store.h"
+
+namespace quillon::graph {
+
+enum class Format { GraphMl, Gexf };
+
+struct Node {
+    QString word;
+    std::optional<int> frequency;
+    std::optional<int> type;
+};
+
+struct Edge {
+    int source = 0;  // index into nodes
+    int target = 0;
+    int weight = 0;
+    std::optional<collocations::Row> pair;  // fxy and measures, when counted
+};
+
+struct Graph {
+    std::vector<Node> nodes;
+    std::vector<Edge> edges;
+};
+
+// The network of a text, its measures counted first when they are missing
+// (collocations::ensure, stopped by stop as it says). Throws Error when the
+// text has no network table.
+Graph load(store::Store& store, int textId, const CommandSink* stop = nullptr);
+
+// The file text of the graph in the format (UTF-8 XML).
+QByteArray serialize(const Graph& graph, Format format);
+
+// Writes the file whole (a temporary file renamed at the end).
+void writeFile(const Graph& graph, Format format, const QString& path);
+
+// The file name suffix of the format: ".graphml" / ".gexf".
+QString fileSuffix(Format format);
+
+// "graphml" / "gexf" -> format; nullopt for anything else.
+std::optional<Format> formatNamed(const QString& name);
+
+}  // namespace quillon::graph

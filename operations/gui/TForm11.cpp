@@ -1,0 +1,421 @@
+#include "operations/gui/TForm11.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFont>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+#include "core/Error.h"
+#include "operations/gui/TForm3.h"
+#include "shell/Controls.h"
+#include "shell/ErrorDisplay.h"
+#include "shell/Guarded.h"
+#include "shell/Printing.h"
+#include "shell/Workbench.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+namespace quillon {
+
+// The candidate grid: id, name and typeId of Results rows, each row's
+// background by its kind and the first operand's kind.
+class CandidateModel : public QSqlQueryModel {
+  public:
+    using QSqlQueryModel::QSqlQueryModel;
+    int firstType = 0;
+
+    QVariant data(const QModelIndex& item, int role) const override {
+        if (role == Qt::BackgroundRole && item.isValid()) {
+            const int rowType = QSqlQueryModel::data(index(item.row(), 2), Qt::DisplayRole).toInt();
+            if (const auto rgb = unions::candidateColour(firstType, rowType)) {
+                return QColor(rgb->red, rgb->green, rgb->blue);
+            }
+            return {};
+        }
+        return QSqlQueryModel::data(item, role);
+    }
+};
+
+namespace {
+
+const QString kCount = QStringLiteral("Количество записей: ");
+
+template <typename T>
+T* bold(T* widget) {
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+    return widget;
+}
+
+QTableView* grid(QWidget* parent, const char* name) {
+    auto* view = named(new QTableView(parent), name);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
+}
+
+QPlainTextEdit* textView(QWidget* parent, const char* name) {
+    auto* view = named(new QPlainTextEdit(parent), name);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->hide();
+    return view;
+}
+
+// Runs the statement with its values bound into the model (rows fetched as
+// the view needs them). Throws Error with the database's message.
+void load(QSqlQueryModel* model, store::Store& store, const QString& sql,
+          const QVariantList& values = {}) {
+    model->setQuery(store.scrollable(sql, values));
+    if (model->lastError().isValid()) {
+        throw Error(
+            QStringLiteral("Ошибка базы данных: %1\n%2").arg(model->lastError().text(), sql));
+    }
+}
+
+void setLines(QPlainTextEdit* view, const QStringList& lines) {
+    view->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workbench_(workbench) {
+    setObjectName(QStringLiteral("TForm11"));
+    setWindowTitle(QStringLiteral("Операции над результатами обработки"));
+    setModal(false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(919, 705);
+    properties_ = new TForm3(this);
+
+    // Upper part: first operand, candidates, second operand.
+    textName = bold(named(new QLabel(this), "textName"));
+    textName->setGeometry(8, 4, 300, 20);
+    textName->hide();
+    DBGrid2 = grid(this, "DBGrid2");
+    DBGrid2->setGeometry(8, 26, 300, 290);
+    RichEdit1 = textView(this, "RichEdit1");
+    RichEdit1->setGeometry(DBGrid2->geometry());
+    Label3 = bold(named(new QLabel(kCount, this), "Label3"));
+    Label3->setGeometry(8, 320, 300, 20);
+
+    Label1 = bold(
+        named(new QLabel(QStringLiteral("Доступные для объединения результаты:"), this), "Label1"));
+    Label1->setGeometry(316, 4, 287, 20);
+    DBGrid1 = bold(grid(this, "DBGrid1"));
+    DBGrid1->setGeometry(316, 26, 287, 290);
+    CheckBox1 = named(new QCheckBox(QStringLiteral("с учетом частей речи"), this), "CheckBox1");
+    CheckBox1->setGeometry(316, 320, 287, 20);
+    CheckBox1->hide();
+    Button4 = bold(named(new QPushButton(QStringLiteral("Объединить"), this), "Button4"));
+    Button4->setGeometry(390, 346, 140, 30);
+    Button4->hide();
+    Button4->setEnabled(false);
+    Button1 = bold(named(new QPushButton(QStringLiteral("Объединить"), this), "Button1"));
+    Button1->setGeometry(Button4->geometry());
+    Button1->hide();
+    Button1->setEnabled(false);
+
+    Label2 = bold(named(new QLabel(this), "Label2"));
+    Label2->setGeometry(611, 4, 300, 20);
+    DBGrid3 = grid(this, "DBGrid3");
+    DBGrid3->setGeometry(611, 26, 300, 290);
+    RichEdit2 = textView(this, "RichEdit2");
+    RichEdit2->setGeometry(DBGrid3->geometry());
+    Label4 = bold(named(new QLabel(kCount, this), "Label4"));
+    Label4->setGeometry(611, 320, 300, 20);
+
+    // Lower part, in view after a union.
+    DBGrid4 = grid(this, "DBGrid4");
+    DBGrid4->setGeometry(160, 396, 600, 280);
+    DBGrid4->hide();
+    RichEdit3 = textView(this, "RichEdit3");
+    RichEdit3->setGeometry(DBGrid4->geometry());
+    Label5 = bold(named(new QLabel(kCount, this), "Label5"));
+    Label5->setGeometry(160, 682, 600, 20);
+    Button2 = bold(named(new QPushButton(QStringLiteral("Вывод в файл"), this), "Button2"));
+    Button2->setGeometry(772, 396, 139, 30);
+    Button2->hide();
+    Button3 = bold(named(new QPushButton(QStringLiteral("Печать"), this), "Button3"));
+    Button3->setGeometry(772, 434, 139, 30);
+    Button3->hide();
+
+    firstModel_ = new QSqlQueryModel(this);
+    candidates_ = new CandidateModel(this);
+    secondModel_ = new QSqlQueryModel(this);
+    unionModel_ = new QSqlQueryModel(this);
+    DBGrid2->setModel(firstModel_);
+    DBGrid1->setModel(candidates_);
+    DBGrid3->setModel(secondModel_);
+    DBGrid4->setModel(unionModel_);
+
+    connectGuarded(Button4, &QPushButton::clicked, this, this, [this] { Button4Click(); });
+    connectGuarded(Button1, &QPushButton::clicked, this, this, [this] { Button1Click(); });
+    connectGuarded(Button2, &QPushButton::clicked, this, this, [this] { Button2Click(); });
+    connectGuarded(Button3, &QPushButton::clicked, this, this, [this] { Button3Click(); });
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        runGuarded(this, [this, index] { DBGrid1CellClick(index); });
+    });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        runGuarded(this, [this, index] { DBGrid1DblClick(index); });
+    });
+
+    ownRunner_ = std::make_unique<BackgroundRunner>(workbench_, this);
+    setRunner(*ownRunner_);
+}
+
+store::Store& TForm11::store() {
+    return workbench_.requireStore();
+}
+
+void TForm11::setRunner(BackgroundRunner& runner) {
+    disconnect(runningWatch_);
+    runner_ = &runner;
+    runningWatch_ = connect(runner_, &BackgroundRunner::runningChanged, this, &TForm11::setRunning);
+}
+
+void TForm11::setRunning(bool running) {
+    if (!running) {
+        disabledDuringRun_.restore();
+        return;
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, CheckBox1, DBGrid1}) {
+        disabledDuringRun_.disable(control);
+    }
+}
+
+void TForm11::showFor(int typeId, int id, const QString& name, const QString& savePath,
+                      const QString& savePathFlag) {
+    givenType_ = typeId;
+    givenId_ = id;
+    givenName_ = name;
+    savePath_ = savePath;
+    savePathFlag_ = savePathFlag;
+    setFixedHeight(400);
+    if (isVisible()) {
+        runGuarded(this, [this] { FormShow(); });
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+}
+
+void TForm11::showForOpenResult() {
+    const Session& session = workbench_.session();
+    const Result& open = session.openResult;
+    showFor(open.typeId, open.id, open.name, session.savePath,
+            session.savePathChosen ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TForm11::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        runGuarded(this, [this] { FormShow(); });
+    }
+}
+
+void TForm11::FormShow() {
+    first_ = Result{givenId_, givenName_, -1, givenType_, 0, 0};
+    textName->setText(first_.name);
+    textName->show();
+    load(firstModel_, store(),
+         QStringLiteral("SELECT * FROM ") + unions::checkedTableName(first_.name) +
+             QLatin1Char(';'));
+    Label3->setText(kCount + QString::number(unions::rowCount(store(), first_.name)));
+    DBGrid2->show();
+    RichEdit1->hide();
+    Button1->setEnabled(false);
+    Button4->setEnabled(false);
+    const int type = first_.typeId;
+    if (type == store::KindSentences) {
+        setLines(RichEdit1, unions::sentenceTableLines(store(), first_.name));
+        DBGrid2->hide();
+        RichEdit1->show();
+        Button4->hide();
+        CheckBox1->hide();
+        Button1->show();
+    } else if (type == store::KindWordsAll || type == store::KindWordsNetwork) {
+        Button4->show();
+        CheckBox1->show();
+        Button1->hide();
+    }
+    fillCandidates(unions::candidateStatement(type));
+}
+
+void TForm11::fillCandidates(const unions::Statement& statement) {
+    candidates_->firstType = first_.typeId;
+    load(candidates_, store(), statement.sql, statement.values);
+}
+
+Result TForm11::candidateAt(const QModelIndex& index) const {
+    const int row = index.row();
+    Result r;
+    r.id = candidates_->data(candidates_->index(row, 0), Qt::DisplayRole).toInt();
+    r.name = candidates_->data(candidates_->index(row, 1), Qt::DisplayRole).toString();
+    r.typeId = candidates_->data(candidates_->index(row, 2), Qt::DisplayRole).toInt();
+    r.textId = -1;
+    return r;
+}
+
+void TForm11::DBGrid1CellClick(const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    second_ = candidateAt(index);
+    try {
+        secondModel_->clear();
+        load(secondModel_, store(),
+             QStringLiteral("SELECT * FROM ") + unions::checkedTableName(second_.name) +
+                 QLatin1Char(';'));
+        Label4->setText(kCount + QString::number(unions::rowCount(store(), second_.name)));
+        DBGrid3->show();
+        RichEdit2->hide();
+        if (first_.typeId == store::KindSentences) {
+            setLines(RichEdit2, unions::sentenceTableLines(store(), second_.name));
+            DBGrid3->hide();
+            RichEdit2->show();
+        }
+        Label2->setText(second_.name);
+        if (first_.typeId == store::KindSentences) {
+            Button1->setEnabled(true);
+        }
+        if (first_.typeId == store::KindWordsAll || first_.typeId == store::KindWordsNetwork) {
+            Button4->setEnabled(true);
+        }
+    } catch (const std::exception&) {
+        messages().information(this, unions::kTableUnavailable);
+    }
+}
+
+void TForm11::DBGrid1DblClick(const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    second_ = candidateAt(index);
+    try {
+        properties_->showFor(store(), second_.id, second_.typeId);
+    } catch (const std::exception&) {
+        messages().information(this, unions::kTableUnavailable);
+    }
+}
+
+void TForm11::Button4Click() {
+    unite(CheckBox1->isChecked() ? unions::Operation::WordsWithTypes : unions::Operation::Words);
+}
+
+void TForm11::Button1Click() {
+    unite(unions::Operation::Sentences);
+}
+
+void TForm11::unite(unions::Operation op) {
+    if (runner_->running()) {
+        return;
+    }
+    if (!unions::admissible(op, first_.typeId, second_.typeId)) {
+        messages().information(this, unions::kRefusal);
+        showUnionArea(false);
+        return;
+    }
+    // The grids over Results and over the union table let go of their rows
+    // while both are rewritten.
+    unionModel_->clear();
+    candidates_->clear();
+    auto out = std::make_shared<unions::UnionOutcome>();
+    runner_->start(
+        [out, op, first = first_, second = second_](BackgroundRunner::Context& context) {
+            *out = unions::unite(context.store, op, first, second, context.sink);
+        },
+        [this, out, op](bool ok) {
+            runGuarded(this, [&] {
+                if (ok) {
+                    showUnion(op, *out);
+                } else {
+                    fillCandidates(unions::candidateStatement(first_.typeId));
+                }
+            });
+        });
+}
+
+void TForm11::showUnion(unions::Operation op, const unions::UnionOutcome& out) {
+    lastUnionTable_ = out.table;
+    lastOperation_ = op;
+    load(unionModel_, store(), unions::unionStatement(op, out.table));
+    Label5->setText(kCount + QString::number(out.rows));
+    const bool sentences = op == unions::Operation::Sentences;
+    if (sentences) {
+        setLines(RichEdit3, unions::sentenceLines(store(), out.table));
+    }
+    fillCandidates(unions::candidateStatementAfter(op));
+    showUnionArea(sentences);
+}
+
+void TForm11::showUnionArea(bool sentences) {
+    DBGrid4->setVisible(!sentences);
+    RichEdit3->setVisible(sentences);
+    Button2->show();
+    Button3->show();
+    setFixedHeight(734);
+    if (QScreen* s = screen()) {
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    Button2->setEnabled(savePathFlag_ == QLatin1String("1"));
+}
+
+void TForm11::Button2Click() {
+    if (lastUnionTable_.isEmpty()) {
+        return;
+    }
+    const QString path = unions::unionFilePath(savePath_, lastUnionTable_);
+    runner_->start(
+        [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+            unions::writeUnion(context.store, op, table, path, unions::LineStyle::Numbered,
+                               context.sink);
+        },
+        [this](bool ok) {
+            if (ok) {
+                messages().information(this, unions::kFileCreated);
+            }
+        });
+}
+
+void TForm11::Button3Click() {
+    if (lastUnionTable_.isEmpty()) {
+        return;
+    }
+    const QString path = unions::printFilePath();
+    runner_->start(
+        [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+            unions::writeUnion(context.store, op, table, path, unions::LineStyle::RowLine,
+                               context.sink);
+        },
+        [this, path](bool ok) {
+            if (ok) {
+                runGuarded(this,
+                           [this, path] { printTextFile(this, workbench_.fileDialogs(), path); });
+            }
+        });
+}
+
+void TForm11::FormClose() {
+    firstModel_->clear();
+    secondModel_->clear();
+}
+
+void TForm11::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) {
+        FormClose();
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,145 @@
+#pragma once
+// TForm11 "Операции над результатами обработки": unites the result open in
+// the results panel (the first operand) with a candidate the user clicks (the
+// second operand) into a registered union result, shows the union and writes
+// it to its ".unn" file or prints it. A double click on a candidate also shows
+// that candidate's properties (TForm3, owned by this dialog).
+//
+// The results panel hands over the first operand and the save path
+// (showFor); the dialog is then 400 pixels high and grows to 734 after a
+// union. It is modeless and created once; each opening rebuilds the first
+// operand, its table and the candidate list, while the second operand, the
+// union shown and the last union table stay from the previous use.
+//
+// The union and the writing of its file run in the background on a runner
+// (shell/BackgroundRunner.h): the main window's, set with setRunner, or else
+// one of the dialog's own. While that runner runs any command, the dialog's
+// command buttons and its candidate list are disabled; the union is shown,
+// the success message given and the file printed once the run has ended well.
+//
+// The workbench must outlive the dialog; its store serves every statement and
+// its file dialogs the printer. Database and file errors are shown as
+// messages (ErrorDisplay.h); a candidate whose table cannot be read gives
+// "Таблица недоступна!". Grids are Qt SQL models that fetch rows lazily.
+
+#include <QDialog>
+#include <memory>
+
+#include "core/Session.h"
+#include "operations/Unions.h"
+#include "shell/BackgroundRunner.h"
+#include "shell/DisabledDuringRun.h"
+
+class QCheckBox;
+class QLabel;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+namespace quillon {
+
+namespace store {
+class Store;
+}
+
+class TForm3;
+class Workbench;
+class CandidateModel;
+
+class TForm11 : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TForm11(Workbench& workbench, QWidget* parent = nullptr);
+
+    // Takes the open result's kind, id and table name, the save path and the
+    // save-path flag ("1" when a save path has been chosen, "0" otherwise),
+    // sets the height to 400 and shows the dialog.
+    void showFor(int typeId, int id, const QString& name, const QString& savePath,
+                 const QString& savePathFlag);
+    // "Операции" of the results panel: the same for the session's open result,
+    // save path and save-path flag.
+    void showForOpenResult();
+
+    // The runner of the union and the file writing: the main window's, so
+    // that they report to its status line and progress bar, obey its
+    // "Отмена" and never run beside another long command. Not owned; it must
+    // outlive the dialog. Set it while it is idle.
+    void setRunner(BackgroundRunner& runner);
+    BackgroundRunner& runner() { return *runner_; }
+
+    TForm3& propertiesDialog() { return *properties_; }
+    const Result& firstOperand() const { return first_; }
+    const Result& secondOperand() const { return second_; }
+    const QString& lastUnionTable() const { return lastUnionTable_; }
+
+    void FormShow();
+    void DBGrid1CellClick(const QModelIndex& index);
+    void DBGrid1DblClick(const QModelIndex& index);
+    void Button4Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void FormClose();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Closing (or hiding) the dialog runs FormClose.
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void unite(unions::Operation op);
+    void showUnion(unions::Operation op, const unions::UnionOutcome& out);
+    void fillCandidates(const unions::Statement& statement);
+    void showUnionArea(bool sentences);
+    Result candidateAt(const QModelIndex& index) const;
+    store::Store& store();
+    void setRunning(bool running);
+
+    Workbench& workbench_;
+    TForm3* properties_ = nullptr;
+    std::unique_ptr<BackgroundRunner> ownRunner_;
+    BackgroundRunner* runner_ = nullptr;
+    QMetaObject::Connection runningWatch_;
+    DisabledDuringRun disabledDuringRun_;
+
+    // Handed over by the results panel.
+    int givenType_ = 0;
+    int givenId_ = 0;
+    QString givenName_;
+    QString savePath_;
+    QString savePathFlag_ = QStringLiteral("0");
+
+    Result first_;
+    Result second_;
+    QString lastUnionTable_;
+    unions::Operation lastOperation_ = unions::Operation::Words;
+
+    QLabel* textName = nullptr;
+    QTableView* DBGrid2 = nullptr;
+    QPlainTextEdit* RichEdit1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QTableView* DBGrid3 = nullptr;
+    QPlainTextEdit* RichEdit2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QTableView* DBGrid4 = nullptr;
+    QPlainTextEdit* RichEdit3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+
+    QSqlQueryModel* firstModel_ = nullptr;   // ADOTable2
+    CandidateModel* candidates_ = nullptr;   // ADOQuery1
+    QSqlQueryModel* secondModel_ = nullptr;  // ADOTable3
+    QSqlQueryModel* unionModel_ = nullptr;   // ADOQuery2
+};
+
+}  // namespace quillon

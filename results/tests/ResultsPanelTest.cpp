@@ -1,0 +1,358 @@
+// The Results panel, headless: browsing from a category to a text to its
+// results, a sentence list in RichEdit5 and other kinds in DBGrid1, the files
+// of "Создать файл", "Экспорт в CSV…" and "Печать", a registered table that
+// is gone, and row deletion in the grid.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "core/CommandSink.h"
+#include "core/Cp1251.h"
+#include "core/OutputNames.h"
+#include "core/Session.h"
+#include "operations/gui/TForm11.h"
+#include "plots/gui/PlotPanel.h"
+#include "plots/gui/ResultPlotsDialog.h"
+#include "results/Categories.h"
+#include "results/gui/ResultsPanel.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "tests/support/BatchRun.h"
+#include "tests/support/TestDoubles.h"
+#include "tests/support/TestWorkbench.h"
+
+using namespace quillon;
+using quillon::testing::control;
+
+class ResultsPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        bench_ = std::make_unique<testing::TestWorkbench>();
+        store::Store& s = bench_->workbench.requireStore();
+        s.createTableIfMissing(store::schema::kProccessedTexts,
+                               store::schema::kProccessedTextsColumns);
+        s.exec("INSERT INTO ProccessedTexts VALUES (7, 'o''hara.txt', '2026-01-01', '')");
+        categories::ensureTables(s);
+        categories::fileText(s, categories::create(s, "Д'Артаньян"), 7, 1);
+        s.ensureTable("words_all_7", store::schema::kWordsColumns);
+        s.exec("INSERT INTO words_all_7 VALUES (1, 'о''хара', 2, 4, 0.5)");
+        s.exec("INSERT INTO words_all_7 VALUES (2, 'кот', 1, 1, 0.25)");
+        s.ensureTable("sentences_7", store::schema::kSentencesColumns);
+        s.exec("INSERT INTO sentences_7 VALUES (1, 'Скарлетт О''Хара.')");
+        s.ensureRegistry();
+        s.registerResult("words_all_7", 7, 0);
+        s.registerResult("sentences_7", 7, 2);
+
+        messages_.clear();
+        form_ = std::make_unique<TForm2>(bench_->workbench);
+        panel_ = new ResultsPanel(*form_);
+        control<QPushButton>(*form_, "Button5")->click();
+    }
+    void cleanup() {
+        form_.reset();
+        bench_.reset();
+    }
+
+    void browsesFromCategoryToResults() {
+        auto* categories = find<QTableView>("ListOfCategories");
+        auto* texts = find<QTableView>("ListOfTexts");
+        auto* results = find<QTableView>("ListOfResults");
+        QCOMPARE(categories->model()->rowCount(), 1);
+        QVERIFY(texts->isHidden());
+        QVERIFY(results->isHidden());
+
+        clickRow(categories, 0, 2);  // any cell of the row: the category's name counts
+        QVERIFY(!texts->isHidden());
+        QCOMPARE(texts->model()->index(0, 0).data().toString(), QString("o'hara.txt"));
+        clickRow(texts, 0);
+        QCOMPARE(session().textId, 7);
+        QVERIFY(!results->isHidden());
+        QCOMPARE(results->model()->rowCount(), 2);
+
+        auto* grid = find<QTableView>("DBGrid1");
+        auto* lines = find<QPlainTextEdit>("RichEdit5");
+        clickRow(results, 1);  // sentences_7
+        QVERIFY(grid->isHidden());
+        QVERIFY(!lines->isHidden());
+        QCOMPARE(lines->toPlainText(), QString("1  Скарлетт О'Хара."));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+        for (const char* name : {"Button16", "Button23", "Button25"})
+            QVERIFY(!find<QPushButton>(name)->isHidden());
+        QVERIFY(!find<QPushButton>("Button23")->isEnabled());  // no save path yet
+
+        clickRow(results, 0);  // words_all_7
+        QVERIFY(!grid->isHidden());
+        QVERIFY(lines->isHidden());
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("о'хара"));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
+        QCOMPARE(session().openResult.typeId, 0);
+        QCOMPARE(messages_.errors, QStringList());
+
+        // "Операции" opens the operations dialog for the open result, wired
+        // as the program wires it.
+        TForm11 operations(bench_->workbench, form_.get());
+        connect(panel_, &ResultsPanel::operationsRequested, &operations,
+                &TForm11::showForOpenResult);
+        find<QPushButton>("Button16")->click();
+        QVERIFY(operations.isVisible());
+        QCOMPARE(control<QLabel>(operations, "textName")->text(), QString("words_all_7"));
+        QCOMPARE(operations.height(), 400);
+    }
+
+    // "Графики" is offered for a vocabulary, not for a sentence list, and
+    // opens the plots of the result chosen.
+    void plotsOfTheChosenVocabulary() {
+        clickRow(find<QTableView>("ListOfCategories"), 0);
+        clickRow(find<QTableView>("ListOfTexts"), 0);
+        auto* results = find<QTableView>("ListOfResults");
+        auto* plots = find<QPushButton>("PlotsButton");
+        clickRow(results, 1);  // sentences_7
+        QVERIFY(plots->isHidden());
+        clickRow(results, 0);  // words_all_7
+        QVERIFY(!plots->isHidden());
+        plots->click();
+        QCOMPARE(messages_.errors, QStringList());
+        auto* window = panel_->findChild<ResultPlotsDialog*>("ResultPlots");
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->panel().plot(0)->objectName(), QString("ZipfChart"));
+        QCOMPARE(window->panel().plot(1)->objectName(), QString("PartOfSpeechChart"));
+    }
+
+    void collocationsOfAPairsResult() {
+        db().ensureTable("pares_7", store::schema::kParesColumns);
+        db().exec("INSERT INTO pares_7 VALUES (1, 'кот', 'дом', 0, 1, 0)");
+        db().exec("INSERT INTO pares_7 VALUES (2, 'дом', 'кот', 1, 0, 3)");
+        db().registerResult("pares_7", 7, store::KindPares);
+        auto* button = find<QPushButton>("ButtonCollocations");
+        openResult(0);  // a vocabulary: no measures offered
+        QVERIFY(button->isHidden());
+
+        auto* results = find<QTableView>("ListOfResults");
+        int row = -1;
+        for (int r = 0; r < results->model()->rowCount(); ++r)
+            if (results->model()->index(r, 0).data().toString().trimmed() == "pares_7")
+                row = r;
+        QVERIFY(row >= 0);
+        clickRow(results, row);
+        QVERIFY(!button->isHidden());
+        for (int i = 0; i < 2; ++i) {  // computed once, shown each time
+            clickAndWait(button);
+            QCOMPARE(messages_.errors, QStringList());
+            QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+            auto* grid = find<QTableView>("DBGrid1");
+            QVERIFY(!grid->isHidden());
+            QCOMPARE(grid->model()->index(0, 1).data().toString().trimmed(), QString("дом"));
+            QCOMPARE(grid->model()->index(0, 4).data().toInt(), 2);  // fxy
+        }
+        QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 1);
+        // The picture of the network opens in a window of its own (f(xy) >= 3
+        // leaves this tiny network empty, which is no error).
+        clickAndWait(find<QPushButton>("ButtonPicture"));
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(panel_->findChild<QWidget*>("NetworkWindow"));
+    }
+
+    // "Экспорт графа" of a network result writes the file the batch tool
+    // writes for the same text, byte for byte.
+    void graphExportOfANetworkResult() {
+        store::Store& s = db();
+        s.ensureTable("network_7", store::schema::kNetworkColumns);
+        s.exec("INSERT INTO network_7 VALUES (0, 'кот', 'дом', 5)");
+        s.ensureTable("pares_7", store::schema::kParesColumns);
+        s.exec("INSERT INTO pares_7 VALUES (1, 'кот', 'дом', 0, 1, 0)");
+        s.ensureTable("words_network_7", store::schema::kWordsColumns);
+        s.exec("INSERT INTO words_network_7 VALUES (1, 'дом', 3, 1, 0)");
+        s.exec("INSERT INTO words_network_7 VALUES (2, 'кот', 2, 1, 0)");
+        const int networkId = s.registerResult("network_7", 7, store::KindNetwork);
+        QTemporaryDir dir;
+        auto* button = find<QPushButton>("ButtonGraph");
+        openResult(1);  // sentences: nothing to draw
+        QVERIFY(button->isHidden());
+        openResult(2);  // network_7
+        QVERIFY(!button->isHidden());
+
+        auto* graphMl = panel_->findChild<QAction*>("ActionGraphMl");
+        auto* gexf = panel_->findChild<QAction*>("ActionGexf");
+        QVERIFY(graphMl && gexf);
+        graphMl->trigger();  // cancelled: nothing written
+        QCOMPARE(bench_->dialogs->lastPreset, QString("network_7.graphml"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+        bench_->dialogs->saveAnswers = {dir.filePath("gui"), dir.filePath("gui.gexf")};
+        graphMl->trigger();  // the suffix added
+        form_->runner().waitForIdle();
+        gexf->trigger();
+        form_->runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!", "Файл успешно создан!"}));
+        for (const char* format : {"graphml", "gexf"}) {
+            const testing::BatchRun run =
+                testing::runBatch(QUILLON_BATCH,
+                                  {"export", "--format", format, "--save", dir.filePath("batch"),
+                                   "--result", QString::number(networkId)},
+                                  {bench_->database.value()});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            const QByteArray written = testing::fileBytes(dir.filePath("gui.") + format);
+            QVERIFY(written.contains("кот"));
+            QCOMPARE(written, testing::fileBytes(dir.filePath("batch.") + format));
+        }
+    }
+
+    void createFileWritesRowLines() {
+        openResult(1);  // sentences_7
+        auto* create = find<QPushButton>("Button23");
+        QVERIFY(!create->isEnabled());
+        chooseSavePath(dir_.filePath("out.frq"));
+        QVERIFY(create->isEnabled());
+        clickAndWait(create);
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
+        QCOMPARE(read(dir_.filePath("out.sen")), toCp1251("1  Скарлетт О'Хара.  \r\n"));
+
+        // A file that cannot be created: the error names it, no success.
+        messages_.clear();
+        session().exportFile[2] = dir_.filePath("absent/out.sen");
+        clickAndWait(create);
+        QCOMPARE(messages_.shown, QStringList());
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY2(messages_.errors[0].contains(dir_.filePath("absent/out.sen")),
+                 qPrintable(messages_.errors[0]));
+    }
+
+    // "Экспорт в CSV…": usable once a result is shown, writes the shown table
+    // to the file chosen in the save dialog; cancelling writes nothing.
+    void csvExportWritesTheShownResult() {
+        auto* csv = find<QPushButton>("ButtonCsv");
+        QVERIFY(csv->isHidden() || !csv->isEnabled());
+        openResult(1);  // sentences_7
+        QVERIFY(!csv->isHidden());
+        QVERIFY(csv->isEnabled());
+
+        const QString path = dir_.filePath("sentences.csv");
+        clickAndWait(csv);  // the dialog is cancelled
+        QCOMPARE(bench_->dialogs->lastPreset, QString("sentences_7.csv"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(messages_.shown, QStringList());
+
+        bench_->dialogs->saveAnswers.push_back(path);
+        clickAndWait(csv);
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
+        QCOMPARE(QString::fromUtf8(read(path)), QString("id,sentence\r\n1,Скарлетт О'Хара.\r\n"));
+
+        // The shown table goes away: the error says so, nothing is written.
+        db().exec("DROP TABLE sentences_7");
+        messages_.clear();
+        bench_->dialogs->saveAnswers.push_back(dir_.filePath("gone.csv"));
+        clickAndWait(csv);
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
+        QVERIFY(!QFile::exists(dir_.filePath("gone.csv")));
+    }
+
+    void printWithoutSavePathGoesThroughTheTemporaryFolder() {
+        openResult(0);  // words_all_7
+        const QString pdf = dir_.filePath("printed.pdf");
+        bench_->dialogs->pdfPath = pdf;
+        clickAndWait(find<QPushButton>("Button25"));
+        const QString file = QDir(QDir::tempPath()).filePath("quillon_words_all_7.txt");
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(messages_.shown, QStringList({file, "2"}));
+        QCOMPARE(
+            read(file),
+            toCp1251(QStringLiteral("1  о'хара  2  4  %1  \r\n2  кот  1  1  %2  \r\n")
+                         .arg(QLocale::system().toString(0.5), QLocale::system().toString(0.25))));
+        QVERIFY(read(pdf).startsWith("%PDF"));
+        QFile::remove(file);
+    }
+
+    void aMissingTableIsReportedNotShown() {
+        openResult(0);
+        db().exec("DROP TABLE sentences_7");
+        clickRow(find<QTableView>("ListOfResults"), 1);
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!"}));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 2"));
+        QCOMPARE(session().openResult.name, QString("words_all_7"));
+        QVERIFY(!find<QTableView>("DBGrid1")->isHidden());
+
+        // The shown table itself goes away: the buttons say so, nothing is written.
+        chooseSavePath(dir_.filePath("gone.frq"));
+        db().exec("DROP TABLE words_all_7");
+        messages_.clear();
+        find<QPushButton>("Button23")->click();
+        find<QPushButton>("Button25")->click();
+        QCOMPARE(messages_.errors, QStringList({"Таблица недоступна!", "Таблица недоступна!"}));
+        QCOMPARE(messages_.shown, QStringList());
+        QVERIFY(!QFile::exists(dir_.filePath("gone_all.wrd")));
+    }
+
+    void ctrlDeleteRemovesTheRowAfterAsking() {
+        openResult(0);
+        auto* grid = find<QTableView>("DBGrid1");
+        grid->selectRow(0);
+        messages_.answer = false;
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages_.asked, QStringList({"Удалить запись?"}));
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 2);
+
+        messages_.answer = true;
+        grid->selectRow(0);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("кот"));
+        QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
+        QTest::keyClick(grid, Qt::Key_Delete);  // without Ctrl nothing happens
+        QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+    }
+
+  private:
+    template <typename T>
+    T* find(const char* name) {
+        return control<T>(*form_, name);
+    }
+    Session& session() { return bench_->workbench.session(); }
+    // A button whose command runs in the background: clicked, and its run
+    // waited for.
+    void clickAndWait(QPushButton* button) {
+        button->click();
+        form_->runner().waitForIdle();
+    }
+    store::Store& db() { return bench_->workbench.requireStore(); }
+    void clickRow(QTableView* view, int row, int column = 0) {
+        const QModelIndex index = view->model()->index(row, column);
+        view->setCurrentIndex(index);
+        emit view->clicked(index);
+    }
+    // "Выбрать путь для сохранения" with the path answered.
+    void chooseSavePath(const QString& path) {
+        bench_->dialogs->saveAnswers.push_back(path);
+        control<QAction>(*form_, "N9")->trigger();
+    }
+    void openResult(int row) {
+        clickRow(find<QTableView>("ListOfCategories"), 0);
+        clickRow(find<QTableView>("ListOfTexts"), 0);
+        clickRow(find<QTableView>("ListOfResults"), row);
+        messages_.clear();
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<testing::TestWorkbench> bench_;
+    testing::RecordingMessages messages_;
+    std::unique_ptr<TForm2> form_;
+    ResultsPanel* panel_ = nullptr;  // owned by the window
+};
+
+QTEST_MAIN(ResultsPanelTest)
+#include "ResultsPanelTest.moc"
