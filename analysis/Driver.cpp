@@ -2,9 +2,10 @@
 
 #include "analysis/FrequencyDistribution.h"
 #include "analysis/SentenceList.h"
-#include "analysis/TokenIndex.h"
 #include "analysis/Support.h"
+#include "analysis/TokenIndex.h"
 #include "analysis/Vocabulary.h"
+#include "store/TableSet.h"
 #include "store/TextLock.h"
 
 namespace quillon::analysis {
@@ -45,16 +46,18 @@ class CommandScope {
               sink.status(line);
               sink.log(line);
           }),
+          previous_(store.waitNotice()),
           lock_(store, session.textId, notice_) {
         store_.setWaitNotice(notice_);
     }
-    ~CommandScope() { store_.setWaitNotice({}); }
+    ~CommandScope() { store_.setWaitNotice(previous_); }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 
   private:
     store::Store& store_;
     std::function<void(const QString&)> notice_;
+    std::function<void(const QString&)> previous_;
     store::TextLock lock_;
 };
 
@@ -87,20 +90,33 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
     logged(sink_, [&] {
         sink_.status(QStringLiteral("Идет анализ текста..."));
         const Stopwatch watch;
-        if (parameters.fullVocabulary) {
-            buildVocabulary();
+        {
+            // The text's tables of this run replace the earlier ones together,
+            // at the end: a run that stops on the way leaves all the earlier
+            // ones.
+            store::TableSet run(store_);
+            if (parameters.fullVocabulary) {
+                buildVocabulary();
+            }
+            if (parameters.sentences) {
+                BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
+            }
+            if (parameters.allPairs) {
+                BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath,
+                                     pairsOptions);
+            }
+            if (parameters.distribution) {
+                BuildFrequencyDistribution(store_, session_, sink_);
+            }
+            if (parameters.tokens) {
+                BuildTokenIndex(api_, store_, session_, sink_, session_.textPath);
+            }
+            run.commit();
         }
-        if (parameters.sentences) {
-            BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
-        }
-        if (parameters.allPairs) {
-            BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath, pairsOptions);
-        }
-        if (parameters.distribution) {
-            BuildFrequencyDistribution(store_, session_, sink_);
-        }
-        if (parameters.tokens) {
-            BuildTokenIndex(api_, store_, session_, sink_, session_.textPath);
+        // The lookup indexes of the token index, once it is in place (a set
+        // this one joined places it later, and its owner indexes it).
+        if (parameters.tokens && !store_.tableSet()) {
+            indexTokenTable(store_, session_.textId);
         }
         sink_.log(QStringLiteral("АНАЛИЗ ЗАВЕРШЕН"));
         sink_.log(QStringLiteral("Общее время анализа: ") + watch.text());

@@ -54,9 +54,11 @@ class AnalysisDriver {
     bool predictUnknownWords = false;
 
     // "Полный анализ"; parameters.predict or predictUnknownWords switch
-    // prediction on.
+    // prediction on. Every table it builds replaces the text's earlier one at
+    // the end of the run, all of them in one transaction (store/TableSet.h);
+    // the single-step commands below each replace their own table.
     void fullAnalysis(const AnalysisParameters& parameters);
-    void vocabulary();                                        // "Получить словник"
+    void vocabulary();    // "Получить словник"
     void sentenceList();  // "Получить список предложений"
     void network();       // "Построить сеть"
     void distribution();  // "Получить распределение частот"

@@ -56,6 +56,112 @@ class VocabularyIndex {
     std::vector<std::int32_t> next_;
 };
 
+// Sentences longer than this many words are named in the log with the number
+// of pairs they add.
+constexpr int kLongSentence = 1000;
+// Pairs looked at between two looks at Отмена.
+constexpr std::int64_t kCancelCheck = 1 << 16;
+
+// The words among the units [first, first + count): units that start with a
+// letter or a digit (Windows-1251).
+int wordsIn(const LexavarApi& api, int first, int count) {
+    int words = 0;
+    for (int u = first; u < first + count; ++u) {
+        const char* text = api.GetWord(u);
+        const auto c = static_cast<unsigned char>(text ? text[0] : 0);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c >= 0xC0 || c == 0xA8 || c == 0xB8) {
+            ++words;
+        }
+    }
+    return words;
+}
+
+// The pairs of one sentence's occurrences: for every occurrence o in order,
+// every occurrence g in order with a larger vocabulary index at another
+// position. Occurrences of o's own word are never looked at one by one: a
+// run of them is passed over in one step, so the work is the pairs made plus
+// at most twice as many pairs of other words looked at and refused (each
+// two occurrences of different words are looked at in both orders, one of
+// which pairs them).
+class SentencePairs {
+  public:
+    explicit SentencePairs(std::int32_t words) : perWord_(static_cast<std::size_t>(words), 0) {}
+
+    // Calls onPair(o, g) for every pair, in order; checks sink for Отмена.
+    template <typename OnPair>
+    void visit(const std::vector<VSE_PARY>& occurrences, OnPair onPair, const CommandSink& sink) {
+        const std::size_t m = occurrences.size();
+        // runEnd_[j]: the first occurrence after j with another word.
+        runEnd_.resize(m);
+        for (std::size_t j = m; j-- > 0;) {
+            runEnd_[j] = j + 1 < m && occurrences[j + 1].word1 == occurrences[j].word1
+                             ? runEnd_[j + 1]
+                             : j + 1;
+        }
+        std::int64_t sinceCheck = 0;
+        for (const VSE_PARY& o : occurrences) {
+            for (std::size_t j = 0; j < m;) {
+                const VSE_PARY& g = occurrences[j];
+                if (++sinceCheck >= kCancelCheck) {
+                    sinceCheck = 0;
+                    throwIfCancelled(sink);
+                }
+                ++visited_;
+                if (g.word1 == o.word1) {
+                    j = runEnd_[j];
+                    continue;
+                }
+                if (o.word1 < g.word1 && o.word1InSent != g.word1InSent) {
+                    onPair(o, g);
+                }
+                ++j;
+            }
+        }
+    }
+
+    // The number of pairs visit() makes of these occurrences, counted without
+    // making them: the pairs of different words, less those at one position.
+    std::int64_t count(const std::vector<VSE_PARY>& occurrences) {
+        const auto m = static_cast<std::int64_t>(occurrences.size());
+        std::int64_t pairs = (m * m - sumOfSquares(occurrences, 0, occurrences.size())) / 2;
+        for (std::size_t a = 0; a < occurrences.size();) {
+            std::size_t b = a;
+            while (b < occurrences.size() &&
+                   occurrences[b].word1InSent == occurrences[a].word1InSent) {
+                ++b;
+            }
+            const auto k = static_cast<std::int64_t>(b - a);
+            pairs -= (k * k - sumOfSquares(occurrences, a, b)) / 2;
+            a = b;
+        }
+        return pairs;
+    }
+
+    // Occurrence pairs looked at so far.
+    std::int64_t visited() const { return visited_; }
+
+  private:
+    // The sum over words of the square of their occurrences in [a, b).
+    std::int64_t sumOfSquares(const std::vector<VSE_PARY>& occurrences, std::size_t a,
+                              std::size_t b) {
+        std::int64_t sum = 0;
+        for (std::size_t i = a; i < b; ++i) {
+            std::int64_t& c = perWord_[static_cast<std::size_t>(occurrences[i].word1)];
+            sum += 2 * c + 1;  // (c + 1)^2 - c^2
+            ++c;
+        }
+        for (std::size_t i = a; i < b; ++i) {
+            perWord_[static_cast<std::size_t>(occurrences[i].word1)] = 0;
+        }
+        return sum;
+    }
+
+    std::vector<std::int64_t> perWord_;
+    std::vector<std::size_t> runEnd_;
+    std::int64_t visited_ = 0;
+};
+
 // Writes pair records to the pairs table, numbering them on from its MAX(id).
 class PairWriter {
   public:
@@ -142,16 +248,20 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     const bool haveDiagnostics = diagnostics.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QTextStream diagnosticsOut(&diagnostics);
 
-    segmentText(api, path, session.textEncoding);
+    const int units = segmentText(api, path, session.textEncoding);
     const int sentences = api.GetColSents() > 0 ? api.GetColSents() : 0;
+    SentencePairs sentencePairs(n);
     {
-        ProgressRule progress(sink, sentences);
+        // The bar follows the units, so that it moves inside a long sentence
+        // too; Отмена is looked at before every unit and every kCancelCheck
+        // pairs.
+        ProgressRule progress(sink, units);
         for (int s = 0; s < sentences; ++s) {
-            progress.advance(s);
             int first = 0;
-            const int units = api.GetSent(s, &first);
+            const int unitCount = api.GetSent(s, &first);
             if (n > 0) {
-                for (int u = first; u < first + units; ++u) {
+                for (int u = first; u < first + unitCount; ++u) {
+                    progress.advance(u);
                     const int readings = api.NormolWordByNom(u, 1);
                     const std::int32_t position = u - first;
                     for (int k = 0; k < readings; ++k) {
@@ -172,12 +282,22 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
                         }
                     }
                 }
+            } else if (unitCount > 0) {
+                progress.advance(first);
             }
-            for (const VSE_PARY& o : occurrences) {
-                for (const VSE_PARY& g : occurrences) {
-                    if (o.word1 >= g.word1 || o.word1InSent == g.word1InSent) {
-                        continue;
-                    }
+            if (unitCount > kLongSentence) {
+                const int length = wordsIn(api, first, unitCount);
+                if (length > kLongSentence) {
+                    sink.log(
+                        QStringLiteral("Длинное предложение %1: слов %2, пар будет добавлено: %3")
+                            .arg(s + 1)
+                            .arg(length)
+                            .arg(sentencePairs.count(occurrences)));
+                }
+            }
+            sentencePairs.visit(
+                occurrences,
+                [&](const VSE_PARY& o, const VSE_PARY& g) {
                     if (pairs.size() >= options.flushThreshold) {
                         writer.write(pairs, nullptr);
                         pairs.clear();
@@ -197,11 +317,12 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
                         diagnosticsOut << pair.word1 << "  " << pair.word2
                                        << "  ind=" << (pair.word2 - pair.word1 - 1) << "\r\n";
                     }
-                }
-            }
+                },
+                sink);
             occurrences.clear();
         }
     }
+    summary.visitedPairs = sentencePairs.visited();
     const qint64 pairPhase = watch.elapsed();
 
     // Saving the pairs.

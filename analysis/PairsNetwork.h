@@ -34,6 +34,9 @@ struct PairsOptions {
 struct PairsSummary {
     std::int64_t allConnections = 0;  // pairs found (rows of the pairs table)
     std::int64_t connections = 0;     // distinct connections (rows of the network table)
+    // Occurrence pairs looked at while pairing (the work done; for tests and
+    // benchmarks).
+    std::int64_t visitedPairs = 0;
 };
 
 // Segments the text at path and finds its pairs with the session's network

@@ -121,6 +121,12 @@ std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, 
     return tokens;
 }
 
+void indexTokenTable(store::Store& store, int textId) {
+    const QString table = store::schema::kTokensPrefix + QString::number(textId);
+    store.ensureIndex(table, QStringLiteral("norm"));
+    store.ensureIndex(table, QStringLiteral("form"));
+}
+
 void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,
                      CommandSink& sink, const QString& path) {
     sink.status(QStringLiteral("Построение индекса словоупотреблений..."));
@@ -160,8 +166,9 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
                                    insert.insert();
                                }
                            });
-    store.ensureIndex(table, QStringLiteral("norm"));
-    store.ensureIndex(table, QStringLiteral("form"));
+    if (!store.tableSet()) {
+        indexTokenTable(store, session.textId);
+    }
 
     sink.log(QStringLiteral("Время построения индекса словоупотреблений: ") + watch.text());
     sink.log(QStringLiteral("Словоупотреблений в индексе: ") + QString::number(total));

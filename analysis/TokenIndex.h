@@ -48,9 +48,15 @@ std::string foldCp1251(std::string_view word);
 // Cancellable through sink (progress over the sentences).
 std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
 
+// Makes the lookup indexes of tokens_<textId> on norm and on form (kept when
+// they exist). The table must be in place.
+void indexTokenTable(store::Store& store, int textId);
+
 // Builds and stores the index of the text at path for the session's current
 // text (tokens_<id>, registered as kind 12, replacing the earlier one whole),
-// then makes its indexes on norm and form. Writes its status texts, progress
+// then makes its lookup indexes (indexTokenTable). Inside a store::TableSet
+// the table is put in place only when the set commits: the caller then makes
+// the lookup indexes. Writes its status texts, progress
 // and log lines to sink. Throws Error for a file that is not text or a
 // database failure (the earlier index then stays as it was).
 void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,

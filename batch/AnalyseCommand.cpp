@@ -104,7 +104,7 @@ int runAnalyse(const QStringList& args) {
         throw UsageError(QStringLiteral("для --category нужна учетная запись (--user LOGIN)"));
     }
 
-    const LibraryBinding& library = usableLibrary();
+    const LibraryBinding& library = usableDictionary();
     const bool predict = parsed.flag(QStringLiteral("--predict"));
     analysis::AnalysisParameters parameters;
     parameters.tokens = parsed.flag(QStringLiteral("--tokens"));
@@ -114,9 +114,14 @@ int runAnalyse(const QStringList& args) {
     }
     warnLibraryProblems(library);
 
-    store::Store store(store::Settings::fromEnvironment());
-    const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
     AnalyseSink sink;
+    store::Store store(store::Settings::fromEnvironment());
+    // Waits are told in the log too, the registration's among them.
+    store.setWaitNotice([&sink](const QString& line) {
+        sink.status(line);
+        sink.log(line);
+    });
+    const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
     for (const QString& text : parsed.operands) {

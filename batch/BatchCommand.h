@@ -64,6 +64,9 @@ QString saveOption(const ParsedArgs& parsed);
 // The process's Lexavar binding; Error "библиотека Lexavar недоступна: …"
 // with its problems when it cannot be used.
 const LibraryBinding& usableLibrary();
+// The same, for commands that need the dictionary too (the analysis, the
+// word search): Error with the reason the dictionary was not loaded.
+const LibraryBinding& usableDictionary();
 // Its problems (a usable library may have some) as warnings on stderr.
 void warnLibraryProblems(const LibraryBinding& library);
 

@@ -137,6 +137,13 @@ const LibraryBinding& usableLibrary() {
     return library;
 }
 
+const LibraryBinding& usableDictionary() {
+    const LibraryBinding& library = usableLibrary();
+    if (!library.dictionaryUsable())
+        throw Error(library.dictionaryProblem());
+    return library;
+}
+
 void warnLibraryProblems(const LibraryBinding& library) {
     for (const QString& problem : library.problems())
         printError(QStringLiteral("предупреждение: ") + problem);

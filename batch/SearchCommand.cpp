@@ -33,7 +33,7 @@ int runSearch(const QStringList& args) {
     }
     const OutputNames names = deriveOutputNames(QFileInfo(save).absoluteFilePath());
 
-    const LibraryBinding& library = usableLibrary();
+    const LibraryBinding& library = usableDictionary();
     warnLibraryProblems(library);
 
     store::Store store(store::Settings::fromEnvironment());

@@ -23,6 +23,7 @@
 
 #include "BatchCommand.h"
 #include "core/QtTranslations.h"
+#include "store/Store.h"
 
 using namespace quillon;
 using namespace quillon::batch;
@@ -31,19 +32,9 @@ namespace {
 
 // Every command of the tool, in the order the help lists them.
 const BatchCommand* const kCommands[] = {
-    &lettersCommand,
-    &combinationCommand,
-    &analyseCommand,
-    &uniteCommand,
-    &propertiesCommand,
-    &searchCommand,
-    &migrateCommand,
-    &resultsCommand,
-    &exportCommand,
-    &plotCommand,
-    &collocationsCommand,
-    &kwicCommand,
-    &ngramsCommand,
+    &lettersCommand,    &combinationCommand, &analyseCommand,      &uniteCommand,
+    &propertiesCommand, &searchCommand,      &migrateCommand,      &resultsCommand,
+    &exportCommand,     &plotCommand,        &collocationsCommand, &kwicCommand,         &ngramsCommand,
 };
 
 QString usageOf(const BatchCommand& c) {
@@ -110,6 +101,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     installInterruptHandler();
+    // A wait for another process's lock is told on the terminal, whatever
+    // the command.
+    store::Store::setDefaultWaitNotice([](const QString& line) { printError(line); });
     try {
         return command->run(args);
     } catch (const Cancelled&) {

@@ -10,6 +10,7 @@
 
 #include "analysis/Driver.h"
 #include "core/CommandSink.h"
+#include "core/LibraryBinding.h"
 #include "core/Session.h"
 
 namespace quillon::bench {
@@ -40,6 +41,13 @@ QString argumentOr(int argc, char** argv, int index, const QString& fallback) {
 }
 
 bool startDictionary(const LexavarApi& api, const QString& data) {
+    for (const QString& name : LibraryBinding::dictionaryFiles()) {
+        const QString problem = LibraryBinding::dictionaryFileProblem(data + u'/' + name);
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "cannot start the dictionary: %s\n", qPrintable(problem));
+            return false;
+        }
+    }
     const auto dic = QFile::encodeName(data + "/main.dic");
     const auto mdl = QFile::encodeName(data + "/end.mdl");
     const auto chn = QFile::encodeName(data + "/types.chn");

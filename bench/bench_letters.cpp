@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -55,8 +56,11 @@ const LexavarApi& library() {
     static const LexavarApi api = [] {
         const std::string data = env("LEXAVAR_DATA", std::string(QUILLON_SOURCE_DIR) + "/data");
         LexavarApi a = LexavarApi::linked();
-        a.Start((data + "/main.dic").c_str(), (data + "/end.mdl").c_str(),
-                (data + "/types.chn").c_str());
+        if (a.Start((data + "/main.dic").c_str(), (data + "/end.mdl").c_str(),
+                    (data + "/types.chn").c_str()) != 1) {
+            std::fprintf(stderr, "cannot start the dictionary in %s\n", data.c_str());
+            std::exit(1);
+        }
         return a;
     }();
     return api;

@@ -154,8 +154,11 @@ void Analyse(benchmark::State& state, const fs::path& dir, bool predict = false)
         state.SkipWithError("corpus text not found (LEXAVAR_CORPUS)");
         return;
     }
-    Start((dir / "main.dic").string().c_str(), (dir / "end.mdl").string().c_str(),
-          (dir / "types.chn").string().c_str());
+    if (Start((dir / "main.dic").string().c_str(), (dir / "end.mdl").string().c_str(),
+              (dir / "types.chn").string().c_str()) != 1) {
+        state.SkipWithError("the dictionary cannot be started (LEXAVAR_DATA)");
+        return;
+    }
     const int units = GrafAnalysFile(path.c_str());
     const int previous = SetPrediction(predict ? 1 : 0);
     long variants = 0, found = 0, predicted = 0;

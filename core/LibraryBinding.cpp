@@ -70,27 +70,73 @@ LibraryBinding LibraryBinding::bind(const QString& libraryFile, const QString& d
     }
 
     const QDir data(dataDir);
-    QStringList absent;
     QByteArray paths[3];
     const QStringList files = dictionaryFiles();
+    QStringList fileProblems;
     for (int i = 0; i < 3; ++i) {
         const QString path = data.absoluteFilePath(files[i]);
-        if (!QFileInfo(path).isFile()) {
-            absent << files[i];
+        if (const QString problem = dictionaryFileProblem(path); !problem.isEmpty()) {
+            fileProblems << problem;
         }
         paths[i] = QFile::encodeName(path);
     }
-    if (!absent.isEmpty()) {
-        binding.problems_ << QStringLiteral(
-                                 "Не найдены файлы словаря %1 в папке %2. Программа "
-                                 "работает, но слова не будут распознаваться.")
-                                 .arg(absent.join(QStringLiteral(", ")),
-                                      QDir::toNativeSeparators(data.absolutePath()));
-    }
+    binding.dictionaryProblem_ = fileProblems.join(QStringLiteral("; "));
     binding.startResult_ =
         api.Start(paths[0].constData(), paths[1].constData(), paths[2].constData());
+    if (binding.dictionaryProblem_.isEmpty() && binding.startResult_ != 1) {
+        binding.dictionaryProblem_ =
+            QStringLiteral("библиотека не смогла его прочитать, файлы повреждены");
+    }
+    if (!binding.dictionaryProblem_.isEmpty()) {
+        binding.dictionaryProblem_ =
+            QStringLiteral(
+                "Словарь из папки %1 не загружен: %2. Анализ текста и поиск слов "
+                "недоступны.")
+                .arg(QDir::toNativeSeparators(data.absolutePath()), binding.dictionaryProblem_);
+        binding.problems_ << binding.dictionaryProblem_;
+    }
     binding.usable_ = true;
     return binding;
+}
+
+QString LibraryBinding::dictionaryFileProblem(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (!info.exists()) {
+        return QStringLiteral("файл %1 не найден").arg(name);
+    }
+    if (!info.isFile()) {
+        return QStringLiteral("%1 не обычный файл").arg(name);
+    }
+    if (info.size() > kMaxDictionaryFile) {
+        return QStringLiteral("файл %1 слишком велик (%2 МиБ, допустимо не более %3 МиБ)")
+            .arg(name)
+            .arg((info.size() + (1 << 20) - 1) >> 20)
+            .arg(kMaxDictionaryFile >> 20);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::PermissionsError || !info.isReadable()) {
+            return QStringLiteral("нет прав на чтение файла %1").arg(name);
+        }
+        return QStringLiteral("файл %1 не читается (%2)").arg(name, file.errorString());
+    }
+    // Empty: nothing but blanks and line ends. Only the start of a usual
+    // file is read.
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                return QStringLiteral("файл %1 не читается (%2)").arg(name, file.errorString());
+            }
+            return QStringLiteral("файл %1 пуст").arg(name);
+        }
+        for (const char c : chunk) {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                return {};
+            }
+        }
+    }
 }
 
 const LibraryBinding& LibraryBinding::process() {

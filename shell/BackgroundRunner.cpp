@@ -96,6 +96,12 @@ bool BackgroundRunner::start(Command command, After after) {
         WorkerSink sink(*this);
         try {
             store::Store store(settings);
+            // A wait for another connection's lock is told in the status
+            // line and the log.
+            store.setWaitNotice([&sink](const QString& line) {
+                sink.status(line);
+                sink.log(line);
+            });
             Context context{store, session_, sink};
             command(context);
         } catch (const Cancelled&) {

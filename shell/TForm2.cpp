@@ -105,6 +105,15 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent)
     buildMenus();
     buildModeTable();
     buildRunner();
+    // Commands on the window's own connection (registering a text, logging
+    // in) tell a wait for another process's lock here; the background
+    // commands do through the runner.
+    if (store::Store* db = workbench_.store()) {
+        db->setWaitNotice([this](const QString& line) {
+            sink_->status(line);
+            sink_->log(line);
+        });
+    }
     FormCreate();
 }
 
@@ -112,6 +121,9 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent)
 // while the widgets are still there.
 TForm2::~TForm2() {
     runner_.reset();
+    if (store::Store* db = workbench_.store()) {
+        db->setWaitNotice({});
+    }
 }
 
 void TForm2::buildRunner() {
@@ -411,9 +423,8 @@ void TForm2::FormCreate() {
     }
     showLoggedOut();
     if (!problems.isEmpty()) {
-        // A missing dictionary alone is a warning: everything still runs.
         const QString text = problems.join(QStringLiteral("\n\n"));
-        if (workbench_.lexavarUsable() && workbench_.store()) {
+        if (workbench_.dictionaryUsable() && workbench_.store()) {
             messages().information(this, text);
         } else {
             messages().critical(this, text);
@@ -574,9 +585,13 @@ void TForm2::enableTextCommands() {
     for (QAction* item : {N37, N39, N5}) {
         item->setEnabled(true);
     }
-    // These call Lexavar: without a usable library they stay disabled.
-    for (QAction* item : {N38, N12, N15, N41}) {
+    // These call Lexavar: without a usable library they stay disabled, and
+    // the analysis without its dictionary.
+    for (QAction* item : {N38, N41}) {
         item->setEnabled(workbench_.lexavarUsable());
+    }
+    for (QAction* item : {N12, N15}) {
+        item->setEnabled(workbench_.dictionaryUsable());
     }
 }
 

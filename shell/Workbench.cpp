@@ -35,6 +35,8 @@ void Workbench::bindLibrary(const LibraryBinding& binding) {
     lexavar_ = binding.api();
     lexavarUsable_ = binding.usable();
     lexavarProblem_ = binding.problems().join(u'\n');
+    dictionaryUsable_ = binding.dictionaryUsable();
+    dictionaryProblem_ = binding.dictionaryProblem();
 }
 
 void Workbench::openStore(const std::function<store::Settings()>& settings) {
@@ -64,6 +66,14 @@ void Workbench::requireLexavar() const {
     if (!lexavarUsable_) {
         throw Error(lexavarProblem_.isEmpty() ? QStringLiteral("Библиотека Lexavar недоступна")
                                               : lexavarProblem_);
+    }
+}
+
+void Workbench::requireDictionary() const {
+    requireLexavar();
+    if (!dictionaryUsable_) {
+        throw Error(dictionaryProblem_.isEmpty() ? QStringLiteral("Словарь не загружен")
+                                                 : dictionaryProblem_);
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // Construction never throws: a database that cannot be opened leaves store()
 // null with storeProblem() saying why, a missing library leaves
-// lexavarUsable() false with lexavarProblem() saying why. The windows show
+// lexavarUsable() false with lexavarProblem() saying why, a dictionary that
+// cannot be loaded leaves dictionaryUsable() false. The windows show
 // these problems and keep the commands that need the missing piece disabled
 // or failing with that message. Lives longer than every window given it; used
 // on the GUI thread only.
@@ -62,6 +63,12 @@ class Workbench {
     const QString& lexavarProblem() const { return lexavarProblem_; }
     // Throws Error with lexavarProblem() unless the library is usable.
     void requireLexavar() const;
+    // True when the library is usable and its dictionary was loaded
+    // (LibraryBinding::dictionaryUsable); the analysis and the word search
+    // need it.
+    bool dictionaryUsable() const { return dictionaryUsable_; }
+    // Throws Error with the reason unless dictionaryUsable().
+    void requireDictionary() const;
 
     // The dialogs asking for files and printers (standard ones by default).
     FileDialogs& fileDialogs() { return *fileDialogs_; }
@@ -83,6 +90,8 @@ class Workbench {
     LexavarApi lexavar_;
     bool lexavarUsable_ = false;
     QString lexavarProblem_;
+    bool dictionaryUsable_ = false;
+    QString dictionaryProblem_;
     std::unique_ptr<FileDialogs> fileDialogs_;
 };
 

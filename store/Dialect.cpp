@@ -55,6 +55,13 @@ class PostgresDialect : public Dialect {
         return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(736170521)")};
     }
     QStringList beginPrivateWrite() const override { return {QStringLiteral("BEGIN")}; }
+    QString tryLock(const QString& statement) const override {
+        if (statement == QLatin1String("SELECT pg_advisory_xact_lock(736170521)")) {
+            return QStringLiteral(
+                "SELECT CASE WHEN pg_try_advisory_xact_lock(736170521) THEN 1 ELSE 0 END");
+        }
+        return {};
+    }
     // The primary key's index is named after the table ("<table>_pkey") and
     // would block the next table made under the old name.
     QStringList renameTable(const QString& from, const QString& to) const override {

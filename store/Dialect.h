@@ -37,6 +37,14 @@ class Dialect {
     // process touches (a result table being filled): no lock beyond what the
     // database itself needs.
     virtual QStringList beginPrivateWrite() const = 0;
+    // For a statement of beginWrite() that waits for a lock: a statement that
+    // tries to take the same lock without waiting and whose first column is 1
+    // when it did. Empty when the statement takes no lock of its own or the
+    // database tells its waits otherwise (SQLite: its busy handler).
+    virtual QString tryLock(const QString& statement) const {
+        Q_UNUSED(statement);
+        return {};
+    }
     // The statements that rename a table (with what belongs to it by name,
     // such as the primary key's index) inside the current transaction.
     virtual QStringList renameTable(const QString& from, const QString& to) const = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "store/Schema.h"
+#include "store/TableSet.h"
 
 namespace quillon::store {
 namespace {
@@ -23,18 +24,6 @@ qint64 killAfter() {
 
 Error notReplaced(const QString& table, const Error& cause) {
     return Error(QStringLiteral("Таблица %1 не заменена: %2").arg(table, cause.message()));
-}
-
-// The association measures of a text describe the pairs they were counted
-// from; new pairs make them stale, so they go (the next request counts them
-// again).
-void dropMeasuresOf(Store& store, int textId) {
-    const QString table = schema::kCollocationsPrefix + QString::number(textId);
-    if (store.tableExists(table)) {
-        store.exec(QStringLiteral("DROP TABLE ") + store.quoted(table));
-    }
-    store.exec(QStringLiteral("DELETE FROM Results WHERE name=? AND textId=? AND typeId=?"),
-               {table, textId, static_cast<int>(KindCollocations)});
 }
 
 }  // namespace
@@ -104,21 +93,21 @@ void ResultTable::fill(const Rows& rows) {
     }
 }
 
-template <typename Register>
-int ResultTable::putInPlace(Register registerRow) {
+int ResultTable::putInPlace(const Registration& registration) {
     if (placed_) {
-        return registerRow();
+        return registration.kind == Registration::Kind::Union
+                   ? store_.registerUnion(name_, registration.typeId, registration.parent1Id,
+                                          registration.parent2Id)
+                   : store_.registerResult(name_, registration.textId, registration.typeId);
+    }
+    if (TableSet* set = store_.tableSet()) {
+        // Put in place with the rest of the run.
+        set->adopt(name_, filling_, registration);
+        placed_ = true;
+        return 0;
     }
     try {
-        Transaction transaction(store_);
-        if (store_.tableExists(name_)) {
-            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(name_));
-        }
-        for (const QString& statement : store_.dialect().renameTable(filling_, name_)) {
-            store_.exec(statement);
-        }
-        const int id = registerRow();
-        transaction.commit();
+        const int id = putTableInPlace(store_, name_, filling_, registration);
         placed_ = true;
         return id;
     } catch (const Error& e) {
@@ -127,16 +116,19 @@ int ResultTable::putInPlace(Register registerRow) {
 }
 
 int ResultTable::registerFor(int textId, int kind) {
-    return putInPlace([&] {
-        if (kind == KindPares || kind == KindNetwork) {
-            dropMeasuresOf(store_, textId);
-        }
-        return store_.registerResult(name_, textId, kind);
-    });
+    Registration registration;
+    registration.textId = textId;
+    registration.typeId = kind;
+    return putInPlace(registration);
 }
 
 int ResultTable::registerUnion(int kind, int parent1Id, int parent2Id) {
-    return putInPlace([&] { return store_.registerUnion(name_, kind, parent1Id, parent2Id); });
+    Registration registration;
+    registration.kind = Registration::Kind::Union;
+    registration.typeId = kind;
+    registration.parent1Id = parent1Id;
+    registration.parent2Id = parent2Id;
+    return putInPlace(registration);
 }
 
 int fillResultTable(Store& store, const QString& name, const QString& columnList, int textId,

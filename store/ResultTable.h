@@ -31,6 +31,7 @@
 
 #include "store/RowWriter.h"
 #include "store/Store.h"
+#include "store/TableSet.h"
 
 namespace quillon::store {
 
@@ -61,6 +62,8 @@ class ResultTable {
     // Replaces the table of this name with the rows written and registers it
     // as computed from a text, in one transaction; returns its Results id (an
     // existing registration is kept). Without a fill the table is empty.
+    // While a TableSet is open on the store, the table is handed to the set
+    // instead, to be put in place with the rest of the run, and 0 is returned.
     // Replacing a text's pairs (KindPares) or network (KindNetwork) drops, in
     // the same transaction, what was computed from them on request: the
     // association measures (schema::kCollocationsPrefix + text id) and their
@@ -77,8 +80,7 @@ class ResultTable {
     static void stopFillsAfterForTesting(qint64 rows);
 
   private:
-    template <typename Register>
-    int putInPlace(Register registerRow);
+    int putInPlace(const Registration& registration);
 
     Store& store_;
     QString name_;

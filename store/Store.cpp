@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <QThread>
 
 #include "core/VectorState.h"
 #include "store/RowWriter.h"
@@ -21,6 +23,14 @@ namespace quillon::store {
 namespace {
 
 QAtomicInt connectionCounter;
+
+std::function<void(const QString&)>& defaultWaitNotice() {
+    static std::function<void(const QString&)> notice;
+    return notice;
+}
+
+// How long a wait goes untold.
+constexpr qint64 kTellWaitAfterMs = 500;
 
 Error statementError(const QSqlQuery& query, const QString& sql) {
     return Error(QStringLiteral("Ошибка базы данных: %1\n%2").arg(query.lastError().text(), sql));
@@ -62,8 +72,6 @@ Store::Store(const Settings& settings)
             }
         }
         db.setDatabaseName(file.absoluteFilePath());
-        // Another Quillon process may hold the write lock for a moment.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
         db.setHostName(settings.host);
         db.setPort(settings.port);
@@ -77,6 +85,11 @@ Store::Store(const Settings& settings)
         QSqlDatabase::removeDatabase(connectionName_);
         throw Error(QStringLiteral("Не удалось открыть базу данных (%1): %2")
                         .arg(settings.describe(), message));
+    }
+    if (sqlite3* lite = sqliteHandle(*this)) {
+        // Another Quillon process may hold the write lock for a moment; a
+        // wait of more than half a second is told (busyHandler).
+        sqlite3_busy_handler(lite, &Store::busyHandler, this);
     }
     if (settings.kind == Settings::Kind::Sqlite) {
         // The write-ahead log lets readers go on while another process writes.
@@ -300,27 +313,68 @@ bool isBusy(const QSqlError& error) {
 
 }  // namespace
 
+void Store::setDefaultWaitNotice(std::function<void(const QString&)> notice) {
+    defaultWaitNotice() = std::move(notice);
+}
+
+QString Store::waitLine() {
+    return QStringLiteral("Ожидание: база данных занята записью другого процесса...");
+}
+
+void Store::tellWait() {
+    const auto& notice = waitNotice_ ? waitNotice_ : defaultWaitNotice();
+    if (notice) {
+        notice(waitLine());
+    }
+}
+
+int Store::busyHandler(void* data, int count) {
+    auto* store = static_cast<Store*>(data);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (count == 0) {
+        store->waitStarted_ = now;
+        if (!store->holdTold_) {
+            store->waitTold_ = false;
+        }
+    }
+    const qint64 waited = now - store->waitStarted_;
+    if (!store->waitTold_ && waited >= kTellWaitAfterMs) {
+        store->waitTold_ = true;
+        store->tellWait();
+    }
+    if (store->busyLimit_ >= 0 && waited >= store->busyLimit_) {
+        return 0;
+    }
+    QThread::msleep(count < 10 ? 5 : 25);
+    return 1;
+}
+
 void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
         const QStringList statements =
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
-        bool told = false;
-        // Short busy waits while taking the lock, so the wait is told soon.
-        sqlite3* lite = sqliteHandle(*this);
-        if (lite) {
-            sqlite3_busy_timeout(lite, 1000);
-        }
-        struct RestoreTimeout {
-            sqlite3* db;
-            ~RestoreTimeout() {
-                if (db) {
-                    sqlite3_busy_timeout(db, 30000);
+        // SQLite: the busy handler tells the wait once, however often the
+        // first statement gives up after the busy limit and is tried again.
+        waitTold_ = false;
+        holdTold_ = true;
+        struct Release {
+            bool& hold;
+            ~Release() { hold = false; }
+        } release{holdTold_};
+        for (const QString& statement : statements) {
+            // Where the lock can be tried first, a lock held elsewhere is told
+            // before the statement waits for it.
+            if (const QString attempt = dialect_->tryLock(statement); !attempt.isEmpty()) {
+                if (queryInt(attempt) == 1) {
+                    continue;
+                }
+                if (!waitTold_) {
+                    waitTold_ = true;
+                    tellWait();
                 }
             }
-        } restore{lite};
-        for (const QString& statement : statements) {
             // The first statement takes the lock; on SQLite it gives up after
-            // the busy time-out and is simply tried again.
+            // the busy limit and is simply tried again.
             for (;;) {
                 QSqlQuery query(database());
                 if (query.exec(statement)) {
@@ -329,11 +383,6 @@ void Store::begin(bool keepWritten, bool privateTables) {
                 if (!isBusy(query.lastError())) {
                     throw statementError(query, statement);
                 }
-                if (!told && waitNotice_) {
-                    waitNotice_(
-                        QStringLiteral("Ожидание: база данных занята записью другого процесса..."));
-                }
-                told = true;
             }
         }
         failed_ = false;

@@ -16,7 +16,10 @@
 // transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
 // database never hand out the same id or create a table twice. A write
 // transaction waits for the write lock as long as other writers hold it
-// (SQLite: retried after every busy time-out), telling the wait notice once.
+// (SQLite: retried after every busy time-out). Any statement that waits for
+// a lock (SQLite: any busy wait, from the first statement on; PostgreSQL: the
+// write lock of Quillon's processes) tells the wait notice within half a
+// second of waiting, once per wait.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,6 +34,8 @@
 #include "store/Settings.h"
 
 namespace quillon::store {
+
+class TableSet;
 
 class Store {
   public:
@@ -102,11 +107,23 @@ class Store {
     // Throws Error unless isPlainIdentifier(name).
     static void requireIdentifier(const QString& name);
 
-    // Called with a status line when a write transaction has to wait for
-    // another process's write lock (may be empty).
+    // Called with waitLine() when a statement has to wait for another
+    // connection's lock, on the thread that runs the statement. Empty: the
+    // process's default notice (setDefaultWaitNotice) is told instead.
     void setWaitNotice(std::function<void(const QString&)> notice) {
         waitNotice_ = std::move(notice);
     }
+    const std::function<void(const QString&)>& waitNotice() const { return waitNotice_; }
+    // The notice of every store without one of its own (the batch tool's
+    // terminal). Set it before any store is opened; not thread-safe.
+    static void setDefaultWaitNotice(std::function<void(const QString&)> notice);
+    // The line a wait is told with.
+    static QString waitLine();
+
+    // The set of result tables open on this store (TableSet.h), null when
+    // none is: result tables are then put in place one by one.
+    TableSet* tableSet() const { return tableSet_; }
+    void setTableSet(TableSet* set) { tableSet_ = set; }
 
     // Transactions nest: only the outermost begins and commits. A write
     // transaction takes the database's write lock at once. With keepWritten
@@ -120,6 +137,9 @@ class Store {
     void rollback();
 
   private:
+    static int busyHandler(void* store, int count);
+    void tellWait();
+
     Settings settings_;
     QString connectionName_;
     std::unique_ptr<Dialect> dialect_;
@@ -127,6 +147,13 @@ class Store {
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
+    TableSet* tableSet_ = nullptr;
+    // SQLite busy waits: when the present one began, whether it was told, and
+    // how long a statement waits before it gives up (ms; -1: for ever).
+    qint64 waitStarted_ = 0;
+    bool waitTold_ = false;
+    bool holdTold_ = false;  // one notice for all the retries of one begin()
+    qint64 busyLimit_ = 30000;
 };
 
 // The one scoped write transaction of the program. commit() ends it normally.

@@ -153,11 +153,12 @@ class BackgroundAnalysisTest : public QObject {
         QCOMPARE(control<QStatusBar>(w.form, "StatusBar1")->currentMessage(),
                  QString("Прервано пользователем"));
         QVERIFY(w.messages.errors.isEmpty());
-        QCOMPARE(testing::registry(w.store()),
-                 QStringList({"1|words_all_1|1|0|0|0|0", "2|words_network_1|1|1|0|0|0"}));
-        // The sentence table keeps what was stored before the stop.
-        if (w.store().tableExists("sentences_1")) {
-            QVERIFY(w.store().queryInt("SELECT count(*) FROM sentences_1") < 20000);
+        // The run's tables go in place together or not at all: this text,
+        // never analysed before, has none, and nothing temporary is left.
+        QCOMPARE(testing::registry(w.store()), QStringList());
+        for (const char* table : {"words_all_1", "words_network_1", "sentences_1",
+                                  "words_all_1__fill", "sentences_1__fill"}) {
+            QVERIFY2(!w.store().tableExists(table), table);
         }
         // The session holds the vocabulary built in the background; the
         // window is ready for the next command.

@@ -139,6 +139,8 @@ TEST(BatchAnalyse, KilledRunsLeaveOnlyCompleteTables) {
     const BatchRun first = batch(db.value(), db.folder(), args, "40");
     ASSERT_TRUE(first.killed) << first.out.toStdString();
     const QStringList partial = registry(db.store());
+    // A new text's run that did not end registers nothing at all.
+    EXPECT_TRUE(partial.isEmpty()) << partial.join('\n').toStdString();
     QStringList partialTables;
     for (const QString& table : kTables) {
         if (db.store().tableExists(table)) {
@@ -165,6 +167,116 @@ TEST(BatchAnalyse, KilledRunsLeaveOnlyCompleteTables) {
     ASSERT_EQ(batch(db.value(), db.folder(), args).exitCode, 0);
     EXPECT_EQ(snapshot(db.store()), complete);
     EXPECT_FALSE(db.store().tableExists("pares_1__fill"));
+}
+
+// A dictionary that cannot be loaded ends the analysis before anything is
+// registered, with its reason and exit code 1, instead of an analysis that
+// recognises no word.
+TEST(BatchAnalyse, UnloadableDictionaryIsAnError) {
+    TempDatabase db;
+    const QString text = db.folder() + "/mama.txt";
+    writeText(text);
+    const QString data = db.folder() + "/data";
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const char* name : {"main.dic", "end.mdl", "types.chn"}) {
+        ASSERT_TRUE(writeBytes(data + "/" + name, "a 1 b\n"));
+    }
+    const struct {
+        qint64 size;  // of main.dic
+        const char* reason;
+    } cases[] = {{(qint64(256) << 20) + (1 << 20), "слишком велик"}, {0, "пуст"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::resize(data + "/main.dic", c.size));  // sparse when large
+        BatchCall call{db.value(), db.folder()};
+        call.environment.append({"QUILLON_DATA_DIR", data});
+        const BatchRun run = runBatch(QStringLiteral(QUILLON_BATCH),
+                                      {"analyse", "--save", db.folder() + "/out", text}, call);
+        EXPECT_EQ(run.exitCode, 1) << c.reason;
+        EXPECT_TRUE(run.err.contains(u8(c.reason)) && run.err.contains("main.dic"))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(u8("Всего слов"))) << run.out.toStdString();
+        EXPECT_FALSE(db.store().tableExists("ProccessedTexts") &&
+                     db.store().queryInt("SELECT count(*) FROM ProccessedTexts") > 0);
+    }
+}
+
+// The text changes between two runs; the re-analysis is killed at the border
+// between any two of its tables (and inside the first): the text keeps the
+// whole earlier set of tables, never the new vocabulary beside the old pairs.
+// Once a run ends, the whole new set is there.
+TEST(BatchAnalyse, KilledReanalysisOfAChangedTextKeepsTheEarlierSet) {
+    TempDatabase db;
+    const QString text = db.folder() + "/mama.txt";
+    const QStringList args = {"analyse", "--save", db.folder() + "/out", text};
+    const QByteArray changed =
+        toCp1251(u8("Кот спал. Пес лаял на кота, а кот спал дальше. Мама ушла.\r\n"));
+    // The new text's set first, to know where each of its tables ends.
+    ASSERT_TRUE(writeBytes(text, changed));
+    ASSERT_EQ(batch(db.value(), db.folder(), args).exitCode, 0);
+    const QStringList newSet = snapshot(db.store());
+    QStringList borders = {"3"};
+    int written = 0;
+    for (const QString& table : kTables) {
+        written += db.store().queryInt("SELECT count(*) FROM " + table);
+        borders << QString::number(written);
+    }
+    borders.removeLast();  // after the last row the run can no longer be killed in a fill
+
+    writeText(text);
+    ASSERT_EQ(batch(db.value(), db.folder(), args).exitCode, 0);
+    const QStringList oldSet = snapshot(db.store());
+    ASSERT_NE(oldSet, newSet);
+
+    ASSERT_TRUE(writeBytes(text, changed));
+    for (const QString& killAt : borders) {
+        const BatchRun run = batch(db.value(), db.folder(), args, killAt);
+        ASSERT_TRUE(run.killed) << killAt.toStdString();
+        EXPECT_EQ(snapshot(db.store()), oldSet) << killAt.toStdString();
+    }
+    ASSERT_EQ(batch(db.value(), db.folder(), args).exitCode, 0);
+    EXPECT_EQ(snapshot(db.store()), newSet);
+    for (const QString& table : kTables) {
+        EXPECT_FALSE(db.store().tableExists(table + "__fill")) << table.toStdString();
+    }
+}
+
+// Another connection holds the write lock (a write transaction; on the
+// server Quillon's write lock with it) before the batch tool starts: the
+// tool's first write, the text's registration, waits, and says so in its log
+// (the terminal's standard output) while it waits; once the lock is free it finishes.
+TEST(BatchAnalyse, WaitingForALockSaysSo) {
+    TempDatabase db;
+    const QString text = db.folder() + "/mama.txt";
+    writeText(text);
+    db.store().ensureRegistry();
+    store::Store holder(db.settings());
+    auto held = std::make_unique<store::Transaction>(holder);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLON_DATABASE", db.value());
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(db.folder());
+    process.start(QStringLiteral(QUILLON_BATCH), {"analyse", "--save", db.folder() + "/out", text});
+    ASSERT_TRUE(process.waitForStarted());
+    const QString line = u8("Ожидание: база данных занята");
+    QString out;
+    QString err;
+    for (int i = 0; i < 200 && !out.contains(line); ++i) {
+        process.waitForReadyRead(100);
+        out += QString::fromLocal8Bit(process.readAllStandardOutput());
+        err += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    EXPECT_TRUE(out.contains(line)) << out.toStdString() << err.toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);  // still waiting, nothing registered
+    EXPECT_FALSE(out.contains(u8("Текст mama.txt"))) << out.toStdString();
+
+    held->commit();
+    held.reset();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(u8("АНАЛИЗ ЗАВЕРШЕН"))) << out.toStdString();
 }
 
 // Eight analyses of different texts at once on one database (SQLite or the
@@ -314,10 +426,12 @@ TEST(BatchAnalyse, InterruptStopsCleanly) {
     EXPECT_TRUE(err.contains(u8("Прервано пользователем"))) << err.toStdString();
     EXPECT_FALSE(QString::fromLocal8Bit(out + process.readAllStandardOutput())
                      .contains(u8("АНАЛИЗ ЗАВЕРШЕН")));
-    // Stopped after the vocabularies and before the last builder.
-    const QStringList registered = registry(db.store());
-    ASSERT_GE(registered.size(), 2);
-    EXPECT_LT(registered.size(), 6) << registered.join(' ').toStdString();
-    EXPECT_EQ(registered.mid(0, 2),
-              QStringList({"1|words_all_1|1|0|0|0|0", "2|words_network_1|1|1|0|0|0"}));
+    // Stopped after the vocabularies were built and before the last
+    // builder: the run's tables go in place together or not at all, so this
+    // new text has none, and no temporary table is left behind.
+    EXPECT_TRUE(registry(db.store()).isEmpty()) << registry(db.store()).join(' ').toStdString();
+    for (const QString& table : kTables) {
+        EXPECT_FALSE(db.store().tableExists(table)) << table.toStdString();
+        EXPECT_FALSE(db.store().tableExists(table + "__fill")) << table.toStdString();
+    }
 }

@@ -66,17 +66,21 @@ TEST_F(Driver, FullAnalysisWithEveryBoxOffOnlyLogsItsEnd) {
     EXPECT_EQ(vocabularyBuilds, 0);
 }
 
-TEST_F(Driver, FailingBuilderEndsTheCommandKeepingEarlierTables) {
+TEST_F(Driver, FailingRunReplacesNoneOfTheTextsTables) {
     // A view in the place of the sentence table: the sentences cannot be put
-    // in place, and the log says which table was not replaced.
+    // in place, and the log says which table was not replaced. The tables of
+    // the run go in place together or not at all: the vocabulary built
+    // before stays out too, and no temporary table is left.
     db.store().exec("CREATE VIEW sentences_1 AS SELECT 1 AS id");
     EXPECT_THROW(driver.fullAnalysis({}), Error);
     EXPECT_TRUE(std::any_of(sink.logs.begin(), sink.logs.end(), [](const QString& line) {
         return line.contains(u8("Таблица sentences_1 не заменена"));
     })) << sink.logs.join('\n').toStdString();
-    EXPECT_EQ(rows(db.store(), "words_all_1").size(), 3);
-    EXPECT_EQ(registry(db.store()).size(), 2);
-    EXPECT_FALSE(db.store().tableExists("pares_1"));
+    EXPECT_TRUE(registry(db.store()).isEmpty());
+    for (const char* table :
+         {"words_all_1", "pares_1", "words_all_1__fill", "pares_1__fill", "sentences_1__fill"}) {
+        EXPECT_FALSE(db.store().tableExists(table)) << table;
+    }
     EXPECT_FALSE(sink.logs.contains(u8("АНАЛИЗ ЗАВЕРШЕН")));
     EXPECT_EQ(vocabularyBuilds, 1);
 }

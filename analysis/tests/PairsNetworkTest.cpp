@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "analysis/ConnectionWeights.h"
 #include "analysis/PairsNetwork.h"
@@ -182,4 +183,93 @@ TEST_F(PairsNetworkBuild, ReanalysisDropsTheMeasuresOfTheOldPairs) {
     EXPECT_EQ(rows[0].word1 + "|" + rows[0].word2, u8("дом|лес"));
     EXPECT_EQ(rows[0].fxy, 2);
     EXPECT_EQ(collocations::top(db.store(), 4, "logdice", 0).size(), 1u);
+}
+
+namespace {
+
+// One sentence of count units: each a word whose readings the function gives
+// for its position, followed by a blank.
+FakeSentence longSentence(int count, const std::function<std::string(int)>& readings) {
+    FakeSentence sentence;
+    sentence.reserve(static_cast<std::size_t>(2 * count));
+    for (int i = 0; i < count; ++i) {
+        sentence.push_back(unit("слово", readings(i)));
+        sentence.push_back(unit(" "));
+    }
+    return sentence;
+}
+
+// Stops after the given number of looks at Отмена.
+class CancellingSink : public RecordingSink {
+  public:
+    explicit CancellingSink(int after) : left_(after) {}
+    bool cancelled() const override { return --left_ < 0; }
+
+  private:
+    mutable int left_;
+};
+
+}  // namespace
+
+// A word repeated throughout one long sentence pairs with nothing; its
+// occurrences are passed over as a group, never pair by pair (100,000 words:
+// about 10^10 pairs of the word with itself would be looked at one by one).
+TEST_F(PairsNetworkBuild, OneWordSentenceIsPassedOverAsAWhole) {
+    constexpr int kWords = 100000;
+    setFakeText({longSentence(kWords, [](int) { return "дом:1"; })});
+    RecordingSink sink;
+    const auto summary =
+        analysis::BuildPairsAndNetwork(fakeLexavar(), db.store(), session, sink, "text", options);
+    EXPECT_EQ(summary.allConnections, 0);
+    EXPECT_LE(summary.visitedPairs, 2 * kWords);
+    EXPECT_TRUE(rows(db.store(), "pares_4").isEmpty());
+    EXPECT_TRUE(
+        sink.logs.contains(u8("Длинное предложение 1: слов 100000, пар будет добавлено: 0")))
+        << sink.logs.join('\n').toStdString();
+}
+
+// A long sentence of two words in runs, with one unit read as both: the log
+// line announces exactly the pairs made, and the work stays in proportion to
+// them.
+TEST_F(PairsNetworkBuild, LongSentenceAnnouncesItsPairs) {
+    constexpr int kWords = 1200;
+    setFakeText({
+        {unit("идти", "идти:5"), unit(". ")},
+        longSentence(kWords,
+                     [](int i) { return i == 7      ? "дом:1 сад:1"
+                                        : i % 5 < 3 ? "дом:1"
+                                                    : "сад:1"; }),
+    });
+    RecordingSink sink;
+    const auto summary =
+        analysis::BuildPairsAndNetwork(fakeLexavar(), db.store(), session, sink, "text", options);
+    // дом stands 720 times, сад 481 times (once beside дом, at 7); they
+    // pair at different positions only.
+    EXPECT_EQ(summary.allConnections, 720 * 481 - 1);
+    EXPECT_TRUE(sink.logs.contains(u8("Длинное предложение 2: слов 1200, пар будет добавлено: ") +
+                                   QString::number(720 * 481 - 1)))
+        << sink.logs.join('\n').toStdString();
+    EXPECT_LE(summary.visitedPairs, 4 * summary.allConnections);
+    EXPECT_EQ(db.store().queryInt("SELECT count(*) FROM pares_4"), summary.allConnections);
+    EXPECT_EQ(rows(db.store(), "network_4"),
+              QStringList({u8("0|дом|сад|") + QString::number(6 * (720 * 481 - 1))}));
+}
+
+// Отмена is heard inside one long sentence, not only between sentences:
+// while its words are read (one look per unit) and while it is paired (10^8
+// pairs here), and it leaves the earlier tables in place.
+TEST_F(PairsNetworkBuild, CancelWorksInsideALongSentence) {
+    NullSink quiet;
+    analysis::BuildPairsAndNetwork(fakeLexavar(), db.store(), session, quiet, "text", options);
+    const QStringList before = rows(db.store(), "pares_4");
+    setFakeText({longSentence(20000, [](int i) { return i % 2 ? "дом:1" : "сад:1"; })});
+    // 40,000 units: the first stop falls among them, the second in the pairing.
+    for (const int looks : {5000, 40010}) {
+        CancellingSink sink(looks);
+        EXPECT_THROW(analysis::BuildPairsAndNetwork(fakeLexavar(), db.store(), session, sink,
+                                                    "text", options),
+                     Cancelled)
+            << looks;
+        EXPECT_EQ(rows(db.store(), "pares_4"), before) << looks;
+    }
 }

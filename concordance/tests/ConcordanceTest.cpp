@@ -9,13 +9,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSqlQuery>
 
 #include "analysis/Driver.h"
 #include "analysis/TokenIndex.h"
-#include "results/Categories.h"
 #include "concordance/Concordance.h"
 #include "concordance/NGrams.h"
 #include "core/Cp1251.h"
+#include "results/Categories.h"
 #include "store/Schema.h"
 #include "tests/support/LexavarFixture.h"
 #include "tests/support/TempDatabase.h"
@@ -105,6 +106,13 @@ TEST_F(ConcordanceTest, TokenIndexHoldsEveryUnitButBlanksWithItsPlaceAndReading)
         const QStringList f = row.split('|');
         EXPECT_EQ(text.mid(f[5].toInt(), f[2].size()), f[2]) << row.toStdString();
     }
+    // Looked up by normal form and by form once in place.
+    QSqlQuery indexes = store().exec(store().dialect().secondaryIndexesQuery(), {"tokens_1"});
+    int made = 0;
+    while (indexes.next()) {
+        ++made;
+    }
+    EXPECT_EQ(made, 2);
     // Registered under its own kind; off by default in "Полный анализ".
     EXPECT_EQ(store().queryInt("SELECT typeId FROM Results WHERE name='tokens_1'"),
               int(store::KindTokens));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "core/LibraryBinding.h"
@@ -90,8 +93,9 @@ TEST(Binding, MissingEntriesAreNamed) {
     EXPECT_FALSE(binding.usable());
     ASSERT_EQ(binding.problems().size(), 1);
     const QString problem = binding.problems()[0];
-    for (const char* name : {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
-                             "NormolWordByNom", "NormolWord", "GetType"}) {
+    for (const char* name :
+         {"GrafAnalysFile", "GrafAnalys", "GetColSents", "GetSent", "GetSentText", "GetWord",
+          "NormolWordByNom", "NormolWord", "GetType"}) {
         EXPECT_TRUE(problem.contains(name)) << name;
     }
     EXPECT_FALSE(problem.contains("GetMainForm"));
@@ -102,9 +106,113 @@ TEST(Binding, RealLibraryStartsWithoutItsDictionary) {
     const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, empty.path());
     EXPECT_TRUE(binding.usable());
     EXPECT_TRUE(binding.api().complete());
+    EXPECT_FALSE(binding.dictionaryUsable());
     ASSERT_EQ(binding.problems().size(), 1);
+    EXPECT_EQ(binding.problems()[0], binding.dictionaryProblem());
     EXPECT_TRUE(binding.problems()[0].contains("main.dic"));
     EXPECT_TRUE(binding.problems()[0].contains("types.chn"));
+    EXPECT_TRUE(binding.problems()[0].contains(QString::fromUtf8("не найден")));
+}
+
+// A dictionary folder of three small files the library reads (the lines
+// need not make sense: Lexavar keeps malformed lines and never matches them).
+void writeDictionary(const QString& folder) {
+    for (const QString& name : LibraryBinding::dictionaryFiles()) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a 1 b\n");
+    }
+}
+
+// A dictionary that cannot be loaded is refused with its reason, whatever
+// the reason; the library stays usable for what needs no dictionary.
+TEST(Binding, UnloadableDictionaryIsRefusedWithItsReason) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& folder)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"fine", [](const QString&) {}, nullptr},
+        {"over the size limit",
+         [](const QString& folder) {
+             // Sparse: takes no room on the disk.
+             ASSERT_TRUE(QFile::resize(folder + "/main.dic", (qint64(256) << 20) + 1));
+         },
+         "слишком велик"},
+        {"empty",
+         [](const QString& folder) { ASSERT_TRUE(QFile::resize(folder + "/main.dic", 0)); },
+         "пуст"},
+        {"blanks only",
+         [](const QString& folder) {
+             QFile file(folder + "/end.mdl");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(" \r\n\n\t\n");
+         },
+         "пуст"},
+        {"missing", [](const QString& folder) { ASSERT_TRUE(QFile::remove(folder + "/end.mdl")); },
+         "не найден"},
+        {"a folder",
+         [](const QString& folder) {
+             ASSERT_TRUE(QFile::remove(folder + "/main.dic"));
+             ASSERT_TRUE(QDir(folder).mkdir("main.dic"));
+         },
+         "не обычный файл"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        writeDictionary(folder.path());
+        c.spoil(folder.path());
+        const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, folder.path());
+        EXPECT_TRUE(binding.usable()) << c.name;
+        if (!c.reason) {
+            EXPECT_EQ(binding.startResult(), 1) << c.name;
+            EXPECT_TRUE(binding.dictionaryUsable()) << c.name;
+            EXPECT_TRUE(binding.problems().isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(binding.dictionaryUsable()) << c.name;
+        EXPECT_TRUE(binding.dictionaryProblem().contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << binding.dictionaryProblem().toStdString();
+        EXPECT_TRUE(binding.problems().contains(binding.dictionaryProblem())) << c.name;
+    }
+}
+
+// A dictionary file the user may not read. The superuser reads any file, so
+// as root the check runs in a child process that has given up its rights
+// (user and group "nobody").
+TEST(Binding, UnreadableDictionaryIsRefused) {
+    QTemporaryDir folder;
+    writeDictionary(folder.path());
+    const QString dictionary = folder.filePath("main.dic");
+    ASSERT_TRUE(QFile::setPermissions(dictionary, {}));
+    // The folder must be open to the child.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        if (::access(QFile::encodeName(dictionary).constData(), R_OK) == 0) {
+            ::_exit(4);  // still readable: the check cannot be made here
+        }
+        const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, folder.path());
+        if (!binding.usable()) {
+            ::_exit(5);  // the library itself is out of the child's reach
+        }
+        const bool refused =
+            !binding.dictionaryUsable() &&
+            binding.dictionaryProblem().contains(QString::fromUtf8("нет прав на чтение")) &&
+            binding.dictionaryProblem().contains("main.dic");
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 3) {
+        GTEST_SKIP() << "no way to make a file unreadable here (" << WEXITSTATUS(status) << ")";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Only regular files are read as texts; anything else is refused at once,

@@ -216,7 +216,7 @@ void SearchPanel::Button6Click() {
     if (row < 0 || !DBGrid4->item(row, 0)) {
         return;  // no text chosen: the button is not shown then
     }
-    workbench_.requireLexavar();
+    workbench_.requireDictionary();
     workbench_.requireStore();
     const int textId = DBGrid4->item(row, 0)->text().toInt();
     const QString typed = Edit1->text();

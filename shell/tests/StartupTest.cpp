@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
+#include "core/LibraryBinding.h"
 #include "shell/TForm2.h"
+#include "store/Accounts.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
 
@@ -53,6 +56,57 @@ class StartupTest : public QObject {
         for (QAction* off : {control<QAction>(form, "N38"), control<QAction>(form, "N12"),
                              control<QAction>(form, "N15"), control<QAction>(form, "N41")}) {
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        }
+        QCOMPARE(messages.errors.size(), 1);
+    }
+
+    // With the library but an empty dictionary, the window says why the
+    // dictionary was refused and keeps the analysis disabled; the commands
+    // that need only the library stay available.
+    void refusesAnUnloadableDictionary() {
+        QTemporaryDir dir;
+        for (const char* name : {"main.dic", "end.mdl", "types.chn"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(qstrcmp(name, "main.dic") == 0 ? "\n" : "a 1 b\n");
+        }
+        const LibraryBinding binding = LibraryBinding::bind(LEXAVAR_FILE, dir.path());
+        testing::RecordingMessages messages;
+        testing::TempDatabase database;
+        Workbench workbench(database.settings(), binding);
+        auto scripted = std::make_unique<testing::ScriptedFileDialogs>();
+        auto* script = scripted.get();
+        workbench.setFileDialogs(std::move(scripted));
+        TForm2 form(workbench);
+        form.show();
+
+        QVERIFY(workbench.lexavarUsable());
+        QVERIFY(!workbench.dictionaryUsable());
+        QCOMPARE(messages.errors.size(), 1);
+        QVERIFY2(messages.errors[0].contains(QString::fromUtf8("пуст")) &&
+                     messages.errors[0].contains("main.dic"),
+                 qPrintable(messages.errors[0]));
+
+        if (database.settings().kind != store::Settings::Kind::Sqlite) {
+            store::accounts::create(database.store(), "anna", "pw");
+        }
+        control<QLineEdit>(form, "loginTb")->setText("anna");
+        control<QLineEdit>(form, "passTb")->setText("pw");
+        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
+        control<QPushButton>(form, "loginBtn")->click();
+        QFile text(dir.filePath("t.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("abc");
+        text.close();
+        script->openAnswers.push_back(text.fileName());
+        script->saveAnswers.push_back(dir.filePath("out.frq"));
+        control<QAction>(form, "N10")->trigger();
+        control<QAction>(form, "N9")->trigger();
+        for (const char* on : {"N37", "N38", "N39", "N41"}) {
+            QVERIFY2(control<QAction>(form, on)->isEnabled(), on);
+        }
+        for (const char* off : {"N12", "N15"}) {
+            QVERIFY2(!control<QAction>(form, off)->isEnabled(), off);
         }
         QCOMPARE(messages.errors.size(), 1);
     }

@@ -21,7 +21,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "core/Cp1251.h"
 #include "shell/TForm2.h"
@@ -628,6 +631,35 @@ class TForm2Test : public QObject {
                 0);  // never a busy indicator
         sink.log("Словник построен");
         QVERIFY(control<QTextEdit>(*form, "RichEdit4")->toPlainText().contains("Словник построен"));
+    }
+
+    // Another connection holds the write lock while a text is chosen: the
+    // registration waits, says so in the log (and the status line) while it
+    // waits, and goes on once the lock is free.
+    void registrationWaitIsTold() {
+        auto form = makeForm();
+        logIn(*form);
+        const QString path = writeText("t.txt", "Кот спал.");
+        std::atomic<bool> holding{false};
+        std::thread holder([this, &holding] {
+            store::Store other(bench_->database.settings());
+            store::Transaction held(other);
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            held.commit();
+        });
+        while (!holding) {
+            std::this_thread::yield();
+        }
+        dialogs_->openAnswers.push_back(path);
+        control<QAction>(*form, "N10")->trigger();
+        holder.join();
+        QVERIFY2(control<QTextEdit>(*form, "RichEdit4")
+                     ->toPlainText()
+                     .contains(QString("Ожидание: база данных занята")),
+                 qPrintable(control<QTextEdit>(*form, "RichEdit4")->toPlainText()));
+        QCOMPARE(bench_->workbench.session().textPath, path);
+        QVERIFY(bench_->workbench.session().textId > 0);
     }
 
     void unavailableDatabase() {
