@@ -3,6 +3,7 @@
 #include "analysis/FrequencyDistribution.h"
 #include "analysis/SentenceList.h"
 #include "analysis/Support.h"
+#include "analysis/TokenIndex.h"
 #include "analysis/Vocabulary.h"
 #include "store/TableSet.h"
 #include "store/TextLock.h"
@@ -129,23 +130,34 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
         sink_.status(QStringLiteral("Идет анализ текста..."));
         const Stopwatch watch;
         const DisambiguationScope choice(api_, disambiguate, sink_);
-        // The text's tables of this run replace the earlier ones together, at
-        // the end: a run that stops on the way leaves all the earlier ones.
-        store::TableSet run(store_);
-        if (parameters.fullVocabulary) {
-            buildVocabulary(choice.on());
+        {
+            // The text's tables of this run replace the earlier ones together,
+            // at the end: a run that stops on the way leaves all the earlier
+            // ones.
+            store::TableSet run(store_);
+            if (parameters.fullVocabulary) {
+                buildVocabulary(choice.on());
+            }
+            if (parameters.sentences) {
+                BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
+            }
+            if (parameters.allPairs) {
+                BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath,
+                                     pairsOptionsFor(choice.on()));
+            }
+            if (parameters.distribution) {
+                BuildFrequencyDistribution(store_, session_, sink_);
+            }
+            if (parameters.tokens) {
+                BuildTokenIndex(api_, store_, session_, sink_, session_.textPath);
+            }
+            run.commit();
         }
-        if (parameters.sentences) {
-            BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
+        // The lookup indexes of the token index, once it is in place (a set
+        // this one joined places it later, and its owner indexes it).
+        if (parameters.tokens && !store_.tableSet()) {
+            indexTokenTable(store_, session_.textId);
         }
-        if (parameters.allPairs) {
-            BuildPairsAndNetwork(api_, store_, session_, sink_, session_.textPath,
-                                 pairsOptionsFor(choice.on()));
-        }
-        if (parameters.distribution) {
-            BuildFrequencyDistribution(store_, session_, sink_);
-        }
-        run.commit();
         sink_.log(QStringLiteral("АНАЛИЗ ЗАВЕРШЕН"));
         sink_.log(QStringLiteral("Общее время анализа: ") + watch.text());
         sink_.status(QStringLiteral("Анализ текста завершен."));

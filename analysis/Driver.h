@@ -14,7 +14,7 @@
 
 namespace quillon::analysis {
 
-// The six check boxes of "Параметры анализа".
+// The check boxes of "Параметры анализа".
 struct AnalysisParameters {
     bool fullVocabulary = true;  // "Полный словник": build the vocabulary
     bool networkVocabulary = true;  // "Словник для связей слов": kept, steers nothing
@@ -29,6 +29,9 @@ struct AnalysisParameters {
     // reading in context, and each word unit counts with that reading only
     // (unchecked by default).
     bool disambiguate = false;
+    // "Индекс словоупотреблений": build the token index (unchecked by
+    // default).
+    bool tokens = false;
 
     // Every box unchecked.
     static AnalysisParameters none() {

@@ -98,7 +98,8 @@ int runAnalyse(const QStringList& args) {
         parseArgs(args,
                   {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
                    QStringLiteral("--encoding")},
-                  {QStringLiteral("--predict"), QStringLiteral("--disambiguate")});
+                  {QStringLiteral("--predict"), QStringLiteral("--disambiguate"),
+                   QStringLiteral("--tokens")});
     const QString save = saveOption(parsed);
     if (parsed.operands.isEmpty()) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
@@ -112,6 +113,8 @@ int runAnalyse(const QStringList& args) {
 
     const LibraryBinding& library = usableDictionary();
     const bool predict = parsed.flag(QStringLiteral("--predict"));
+    analysis::AnalysisParameters parameters;
+    parameters.tokens = parsed.flag(QStringLiteral("--tokens"));
     if (predict && (!library.api().SetPrediction || !library.api().IsPredicted)) {
         throw Error(QStringLiteral("библиотека Lexavar ") + library.libraryFile() +
                     QStringLiteral(" не умеет угадывать незнакомые слова (--predict)"));
@@ -146,7 +149,7 @@ int runAnalyse(const QStringList& args) {
         analysis::AnalysisDriver driver(library.api(), store, session, sink);
         driver.predictUnknownWords = predict;
         driver.disambiguate = disambiguate;
-        driver.fullAnalysis({});
+        driver.fullAnalysis(parameters);
     }
     return 0;
 }
@@ -155,8 +158,8 @@ int runAnalyse(const QStringList& args) {
 
 const BatchCommand analyseCommand = {
     "analyse",
-    "--save PATH [--user LOGIN] [--category NAME] [--predict] [--disambiguate] [--encoding ENC] "
-    "TEXT...",
+    "--save PATH [--user LOGIN] [--category NAME] [--predict] [--disambiguate] [--tokens] "
+    "[--encoding ENC] TEXT...",
     "\"Полный анализ\" со всеми построителями для каждого текста TEXT (кодировка определяется сама "
     "или задается --encoding): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
@@ -169,7 +172,9 @@ const BatchCommand analyseCommand = {
     "--disambiguate, как с флажком \"Снимать омонимию по контексту\", библиотека выбирает "
     "разбор каждого слова по его окружению, и каждое слово входит в словники и пары один раз, "
     "с выбранным разбором; журнал называет, у скольких многозначных слов разбор выбран "
-    "(\"Омонимия снята: N слов из M\").",
+    "(\"Омонимия снята: N слов из M\"). "
+    "С --tokens сохраняется и индекс словоупотреблений (tokens_ + id текста), "
+    "по которому работают команды kwic и ngrams.",
     &runAnalyse};
 
 }  // namespace quillon::batch

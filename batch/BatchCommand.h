@@ -110,5 +110,7 @@ extern const BatchCommand resultsCommand;
 extern const BatchCommand exportCommand;
 extern const BatchCommand plotCommand;
 extern const BatchCommand collocationsCommand;
+extern const BatchCommand kwicCommand;
+extern const BatchCommand ngramsCommand;
 
 }  // namespace quillon::batch

@@ -34,7 +34,7 @@ namespace {
 const BatchCommand* const kCommands[] = {
     &lettersCommand,    &combinationCommand, &analyseCommand,      &uniteCommand,
     &propertiesCommand, &searchCommand,      &migrateCommand,      &resultsCommand,
-    &exportCommand,     &plotCommand,        &collocationsCommand,
+    &exportCommand,     &plotCommand,        &collocationsCommand, &kwicCommand,         &ngramsCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

@@ -24,7 +24,7 @@ inline const QString kDirectLine =
 inline const QString kNestedMark = QStringLiteral("  ");
 
 // The name of a result kind ("Словник" ... "Объединение списков предложений");
-// empty for a code outside 0..10.
+// empty for a code outside 0..12.
 QString TypeName(int code);
 
 struct Properties {

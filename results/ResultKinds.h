@@ -18,7 +18,7 @@
 namespace quillon::browse {
 
 // The display name of a result kind ("Словник", "Сеть", ...); empty for any
-// code outside 0..10.
+// code outside 0..12.
 QString TypeName(int kind);
 
 // The text of one field as the row line writes it.

@@ -27,6 +27,7 @@ QString columnListOf(const QString& table) {
         {kWordsAllPrefix, kWordsColumns},      {kWordsNetworkPrefix, kWordsColumns},
         {kSentencesPrefix, kSentencesColumns}, {kParesPrefix, kParesColumns},
         {kNetworkPrefix, kNetworkColumns},     {kWordsFriquencyPrefix, kWordsFriquencyColumns},
+        {kTokensPrefix, kTokensColumns},
     };
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     for (const auto& t : perText)
@@ -49,7 +50,9 @@ QString columnListOf(const QString& table) {
     return {};
 }
 
-void appendField(QByteArray& line, const QByteArray& text) {
+}  // namespace
+
+void appendCsvField(QByteArray& line, const QByteArray& text) {
     bool quote = false;
     for (const char c : text) {
         if (c == ',' || c == '"' || c == '\r' || c == '\n') {
@@ -69,6 +72,8 @@ void appendField(QByteArray& line, const QByteArray& text) {
     }
     line += '"';
 }
+
+namespace {
 
 QByteArray fieldText(const QVariant& value, bool fixedText) {
     if (value.isNull())
@@ -139,7 +144,7 @@ qint64 writeRows(Store& store, const QString& table, QIODevice& out, const QStri
         fixed[static_cast<size_t>(c)] = fixedNames.contains(name, Qt::CaseInsensitive);
         if (c > 0)
             buffer += ',';
-        appendField(buffer, name.toUtf8());
+        appendCsvField(buffer, name.toUtf8());
     }
     buffer += "\r\n";
 
@@ -157,7 +162,7 @@ qint64 writeRows(Store& store, const QString& table, QIODevice& out, const QStri
             if (c > 0)
                 buffer += ',';
             if (!reader->direct()) {
-                appendField(buffer, fieldText(reader->value(c), fixed[static_cast<size_t>(c)]));
+                appendCsvField(buffer, fieldText(reader->value(c), fixed[static_cast<size_t>(c)]));
                 continue;
             }
             switch (reader->type(c)) {
@@ -177,7 +182,7 @@ qint64 writeRows(Store& store, const QString& table, QIODevice& out, const QStri
                     if (fixed[static_cast<size_t>(c)])
                         while (size > 0 && text[static_cast<size_t>(size - 1)] == ' ')
                             --size;
-                    appendField(buffer, QByteArray::fromRawData(text.data(), size));
+                    appendCsvField(buffer, QByteArray::fromRawData(text.data(), size));
                     break;
                 }
             }

@@ -13,6 +13,7 @@
 //
 // Rows are streamed: memory stays bounded whatever the table's size.
 
+#include <QByteArray>
 #include <QString>
 
 #include "core/CommandSink.h"
@@ -32,6 +33,10 @@ qint64 writeCsv(Store& store, const QString& table, QIODevice& out, CommandSink*
 // be written names the file and the system's reason.
 qint64 exportCsv(Store& store, const QString& table, const QString& path,
                  CommandSink* sink = nullptr);
+
+// Appends one field to a CSV record by the rules above: quoted, quotes
+// doubled, when it holds a comma, a double quote, CR or LF.
+void appendCsvField(QByteArray& line, const QByteArray& text);
 
 // The column names of table that hold fixed-length text (CHAR), from the
 // schema's column list of its kind; empty for a table the schema does not

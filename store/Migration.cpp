@@ -31,6 +31,8 @@ QString columnsOfKind(int typeId) {
             return schema::kNetworkColumns;
         case KindFrequency:
             return schema::kWordsFriquencyColumns;
+        case KindTokens:
+            return schema::kTokensColumns;
         case KindUnionWords:
             return schema::kUnion1Columns;
         case KindUnionWordsTypes:

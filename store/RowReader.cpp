@@ -11,15 +11,58 @@
 #include "store/RowWriter.h"
 
 namespace quillon::store {
-RowReader::RowReader(Store& store, const QString& sql) : sql_(sql) {
+RowReader::RowReader(Store& store, const QString& sql, const QVariantList& values) : sql_(sql) {
     if (sqlite3* db = sqliteHandle(store)) {
         statement_ = prepareSqlite(db, sql_);
     } else {
         query_ = QSqlQuery(store.database());
         query_.setForwardOnly(true);
-        if (!query_.exec(sql_)) {
+        prepared_ = !values.isEmpty();
+        if (prepared_ && !query_.prepare(sql_)) {
             throw queryError(query_, sql_);
         }
+    }
+    run(values);
+}
+
+void RowReader::rerun(const QVariantList& values) {
+    run(values);
+}
+
+void RowReader::run(const QVariantList& values) {
+    if (statement_) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+        int index = 1;
+        for (const QVariant& value : values) {
+            int rc = SQLITE_OK;
+            if (value.typeId() == QMetaType::QString) {
+                const QByteArray utf8 = value.toString().toUtf8();
+                rc = sqlite3_bind_text(statement_, index, utf8.constData(),
+                                       static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            } else {
+                rc = sqlite3_bind_int64(statement_, index, value.toLongLong());
+            }
+            if (rc != SQLITE_OK) {
+                throw Error(QStringLiteral("Ошибка базы данных: %1\n%2")
+                                .arg(QString::fromUtf8(sqlite3_errstr(rc)), sql_));
+            }
+            ++index;
+        }
+        return;
+    }
+    texts_.clear();
+    bool ok = false;
+    if (!prepared_) {
+        ok = query_.exec(sql_);
+    } else {
+        for (int i = 0; i < values.size(); ++i) {
+            query_.bindValue(i, values[i]);
+        }
+        ok = query_.exec();
+    }
+    if (!ok) {
+        throw queryError(query_, sql_);
     }
 }
 

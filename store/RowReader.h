@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +29,7 @@ namespace quillon::store {
 
 class RowReader {
   public:
-    RowReader(Store& store, const QString& sql);
+    RowReader(Store& store, const QString& sql, const QVariantList& values = {});
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
@@ -36,6 +37,9 @@ class RowReader {
     // The kind of a value of the current row. On the embedded database it is
     // the value's own storage class; on others it follows the driver's type.
     enum class Type { Null, Integer, Real, Text, Blob };
+    // Runs the statement again with these values, from its first row (a
+    // statement made with values only, on a database other than SQLite).
+    void rerun(const QVariantList& values);
 
     // Moves to the next row; false after the last.
     bool next();
@@ -55,9 +59,12 @@ class RowReader {
     QVariant value(int column) const;
 
   private:
+    void run(const QVariantList& values);
+
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
     QSqlQuery query_;
+    bool prepared_ = false;
     std::vector<QByteArray> texts_;  // other databases: the current row's texts
 };
 

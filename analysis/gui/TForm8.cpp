@@ -25,6 +25,7 @@ QString disambiguationTip() {
         "Библиотека выбирает для каждого слова один разбор по его окружению в предложении; "
         "словники, пары слов и сеть учитывают каждое слово один раз, с выбранным разбором.");
 }
+const char kTokensKey[] = "analysis/tokenIndex";
 
 std::unique_ptr<QSettings> settingsAt(const QString& file) {
     if (file.isEmpty()) {
@@ -56,12 +57,15 @@ TForm8::TForm8(QWidget* parent, const QString& settingsFile)
         CheckBox8->setChecked(settings->value(QLatin1String(kDisambiguateKey)).toBool());
     }
     CheckBox8->setToolTip(disambiguationTip());
+    CheckBox9 = box(this, layout, QStringLiteral("Индекс словоупотреблений"), "CheckBox9");
+    CheckBox9->setChecked(settingsAt(settingsFile_)->value(QLatin1String(kTokensKey)).toBool());
     // A fixed single border: the dialog keeps the size of its boxes.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CheckBox4, &QCheckBox::toggled, this, &TForm8::CheckBox4Click);
     connect(CheckBox5, &QCheckBox::toggled, this, &TForm8::CheckBox5Click);
     connect(CheckBox7, &QCheckBox::toggled, this, &TForm8::CheckBox7Click);
     connect(CheckBox8, &QCheckBox::toggled, this, &TForm8::CheckBox8Click);
+    connect(CheckBox9, &QCheckBox::toggled, this, &TForm8::CheckBox9Click);
 }
 
 void TForm8::setDisambiguationProblem(const QString& problem) {
@@ -95,6 +99,7 @@ analysis::AnalysisParameters TForm8::parameters() const {
     p.distribution = CheckBox6->isChecked();
     p.predict = CheckBox7->isChecked();
     p.disambiguate = CheckBox8->isEnabled() && CheckBox8->isChecked();
+    p.tokens = CheckBox9->isChecked();
     return p;
 }
 
@@ -110,6 +115,10 @@ void TForm8::CheckBox7Click() {
 
 void TForm8::CheckBox8Click() {
     settingsAt(settingsFile_)->setValue(QLatin1String(kDisambiguateKey), CheckBox8->isChecked());
+}
+
+void TForm8::CheckBox9Click() {
+    settingsAt(settingsFile_)->setValue(QLatin1String(kTokensKey), CheckBox9->isChecked());
 }
 
 void TForm8::CheckBox5Click() {

@@ -2,7 +2,9 @@
 // TForm8, "Параметры анализа": six check boxes, all checked at start, that
 // choose the builders "Полный анализ" runs, and a seventh, "Угадывать
 // незнакомые слова", unchecked by default, that has the analysis commands
-// predict the words the dictionary lacks. The dialog is created once at
+// predict the words the dictionary lacks, and an eighth, "Индекс
+// словоупотреблений", unchecked by default, that adds the token index to
+// "Полный анализ". The dialog is created once at
 // start-up and shown without blocking the main window; closing it only hides
 // it, so the boxes keep their states for the whole run of the program. The
 // seventh box is also remembered between runs: its state is written to the
@@ -11,6 +13,8 @@
 // count each word with the reading the library chooses in its context only;
 // with a library that cannot choose, it is unchecked and disabled, and its
 // tooltip says why (the remembered state is kept for a library that can).
+// The ninth, "Индекс словоупотреблений", which adds the token index to a
+// full analysis, is remembered the same way.
 //
 // Coupling: checking "Связи слов" checks "Все связи слов" too; unchecking
 // "Все связи слов" unchecks "Связи слов" too. Both follow every change of a
@@ -33,7 +37,7 @@ class TForm8 : public QDialog {
     // the user's Quillon settings (~/.config/Quillon/quillon.conf).
     explicit TForm8(QWidget* parent = nullptr, const QString& settingsFile = QString());
 
-    // The states of the eight boxes (the eighth counts only while enabled).
+    // The states of the boxes (the eighth counts only while enabled).
     analysis::AnalysisParameters parameters() const;
 
     // Enables the eighth box when problem is empty (the library can choose
@@ -46,6 +50,7 @@ class TForm8 : public QDialog {
     void CheckBox5Click();
     void CheckBox7Click();
     void CheckBox8Click();
+    void CheckBox9Click();
 
   private:
     QCheckBox* CheckBox1 = nullptr;  // Полный словник
@@ -56,6 +61,7 @@ class TForm8 : public QDialog {
     QCheckBox* CheckBox6 = nullptr;  // Распределение частот
     QCheckBox* CheckBox7 = nullptr;  // Угадывать незнакомые слова
     QCheckBox* CheckBox8 = nullptr;  // Снимать омонимию по контексту
+    QCheckBox* CheckBox9 = nullptr;  // Индекс словоупотреблений
     QString settingsFile_;
 };
 

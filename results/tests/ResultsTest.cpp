@@ -191,7 +191,8 @@ TEST_F(ResultsTest, FieldTextFollowsTheDataLayer) {
     }
     EXPECT_EQ(browse::TypeName(7), "Распределеие частот");
     EXPECT_EQ(browse::TypeName(11), "Меры связи слов");
-    EXPECT_EQ(browse::TypeName(12), "");
+    EXPECT_EQ(browse::TypeName(12), "Индекс словоупотреблений");
+    EXPECT_EQ(browse::TypeName(13), "");
 }
 
 TEST_F(ResultsTest, ExportWritesRowLinesInWindows1251) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "concordance/Concordance.h"
+#include "concordance/gui/ConcordanceTabs.h"
 #include "core/Error.h"
 #include "measures/Collocations.h"
 #include "picture/gui/NetworkWindow.h"
@@ -100,7 +103,17 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(column(Label9, DBGrid4, nullptr), 2);
-    layout->addLayout(column(Label7, RichEdit6, Button3), 5);
+    // The usage examples share their place with the concordance and the
+    // n-grams of the token index.
+    Tabs = named(new QTabWidget(this), "Tabs");
+    auto* examples = new QWidget(Tabs);
+    QVBoxLayout* examplesColumn = column(Label7, RichEdit6, Button3);
+    ExamplesReason = named(new QLabel(examples), "ExamplesReason");
+    ExamplesReason->setWordWrap(true);
+    ExamplesReason->hide();
+    examplesColumn->insertWidget(1, ExamplesReason);
+    examples->setLayout(examplesColumn);
+    Tabs->addTab(examples, QStringLiteral("Примеры"));
     QVBoxLayout* connectionsColumn = column(Label8, DBGrid3, Button4);
     ButtonPicture = boldButton(this, QStringLiteral("Картина сети"), "ButtonPicture");
     connectionsColumn->addWidget(ButtonPicture, 0, Qt::AlignRight);
@@ -116,6 +129,11 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     QFont wordFont(QStringLiteral("Arial"));
     wordFont.setBold(true);
     Edit1->setFont(wordFont);
+    Concordance = new ConcordanceTab(form, Edit1, Tabs);
+    Tabs->addTab(Concordance, QStringLiteral("Конкорданс"));
+    NGrams = new NGramsTab(form, Tabs);
+    Tabs->addTab(NGrams, QStringLiteral("N-граммы"));
+    layout->insertWidget(1, Tabs, 5);
 
     form.setModePanel(TForm2::Mode::Search, this);
     const auto wire = [this](auto* sender, auto signal, void (SearchPanel::*handler)()) {
@@ -158,6 +176,8 @@ void SearchPanel::loadTexts() {
         DBGrid4->setItem(row, 0, new QTableWidgetItem(QString::number(text.id)));
         DBGrid4->setItem(row, 1, new QTableWidgetItem(text.name.trimmed()));
     }
+    Concordance->reloadScopes();
+    NGrams->reloadScopes();
 }
 
 void SearchPanel::DBGrid4CellClick() {
@@ -172,6 +192,8 @@ void SearchPanel::DBGrid4CellClick() {
     pictureAvailable_ = false;
     updateActionState();
     if (const QTableWidgetItem* id = DBGrid4->item(row, 0)) {
+        Concordance->setText(id->text().toInt(), DBGrid4->item(row, 1)->text());
+        NGrams->setText(id->text().toInt(), DBGrid4->item(row, 1)->text());
         pictureAvailable_ = collocations::available(workbench_.requireStore(), id->text().toInt());
         updateActionState();
         // The text's lookup indexes are made ahead of its searches, as quiet
@@ -187,6 +209,7 @@ struct SearchPanel::Found {
     int textId = 0;
     search::SearchOutcome outcome;
     std::vector<collocations::Row> companions;
+    QString noExamples;  // why there are no examples, when there is a reason
 };
 
 void SearchPanel::Button6Click() {
@@ -211,6 +234,10 @@ void SearchPanel::Button6Click() {
             found->outcome = search::runSearch(context.lexavar.api(), context.store, context.sink,
                                                found->textId, typed, options);
             const search::SearchOutcome& outcome = found->outcome;
+            if (!outcome.failed && outcome.examples.empty()) {
+                found->noExamples = concordance::whyNoExamples(
+                    context.store, found->textId, typed, outcome.searchWord, outcome.inDictionary);
+            }
             if (!outcome.failed && !outcome.searchWord.isEmpty()) {
                 collocations::ensure(context.store, found->textId, &context.sink);
                 found->companions =
@@ -250,6 +277,8 @@ void SearchPanel::showFound(const Found& found) {
     }
     RichEdit6->setCurrentCharFormat(plain);
     RichEdit6->moveCursor(QTextCursor::Start);
+    ExamplesReason->setText(found.noExamples);
+    ExamplesReason->setVisible(!found.noExamples.isEmpty());
 
     DBGrid3->setRowCount(0);
     DBGrid3->setRowCount(static_cast<int>(outcome.connections.size()));

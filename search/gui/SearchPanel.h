@@ -10,7 +10,10 @@
 // background runner. "Найти"
 // runs the word search (search/WordSearch.h) on the text of the list's
 // current row and shows the examples, the forms of the word in bold, and the
-// connections. "Картина сети" (ButtonPicture, beside the connections, usable
+// connections; when there are no examples, the reason (a word outside the
+// dictionary or the network) stands above them. Beside the examples, the tabs
+// "Конкорданс" and "N-граммы" (concordance/gui/ConcordanceTabs.h) work on
+// the chosen text or a category. "Картина сети" (ButtonPicture, beside the connections, usable
 // when the chosen text has its pairs) opens the network picture of the text
 // (picture/gui/NetworkWindow.h), on the searched word's pairs once a word was
 // found. The search and the picture's measures run in the window's
@@ -29,10 +32,13 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QTextEdit;
 
 namespace quillon {
+class ConcordanceTab;
+class NGramsTab;
 class TForm2;
 class Workbench;
 
@@ -70,6 +76,12 @@ class SearchPanel : public QWidget {
     Workbench& workbench_;
     QLabel* Label9 = nullptr;
     QTableWidget* DBGrid4 = nullptr;
+    // The examples, the concordance and the n-grams, one tab each.
+    QTabWidget* Tabs = nullptr;
+    // Why the examples are empty (a word outside the network), when they are.
+    QLabel* ExamplesReason = nullptr;
+    ConcordanceTab* Concordance = nullptr;
+    NGramsTab* NGrams = nullptr;
     QLabel* Label7 = nullptr;
     QPushButton* Button3 = nullptr;
     QTextEdit* RichEdit6 = nullptr;

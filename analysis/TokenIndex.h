@@ -1,0 +1,65 @@
+#pragma once
+// The token index: one row per unit of the text that is not a run of blanks
+// (words, numbers, punctuation), in text order, with its sentence, its place
+// in the sentence, its form as written, the normal form and type of its
+// chosen reading and its byte offset, stored in tokens_<id> (kind 12,
+// "Индекс словоупотреблений", column list store::schema::kTokensColumns) and
+// indexed by normal form and by form. The concordance and the n-grams read
+// it. "Полный анализ" builds it when its box is checked (off by default).
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "core/CommandSink.h"
+#include "core/LexavarApi.h"
+#include "core/Session.h"
+#include "store/Store.h"
+
+namespace quillon::analysis {
+
+// One row of the index.
+struct Token {
+    int sentence = 0;   // from 1
+    int position = 0;   // from 1 within the sentence
+    std::string form;   // Windows-1251, as written in the text
+    std::string norm;   // Windows-1251
+    int type = 0;       // part-of-speech code, store::schema::kNoReading or kPunctuation
+    qint64 offset = 0;  // byte offset of the form in the text
+};
+
+// The reading of unit u stored in the index, chosen among the variants the
+// library has just given for it (NormolWordByNom(u, 1) returned count): the
+// first whose type needs no capital letter or whose unit starts with one (the
+// vocabulary's rule), else the first. This is the one place that chooses;
+// a library that picks the reading in context narrows the variants here.
+struct Reading {
+    std::string norm;
+    int type = 0;
+};
+Reading chooseReading(const LexavarApi& api, int count, const char* unit);
+
+// The small-letter form of a Windows-1251 word with е for ё, as the index
+// keeps a word without a reading and as queries compare forms.
+std::string foldCp1251(std::string_view word);
+
+// Segments text (Windows-1251 bytes) with the library and reads its tokens.
+// Cancellable through sink (progress over the sentences).
+std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
+
+// Makes the lookup indexes of tokens_<textId> on norm and on form (kept when
+// they exist). The table must be in place.
+void indexTokenTable(store::Store& store, int textId);
+
+// Builds and stores the index of the text at path for the session's current
+// text (tokens_<id>, registered as kind 12, replacing the earlier one whole),
+// then makes its lookup indexes (indexTokenTable). Inside a store::TableSet
+// the table is put in place only when the set commits: the caller then makes
+// the lookup indexes. Writes its status texts, progress
+// and log lines to sink. Throws Error for a file that is not text or a
+// database failure (the earlier index then stays as it was).
+void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,
+                     CommandSink& sink, const QString& path);
+
+}  // namespace quillon::analysis

@@ -1,0 +1,174 @@
+// The token index, the concordance and the n-grams on the novels of the
+// corpus with the shipped dictionary and an embedded SQLite database:
+//
+//  - the cost of the token index against the full analysis of the first
+//    novel (time, rows, bytes);
+//  - a category of ten texts (the first novel cut into eight parts, the
+//    second into two), each with its token index: the concordance of «быть»
+//    in every form, its first 100 lines and the whole, query and sort
+//    included, and per million tokens;
+//  - 10,000 of its lines sorted by another key;
+//  - the bigrams and trigrams of the first novel.
+//
+//   bench_concordance [TEXT [SECOND_TEXT [DATA_DIR]]]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "analysis/Driver.h"
+#include "analysis/TokenIndex.h"
+#include "bench/BenchSupport.h"
+#include "results/Categories.h"
+#include "concordance/Concordance.h"
+#include "concordance/NGrams.h"
+#include "core/Cp1251.h"
+#include "store/Store.h"
+#include "store/TextRegistry.h"
+
+using namespace quillon;
+
+namespace {
+
+double msSince(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+qint64 usedBytes(store::Store& store) {
+    return qint64(store.queryInt(QStringLiteral("PRAGMA page_count")) -
+                  store.queryInt(QStringLiteral("PRAGMA freelist_count"))) *
+           store.queryInt(QStringLiteral("PRAGMA page_size"));
+}
+
+// The text's lines cut into parts of about equal size, written beside.
+QStringList split(const QString& text, int parts, const QString& folder, const QString& stem) {
+    QFile f(text);
+    f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QStringList out;
+    const qsizetype per = (lines.size() + parts - 1) / parts;
+    for (int p = 0; p < parts; ++p) {
+        const QString path = folder + QStringLiteral("/%1_%2.txt").arg(stem).arg(p + 1);
+        QFile part(path);
+        part.open(QIODevice::WriteOnly);
+        for (qsizetype i = p * per; i < std::min(lines.size(), (p + 1) * per); ++i) {
+            part.write(lines[i]);
+            part.write("\n");
+        }
+        out << path;
+    }
+    return out;
+}
+
+int analyseTokens(const LexavarApi& api, store::Store& store, const QString& path) {
+    Session session;
+    session.textPath = path;
+    session.textId = store::registerText(store, QFileInfo(path).fileName());
+    NullSink sink;
+    analysis::BuildTokenIndex(api, store, session, sink, path);
+    return session.textId;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const LexavarApi api = LexavarApi::linked();
+    const std::optional<QStringList> texts = bench::prepare(argc, argv, 2, api);
+    if (!texts) {
+        return 1;
+    }
+    QTemporaryDir folder;
+    store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
+
+    // The cost of the index on the first novel: the full analysis without
+    // it, then the index alone.
+    const QString& novel = texts->front();
+    const double full = bench::fullAnalysis(api, store, novel, folder.path());
+    const qint64 before = usedBytes(store);
+    Session session;
+    session.textId = 1;
+    session.textPath = novel;
+    NullSink sink;
+    QElapsedTimer t;
+    t.start();
+    analysis::BuildTokenIndex(api, store, session, sink, novel);
+    const double tokens = msSince(t);
+    const qint64 bytes = usedBytes(store) - before;
+    const int rows = store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1"));
+    const int words =
+        store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1 WHERE type <> -2"));
+    std::printf("text %s\n", qPrintable(novel));
+    std::printf("  full analysis (without the index)  %8.0f ms\n", full);
+    std::printf("  token index                        %8.0f ms  (%.1f %% of the analysis)\n",
+                tokens, 100.0 * tokens / full);
+    std::printf("  token index rows                   %8d (%d words), %.1f MB, %.0f bytes a row\n",
+                rows, words, bytes / 1048576.0, double(bytes) / rows);
+    std::fflush(stdout);
+
+    // Bigrams and trigrams of the novel.
+    const std::vector<concordance::Text> one = {{1, QStringLiteral("novel")}};
+    for (const int n : {2, 3}) {
+        t.restart();
+        const concordance::NGrams g = concordance::countNGrams(store, one, {n, 1, true});
+        std::printf("  %s of the novel          %8.0f ms  (%lld counted, %zu distinct)\n",
+                    n == 2 ? "bigrams " : "trigrams", msSince(t), static_cast<long long>(g.total),
+                    g.rows.size());
+    }
+    t.restart();
+    concordance::countNGrams(store, one, {2, 3, false});
+    std::printf("  bigrams, no service words, f >= 3  %8.0f ms\n", msSince(t));
+
+    // The category of ten texts.
+    QStringList parts = split(novel, 8, folder.path(), QStringLiteral("first"));
+    parts << split(texts->at(1), 2, folder.path(), QStringLiteral("second"));
+    categories::ensureTables(store);
+    const int category = categories::ensureCategory(store, QStringLiteral("bench"));
+    t.restart();
+    for (const QString& part : parts) {
+        categories::fileText(store, category, analyseTokens(api, store, part), 1);
+    }
+    std::printf("category of %lld texts: token indexes made in %.0f ms\n",
+                static_cast<long long>(parts.size()), msSince(t));
+    const std::vector<concordance::Text> corpus =
+        concordance::textsOfCategory(store, QStringLiteral("bench"));
+
+    const QString word = QString::fromUtf8("быть");
+    for (int round = 0; round < 3; ++round) {
+        t.restart();
+        concordance::Query first{word, concordance::Match::Lemma, {}, 5, 100};
+        // (the hits of every text are counted; contexts only for the first 100)
+        concordance::Concordance head = concordance::search(api, store, corpus, first);
+        concordance::sortLines(head, concordance::SortKey::Position);
+        const double firstMs = msSince(t);
+        t.restart();
+        concordance::Concordance c = concordance::search(api, store, corpus, {word});
+        const double queryMs = msSince(t);
+        concordance::sortLines(c, concordance::SortKey::Right1);
+        const double wholeMs = msSince(t);
+        std::printf(
+            "  «быть», first 100 lines %7.1f ms; whole: %zu lines in %.1f ms (query %.1f, sort by "
+            "r1 %.1f) over %lld words: %.1f ms per million words\n",
+            firstMs, c.lines.size(), wholeMs, queryMs, wholeMs - queryMs,
+            static_cast<long long>(c.words), wholeMs * 1e6 / double(c.words));
+        if (round == 2) {
+            c.lines.resize(std::min<std::size_t>(c.lines.size(), 10000));
+            for (const auto key : {concordance::SortKey::Left1, concordance::SortKey::Right2,
+                                   concordance::SortKey::Word, concordance::SortKey::Position}) {
+                t.restart();
+                concordance::sortLines(c, key);
+                std::printf("  sort of %zu lines by %-8s %7.1f ms\n", c.lines.size(),
+                            qPrintable(concordance::sortKeyNames()[int(key)]), msSince(t));
+            }
+        }
+        std::fflush(stdout);
+    }
+    t.restart();
+    const concordance::Concordance pattern = concordance::search(
+        api, store, corpus, {QStringLiteral("*ость"), concordance::Match::Pattern});
+    std::printf("  pattern *ость: %zu lines in %.1f ms\n", pattern.lines.size(), msSince(t));
+    std::printf("peak memory %ld MB\n", bench::peakMegabytes());
+    return 0;
+}
