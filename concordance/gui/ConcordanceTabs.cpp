@@ -263,14 +263,14 @@ void ConcordanceTab::find() {
     const QString category = Scope->currentData().toString();
     const auto key = static_cast<concordance::SortKey>(SortBox->currentIndex());
     auto result = std::make_shared<Concordance>();
-    const LexavarApi& api = workbench_.lexavar();
     const int textId = textId_;
     const QString textName = textName_;
     form_.runInBackground(
-        [=, &api](BackgroundRunner::Context& context) {
+        [=](BackgroundRunner::Context& context) {
             context.sink.status(QStringLiteral("Идет построение конкорданса..."));
             const auto texts = textsOf(context.store, category, textId, textName);
-            *result = concordance::search(api, context.store, texts, query, &context.sink);
+            *result = concordance::search(context.lexavar.api(), context.store, texts, query,
+                                          &context.sink);
             concordance::sortLines(*result, key);
             context.sink.status(
                 QStringLiteral("Конкорданс построен: %1 вхождений").arg(result->lines.size()));
