@@ -107,15 +107,6 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent)
     buildMenus();
     buildModeTable();
     buildRunner();
-    // Commands on the window's own connection (registering a text, logging
-    // in) tell a wait for another process's lock here; the background
-    // commands do through the runner.
-    if (store::Store* db = workbench_.store()) {
-        db->setWaitNotice([this](const QString& line) {
-            sink_->status(line);
-            sink_->log(line);
-        });
-    }
     FormCreate();
 }
 
@@ -437,11 +428,13 @@ void TForm2::FormCreate() {
     }
     showLoggedOut();
     updateActionState();
-    // A write of the window's own that waits for another writer says so
-    // (the background runner's jobs tell it through their sink).
+    // Commands on the window's own connection (registering a text, logging
+    // in) tell a wait for another writer in the status line and the log (the
+    // background runner's jobs tell it through their sink).
     if (store::Store* store = workbench_.store()) {
         store->setWaitNotice([this](const QString& text) {
             StatusBar1->showMessage(text);
+            sink_->log(text);
             StatusBar1->repaint();
         });
     }
