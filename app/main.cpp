@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
                          &quillon::TForm12::showFor);
         // The operations dialog (with its properties dialog) opens for the
         // open result: "Операции" of the results panel calls showForOpenResult.
-        quillon::TForm11 form11(workbench, &form2);
-        form11.setRunner(form2.runner());
+        quillon::TForm11 form11(workbench, form2.runner(), &form2);
 
         new quillon::LettersPanel(form2);                       // owned by the window
         new quillon::SearchPanel(form2);                        // owned by the window

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -30,6 +29,7 @@
 #include "core/OutputNames.h"
 #include "results/ResultExport.h"
 #include "results/ResultsBrowser.h"
+#include "store/RowsModel.h"
 #include "store/Store.h"
 
 using namespace quillon;
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     const double before = residentMegabytes();
     t.start();
-    QSqlTableModel grid(nullptr, store.database());
-    browse::showTable(grid, QStringLiteral("pares_1"));
+    store::RowsModel grid;
+    browse::showTable(grid, store, QStringLiteral("pares_1"));
     const double firstRows = t.nsecsElapsed() / 1e6;
     const double grown = residentMegabytes() - before;
     std::printf("pair table in the grid: first %d rows in %.1f ms, memory +%.1f MB\n",

@@ -1,12 +1,12 @@
 #include "results/ResultsBrowser.h"
 
 #include <QDir>
-#include <QSqlError>
 #include <algorithm>
 #include <functional>
 
 #include "core/Error.h"
 #include "results/Categories.h"
+#include "store/RowsModel.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -25,39 +25,37 @@ QString checkedTable(store::Store& store, const QString& name) {
     return table;
 }
 
-void showTable(QSqlTableModel& model, const QString& table) {
-    store::Store::requireIdentifier(table);
-    model.setEditStrategy(QSqlTableModel::OnManualSubmit);
-    model.setTable(table);
-    model.setSort(0, Qt::AscendingOrder);
-    if (!model.select()) {
-        throw Error(QStringLiteral("Ошибка базы данных: ") + model.lastError().text());
-    }
-}
-
-void removeRowsOf(QSqlTableModel& model, QList<int> rows) {
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (int row : rows) {
-        model.removeRow(row);
-    }
-    if (!model.submitAll()) {
-        const QString message = model.lastError().text();
-        model.revertAll();
-        throw Error(QStringLiteral("Ошибка базы данных: ") + message);
-    }
-    model.select();
+void showTable(store::RowsModel& model, store::Store& store, const QString& table) {
+    model.setTable(store, table);
 }
 
 ResultsBrowser::ResultsBrowser(store::Store& store, Session& session)
     : store_(store), session_(session) {}
 
-QSqlQuery ResultsBrowser::categoriesQuery() {
+namespace {
+
+const QString kCategoriesSql =
+    QStringLiteral("SELECT id, name, sdate, description FROM Categories ORDER BY id;");
+const QString kResultNamesSql =
+    QStringLiteral("SELECT name FROM Results WHERE textId=? ORDER BY id;");
+
+}  // namespace
+
+void ResultsBrowser::ensureCategoryTables() {
     store_.createTableIfMissing(store::schema::kProccessedTexts,
                                 store::schema::kProccessedTextsColumns);
     store_.ensureRegistry();
     categories::ensureTables(store_);
-    return store_.scrollable(
-        QStringLiteral("SELECT id, name, sdate, description FROM Categories ORDER BY id;"));
+}
+
+QSqlQuery ResultsBrowser::categoriesQuery() {
+    ensureCategoryTables();
+    return store_.scrollable(kCategoriesSql);
+}
+
+void ResultsBrowser::showCategories(store::RowsModel& model) {
+    ensureCategoryTables();
+    model.setQuery(store_, kCategoriesSql);
 }
 
 int ResultsBrowser::categoryId(const QString& name) {
@@ -67,14 +65,20 @@ int ResultsBrowser::categoryId(const QString& name) {
     return store_.queryInt(QStringLiteral("SELECT id FROM Categories WHERE name=?;"), {name});
 }
 
+QString ResultsBrowser::textsSql() const {
+    const QString connect = store_.quoted(QStringLiteral("Connect"));
+    return QStringLiteral("SELECT ProccessedTexts.name FROM ") + connect +
+           QStringLiteral(", ProccessedTexts WHERE ") + connect +
+           QStringLiteral(".categoryId=? AND ProccessedTexts.id=") + connect +
+           QStringLiteral(".textId;");
+}
+
 QSqlQuery ResultsBrowser::textsQuery(int categoryId) {
-    return store_.scrollable(
-        QStringLiteral("SELECT ProccessedTexts.name FROM ") +
-            store_.quoted(QStringLiteral("Connect")) + QStringLiteral(", ProccessedTexts WHERE ") +
-            store_.quoted(QStringLiteral("Connect")) +
-            QStringLiteral(".categoryId=? AND ProccessedTexts.id=") +
-            store_.quoted(QStringLiteral("Connect")) + QStringLiteral(".textId;"),
-        {categoryId});
+    return store_.scrollable(textsSql(), {categoryId});
+}
+
+void ResultsBrowser::showTexts(store::RowsModel& model, int categoryId) {
+    model.setQuery(store_, textsSql(), {categoryId});
 }
 
 int ResultsBrowser::chooseText(const QString& name) {
@@ -105,8 +109,12 @@ int ResultsBrowser::chooseText(const QString& name) {
 
 QSqlQuery ResultsBrowser::resultNamesQuery(int textId) {
     store_.ensureRegistry();
-    return store_.scrollable(QStringLiteral("SELECT name FROM Results WHERE textId=? ORDER BY id;"),
-                             {textId});
+    return store_.scrollable(kResultNamesSql, {textId});
+}
+
+void ResultsBrowser::showResultNames(store::RowsModel& model, int textId) {
+    store_.ensureRegistry();
+    model.setQuery(store_, kResultNamesSql, {textId});
 }
 
 ShownResult ResultsBrowser::chooseResult(const QString& clickedName) {

@@ -1,8 +1,8 @@
 #pragma once
 // The Results mode without its widgets: the walk from a category to its texts,
 // from a text to its registered results, and from a result to what is shown of
-// it. The panel puts the queries below into lazily fetching Qt SQL models and
-// shows what chooseResult returns.
+// it. The panel shows the lists and tables below in store::RowsModel grids
+// (each read finished before it returns) and shows what chooseResult returns.
 //
 // Every value is bound; a table name read from Results goes into statement
 // text only after its trailing (and leading) blanks are trimmed and it has been
@@ -19,7 +19,6 @@
 
 #include <QList>
 #include <QSqlQuery>
-#include <QSqlTableModel>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +26,8 @@
 
 namespace quillon::store {
 class Store;
-}
+class RowsModel;
+}  // namespace quillon::store
 
 namespace quillon::browse {
 
@@ -49,13 +49,11 @@ QString recordCountText(qint64 rows);
 // table exists.
 QString checkedTable(store::Store& store, const QString& name);
 
-// Points the whole-table model at a checked table and fetches its first rows
-// (the model fetches the rest as the view scrolls); rows are in id order and
-// changed only by removeRowsOf. Throws Error when the table cannot be read.
-void showTable(QSqlTableModel& model, const QString& table);
-// Deletes the given rows of the model's table (by their primary key, bound)
-// and reloads the model. Throws Error with the database's message.
-void removeRowsOf(QSqlTableModel& model, QList<int> rows);
+// Points the grid model at a checked table and reads its first rows (the
+// model reads the rest as the view scrolls); rows are in id order. Rows are
+// deleted with RowsModel::deleteRows. Throws Error when the table cannot be
+// read.
+void showTable(store::RowsModel& model, store::Store& store, const QString& table);
 
 class ResultsBrowser {
   public:
@@ -65,12 +63,14 @@ class ResultsBrowser {
     // Creates Categories and Connect when they are missing, so that a fresh
     // database shows an empty list.
     QSqlQuery categoriesQuery();
+    void showCategories(store::RowsModel& model);
 
     // The id of the first category with this name; 0 when there is none.
     int categoryId(const QString& name);
     // The text names filed under the category, one row per filing (column
     // "name").
     QSqlQuery textsQuery(int categoryId);
+    void showTexts(store::RowsModel& model, int categoryId);
 
     // A click in the text grid: makes the named text the session's current
     // text (id 0 when the name is unknown), refills the session's browsed
@@ -79,6 +79,7 @@ class ResultsBrowser {
     int chooseText(const QString& name);
     // The names of the text's results (column "name"), in the same order.
     QSqlQuery resultNamesQuery(int textId);
+    void showResultNames(store::RowsModel& model, int textId);
 
     // A click in the result grid on the given name: the table (the name
     // trimmed) is checked and counted, for a sentence list its lines are read,
@@ -96,6 +97,9 @@ class ResultsBrowser {
     QString printFile() const;
 
   private:
+    void ensureCategoryTables();
+    QString textsSql() const;
+
     store::Store& store_;
     Session& session_;
     QString shownTable_;

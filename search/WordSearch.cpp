@@ -174,65 +174,6 @@ void prepareIndexes(store::Store& store, int textId) {
     }
 }
 
-IndexPreparer::IndexPreparer(const store::Settings& settings)
-    : settings_(settings), thread_([this] { run(); }) {}
-
-IndexPreparer::~IndexPreparer() {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.clear();
-        stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
-
-void IndexPreparer::prepare(int textId) {
-    {
-        std::lock_guard lock(mutex_);
-        if (std::find(queue_.begin(), queue_.end(), textId) != queue_.end()) {
-            return;
-        }
-        queue_.push_back(textId);
-    }
-    changed_.notify_all();
-}
-
-void IndexPreparer::wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
-}
-
-void IndexPreparer::run() {
-    std::unique_ptr<store::Store> store;
-    for (;;) {
-        int textId = 0;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            if (stop_) {
-                break;
-            }
-            textId = queue_.front();
-            queue_.pop_front();
-            busy_ = true;
-        }
-        try {
-            if (!store) {
-                store = std::make_unique<store::Store>(settings_);
-            }
-            prepareIndexes(*store, textId);
-        } catch (...) {
-            // Searches make what they need themselves.
-        }
-        {
-            std::lock_guard lock(mutex_);
-            busy_ = false;
-        }
-        changed_.notify_all();
-    }
-}
-
 ExampleProgress::ExampleProgress(CommandSink& sink, int n) : sink_(sink) {
     if (n > 100) {
         stride_ = n / 100;

@@ -14,8 +14,8 @@
 // pair table and on its network vocabulary (Store::ensureIndex; about a second
 // for a novel of 1.4 million pairs); later searches read only the pairs they
 // need. The connections are found in one pass over the network table until
-// prepareIndexes has indexed it too; IndexPreparer makes all of them in the
-// background once a text is chosen. Refilling a table drops its indexes
+// prepareIndexes has indexed it too; the search panel has the background
+// runner make all of them once a text is chosen. Refilling a table drops its indexes
 // (Store::ensureTable), so they never slow down the analysis.
 //
 // Threads: the library keeps process-wide state, so a search runs on the
@@ -24,10 +24,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/CommandSink.h"
@@ -95,37 +91,6 @@ struct SearchOptions {
 // connection once the user has chosen a text; searches give the same rows
 // with or without the indexes. Takes the database's write lock while it runs.
 void prepareIndexes(store::Store& store, int textId);
-
-// Runs prepareIndexes in the background, one text after another, on one
-// worker thread with a store connection of its own (opened with settings on
-// first use). The search panel hands it a text as soon as the user chooses
-// it, so that searches find the indexes made. A failure (a database that
-// cannot be opened, a missing result) is skipped silently: searches then make
-// what they need themselves. prepare() and wait() are for one owner thread.
-class IndexPreparer {
-  public:
-    explicit IndexPreparer(const store::Settings& settings);
-    // Drops the texts still waiting and waits for the one in hand.
-    ~IndexPreparer();
-    IndexPreparer(const IndexPreparer&) = delete;
-    IndexPreparer& operator=(const IndexPreparer&) = delete;
-
-    // Queues a text (one already waiting is not queued twice).
-    void prepare(int textId);
-    // Blocks until every queued text is done.
-    void wait();
-
-  private:
-    void run();
-
-    store::Settings settings_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<int> queue_;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::thread thread_;  // last: started once the members above exist
-};
 
 // The normal form the search uses for a typed word: blanks around it dropped,
 // ё and Ё folded, then the library's first reading. *known (when given) tells

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Error.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/Workbench.h"
 #include "store/Store.h"
@@ -16,9 +17,12 @@ namespace quillon {
 // runner's signals, which are queued to the GUI thread.
 class BackgroundRunner::WorkerSink : public CommandSink {
   public:
-    explicit WorkerSink(BackgroundRunner& runner) : runner_(runner) {}
+    WorkerSink(BackgroundRunner& runner, bool quiet) : runner_(runner), quiet_(quiet) {}
 
     void status(const QString& text) override {
+        if (quiet_) {
+            return;
+        }
         flush();
         emit runner_.status(text);
     }
@@ -32,6 +36,9 @@ class BackgroundRunner::WorkerSink : public CommandSink {
         changed();
     }
     void log(const QString& line) override {
+        if (quiet_) {
+            return;
+        }
         flush();
         emit runner_.log(line);
         if (runner_.onWorkerLog) {
@@ -61,20 +68,30 @@ class BackgroundRunner::WorkerSink : public CommandSink {
     void emitProgress() {
         pending_ = false;
         clock_.start();
-        emit runner_.progress(maximum_, value_);
+        if (!quiet_) {
+            emit runner_.progress(maximum_, value_);
+        }
     }
 
     BackgroundRunner& runner_;
+    bool quiet_;
     int maximum_ = 0;
     int value_ = 0;
     bool pending_ = false;
     QElapsedTimer clock_;
 };
 
+void LexavarLease::requireUsable() const {
+    if (!usable_) {
+        throw Error(problem_);
+    }
+}
+
 BackgroundRunner::BackgroundRunner(Workbench& workbench, QWidget* messageParent)
     : QObject(nullptr), workbench_(workbench), messageParent_(messageParent) {}
 
 BackgroundRunner::~BackgroundRunner() {
+    queue_.clear();
     if (thread_) {
         cancel_ = true;
         thread_->wait();
@@ -83,80 +100,124 @@ BackgroundRunner::~BackgroundRunner() {
 }
 
 bool BackgroundRunner::start(Command command, After after) {
-    if (thread_) {
+    if (commandQueued_) {
+        messages().information(messageParent_, busyText());
         return false;
     }
-    const store::Settings settings = workbench_.requireStore().settings();
-    session_ = workbench_.session();
-    error_ = nullptr;
-    cancelled_ = false;
-    cancel_ = false;
-    after_ = std::move(after);
-    thread_ = QThread::create([this, settings, command = std::move(command)] {
-        WorkerSink sink(*this);
-        try {
-            store::Store store(settings);
-            Context context{store, session_, sink};
-            command(context);
-        } catch (const Cancelled&) {
-            cancelled_ = true;
-            sink.log(cancelledText());
-            sink.status(cancelledText());
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-        sink.flush();
-    });
-    thread_->setObjectName(QStringLiteral("quillon-command"));
-    connect(thread_, &QThread::finished, this, &BackgroundRunner::onThreadFinished);
+    workbench_.requireStore();
+    commandQueued_ = true;
+    queue_.push_back(Job{std::move(command), std::move(after), false});
     emit runningChanged(true);
-    thread_->start();
+    startNext();
     return true;
 }
 
+void BackgroundRunner::prepare(Command job) {
+    if (!workbench_.store()) {
+        return;
+    }
+    queue_.push_back(Job{std::move(job), {}, true});
+    startNext();
+}
+
+void BackgroundRunner::startNext() {
+    if (thread_ || queue_.empty()) {
+        return;
+    }
+    current_ = std::move(queue_.front());
+    queue_.pop_front();
+    const store::Settings settings = workbench_.requireStore().settings();
+    error_ = nullptr;
+    cancelled_ = false;
+    cancel_ = false;
+    const bool quiet = current_.quiet;
+    const LexavarApi* api = &workbench_.lexavar();
+    const bool usable = workbench_.lexavarUsable();
+    const QString problem = workbench_.lexavarProblem();
+    thread_ =
+        QThread::create([this, settings, quiet, api, usable, problem, command = current_.run] {
+            WorkerSink sink(*this, quiet);
+            try {
+                store::Store store(settings);
+                // A wait for another writer's lock is told and can be cancelled.
+                store.setWaitNotice([&sink](const QString& text) { sink.status(text); });
+                store.setWaitCancelled([&sink] { return sink.cancelled(); });
+                const LexavarLease lease(*api, usable, problem);
+                Context context{store, sink, lease};
+                command(context);
+            } catch (const Cancelled&) {
+                cancelled_ = true;
+                sink.log(cancelledText());
+                sink.status(cancelledText());
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            sink.flush();
+        });
+    thread_->setObjectName(quiet ? QStringLiteral("quillon-prepare")
+                                 : QStringLiteral("quillon-command"));
+    connect(thread_, &QThread::finished, this, &BackgroundRunner::onThreadFinished);
+    thread_->start();
+}
+
 void BackgroundRunner::cancel() {
-    if (thread_) {
+    if (!commandQueued_) {
+        return;
+    }
+    if (thread_ && !current_.quiet) {
         cancel_ = true;
+        return;
+    }
+    // The command still waits behind quiet work: it never starts.
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (!it->quiet) {
+            const After after = std::move(it->after);
+            queue_.erase(it);
+            emit log(cancelledText());
+            emit status(cancelledText());
+            finishCommand(false, true, nullptr, after);
+            return;
+        }
     }
 }
 
 void BackgroundRunner::waitForIdle() {
-    if (!thread_) {
+    if (!thread_ && queue_.empty()) {
         return;
     }
     QEventLoop loop;
-    connect(this, &BackgroundRunner::finished, &loop, &QEventLoop::quit);
+    connect(this, &BackgroundRunner::idle, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-void BackgroundRunner::onThreadFinished() {
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
-
-    // What commands write in the session becomes the window's, as if they had
-    // run here: the vocabularies, and whether the combination search has shown
-    // its header lines (only choosing or viewing a text clears it, and neither
-    // can happen during a run).
-    Session& session = workbench_.session();
-    session.fullVocabulary = std::move(session_.fullVocabulary);
-    session.networkVocabulary = std::move(session_.networkVocabulary);
-    session.searchStarted = session_.searchStarted;
-    session_ = Session();
-
-    const bool ok = !error_ && !cancelled_;
-    const bool cancelled = cancelled_;
-    const std::exception_ptr error = std::exchange(error_, nullptr);
+void BackgroundRunner::finishCommand(bool ok, bool cancelled, std::exception_ptr error,
+                                     const After& after) {
+    commandQueued_ = false;
     // The window is given back first, so that what the command's After
     // callback enables or disables is what stays.
     emit runningChanged(false);
-    if (const After after = std::exchange(after_, nullptr)) {
+    if (after) {
         after(ok);
     }
     if (error) {
         runGuarded(messageParent_, [error] { std::rethrow_exception(error); });
     }
     emit finished(ok, cancelled);
+}
+
+void BackgroundRunner::onThreadFinished() {
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    Job done = std::exchange(current_, Job{});
+    const std::exception_ptr error = std::exchange(error_, nullptr);
+    if (!done.quiet) {
+        finishCommand(!error && !cancelled_, cancelled_, error, done.after);
+    }
+    startNext();
+    if (!thread_ && queue_.empty()) {
+        emit idle();
+    }
 }
 
 }  // namespace quillon

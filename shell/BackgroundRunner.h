@@ -1,22 +1,36 @@
 #pragma once
-// The background runner: runs the window's long commands, one at a time, on a
-// worker thread, so that the window keeps repainting and answering while they
-// run.
+// The background runner: the one executor of the window's long work. Every
+// long command (analysis, letter statistics, exports, unions, the word
+// search, the association measures) and the quiet preparation work (the
+// search indexes of a chosen text) run as its jobs, one at a time, on a
+// worker thread, so that the window keeps repainting and answering.
 //
-// Each run gets a thread of its own that opens its own Store on the
+// Jobs: each job runs on a thread of its own that opens its own Store on the
 // workbench's settings (SQLite in WAL mode lets the window's connection read
-// meanwhile) and closes it when the command ends. The command works on a copy
-// of the session; what commands write in it (the vocabularies, the
-// combination search's searchStarted) is handed back to the window's session
-// once it ends (on the GUI thread, successful or not). The library
-// binding of the workbench is used by the worker alone while a command runs:
-// the window disables every command that could call it meanwhile.
+// meanwhile) and closes it when the job ends. A job gets what it needs as a
+// snapshot captured when it is started (a copy of the session, the names of
+// files and tables) and hands back what it produced through its own captured
+// result, which the After callback applies on the GUI thread (the analysis
+// its vocabularies, the letters panel the combination search's header flag).
+// A job never touches widgets, the workbench or the window's store.
+//
+// Lexavar keeps process-wide state and is called by one thread at a time:
+// the runner's. A job receives the only LexavarLease, and with it the
+// library; no other code reaches the bound library.
+//
+// Commands and preparations: start() runs a command, which the window shows
+// as running (runningChanged, status line, progress bar, log, "Отмена") and
+// which is refused while another command runs (the caller reports the
+// refusal). prepare() queues quiet work, shown nowhere and whose failure is
+// dropped; a command started meanwhile waits behind it (it shows as running
+// at once). Jobs run in the order they were queued.
 //
 // The worker's sink forwards status texts and log lines at once and the
 // progress bar at most about 30 times a second (each repaint shows the
 // latest maximum and position; the final position is always delivered). All
 // of it reaches the window through queued signals, in the order the command
-// reported it.
+// reported it. While the worker's store waits for another writer's lock, the
+// status line says so (Store::waitText) and "Отмена" ends the wait.
 //
 // cancel() asks the command to stop at its next unit, row or sentence (the
 // sink's cancelled()); the command then ends with Cancelled, and the runner
@@ -27,12 +41,12 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
-#include <memory>
 
 #include "core/CommandSink.h"
-#include "core/Session.h"
+#include "core/LexavarApi.h"
 
 class QThread;
 class QWidget;
@@ -44,16 +58,40 @@ namespace store {
 class Store;
 }
 
+// The right to call Lexavar. Only the runner makes one, for the job in hand
+// on its worker thread; it cannot be copied or kept.
+class LexavarLease {
+  public:
+    // The bound library; its entries are null when it is unusable (a job
+    // that needs it checks with requireUsable()).
+    const LexavarApi& api() const { return api_; }
+    bool usable() const { return usable_; }
+    // Throws Error with the library's problem unless it is usable.
+    void requireUsable() const;
+
+    LexavarLease(const LexavarLease&) = delete;
+    LexavarLease& operator=(const LexavarLease&) = delete;
+
+  private:
+    friend class BackgroundRunner;
+    LexavarLease(const LexavarApi& api, bool usable, QString problem)
+        : api_(api), usable_(usable), problem_(std::move(problem)) {}
+
+    const LexavarApi& api_;
+    bool usable_;
+    QString problem_;
+};
+
 class BackgroundRunner : public QObject {
     Q_OBJECT
 
   public:
-    // What a command gets on the worker: its store, its copy of the session
-    // and its sink. It must not touch widgets or the workbench's store.
+    // What a job gets on the worker: its store, its sink and the lease on the
+    // library. It must not touch widgets or the workbench.
     struct Context {
         store::Store& store;
-        Session& session;
         CommandSink& sink;
+        const LexavarLease& lexavar;
     };
     using Command = std::function<void(Context&)>;
     // Called on the GUI thread after the command ended and the window's
@@ -63,12 +101,22 @@ class BackgroundRunner : public QObject {
 
     // messageParent: the parent of the error message box.
     BackgroundRunner(Workbench& workbench, QWidget* messageParent);
-    // Cancels a running command and waits for its end.
+    // Cancels a running job, drops the queued ones and waits for its end.
     ~BackgroundRunner() override;
 
-    // Starts the command unless one runs already (returns false then).
+    // Starts the command (after the quiet work queued before it) unless a
+    // command runs already: then it says busyText() in a message and returns
+    // false, and nothing is started. Throws Error when there is no database.
     bool start(Command command, After after = {});
-    bool running() const { return thread_ != nullptr; }
+    static QString busyText() {
+        return QStringLiteral(
+            "Выполняется другая команда. Дождитесь её окончания или нажмите "
+            "«Отмена».");
+    }
+    // Queues quiet work (see above); nothing when there is no database.
+    void prepare(Command job);
+    // True from a command's start until its end (quiet work does not count).
+    bool running() const { return commandQueued_; }
     // Asks the running command to stop; nothing when none runs.
     void cancel();
     // When set, called on the worker with every log line once it has been
@@ -76,8 +124,8 @@ class BackgroundRunner : public QObject {
     // command). Set it while no command runs.
     std::function<void(const QString& line)> onWorkerLog;
 
-    // Waits until no command runs, handling the window's events meanwhile
-    // (tests, the benchmark, closing the window).
+    // Waits until no job runs or waits, handling the window's events
+    // meanwhile (tests, the benchmark, closing the window).
     void waitForIdle();
 
   signals:
@@ -87,20 +135,32 @@ class BackgroundRunner : public QObject {
     void log(const QString& line);
     // After the command's last report and its After callback.
     void finished(bool ok, bool cancelled);
+    // Nothing runs or waits any more.
+    void idle();
 
   private:
     class WorkerSink;
+    struct Job {
+        Command run;
+        After after;
+        bool quiet = false;
+    };
+    // Starts the next queued job unless one runs.
+    void startNext();
     void onThreadFinished();
+    // Ends a command that never ran (cancelled while it waited).
+    void finishCommand(bool ok, bool cancelled, std::exception_ptr error, const After& after);
 
     Workbench& workbench_;
     QWidget* messageParent_;
+    std::deque<Job> queue_;
     QThread* thread_ = nullptr;
+    Job current_;
+    bool commandQueued_ = false;
     std::atomic<bool> cancel_{false};
     // Written by the worker, read after its thread ended.
-    Session session_;
     std::exception_ptr error_;
     bool cancelled_ = false;
-    After after_;
 };
 
 }  // namespace quillon

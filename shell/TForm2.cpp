@@ -126,37 +126,45 @@ void TForm2::buildRunner() {
     });
     connect(runner, &BackgroundRunner::log, this,
             [this](const QString& line) { RichEdit4->append(line); });
-    connect(runner, &BackgroundRunner::runningChanged, this, &TForm2::setRunning);
+    connect(runner, &BackgroundRunner::runningChanged, this, &TForm2::updateActionState);
     connect(cancelBtn, &QPushButton::clicked, runner, &BackgroundRunner::cancel);
 }
 
 void TForm2::runInBackground(BackgroundRunner::Command command, BackgroundRunner::After after) {
+    // A refused start (another command runs) is told by the runner itself.
     runGuarded([&] { runner_->start(std::move(command), std::move(after)); });
 }
 
-// The one place that decides what a running command leaves usable.
-void TForm2::setRunning(bool running) {
-    cancelBtn->setEnabled(running);
-    if (!running) {
-        disabledDuringRun_.restore();
-        return;
-    }
+// The one place that decides what the window offers: from the session (a
+// text, a save path), the library, the first login and whether a command
+// runs. A running command leaves the mode buttons, the views and "Отмена"
+// usable; the mode panels decide for their own controls.
+void TForm2::updateActionState() {
+    const Session& session = workbench_.session();
+    const bool idle = !runner_ || !runner_->running();
+    const bool text = !session.textPath.isEmpty();
+    const bool commands = text && session.savePathChosen;
+    cancelBtn->setEnabled(!idle);
     // Text, save path, the statistics and analysis commands.
     for (QMenu* menu : {N1, N36, N4}) {
-        disabledDuringRun_.disable(menu->menuAction());
+        menu->menuAction()->setEnabled(idle);
+    }
+    N2->setEnabled(text);
+    N3->setEnabled(text);
+    for (QAction* item : {N37, N39, N5}) {
+        item->setEnabled(commands);
+    }
+    // These call Lexavar: without a usable library they stay disabled.
+    for (QAction* item : {N38, N12, N15, N41}) {
+        item->setEnabled(commands && workbench_.lexavarUsable());
     }
     // Logging out or in, the column fields and buttons (search, letters).
-    disabledDuringRun_.disable(loginBtn);
+    loginBtn->setEnabled(idle);
     for (const ColumnControls& controls : columnControls_) {
-        disabledDuringRun_.disable(controls.field);
-        disabledDuringRun_.disable(controls.button);
+        controls.field->setEnabled(idle);
+        controls.button->setEnabled(idle);
     }
-    // The command buttons of the mode panels; their views stay readable.
-    for (Mode mode : {Mode::Statistics, Mode::Results, Mode::Search}) {
-        for (QAbstractButton* button : entry(mode).panel->findChildren<QAbstractButton*>()) {
-            disabledDuringRun_.disable(button);
-        }
-    }
+    Button9->setEnabled(searchUnlocked_);
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
@@ -410,6 +418,7 @@ void TForm2::FormCreate() {
         problems << workbench_.storeProblem();
     }
     showLoggedOut();
+    updateActionState();
     if (!problems.isEmpty()) {
         // A missing dictionary alone is a warning: everything still runs.
         const QString text = problems.join(QStringLiteral("\n\n"));
@@ -565,20 +574,11 @@ void TForm2::loginBtnClick() {
     passRepeatTb->hide();
     passRepeatTb->clear();
     loginBtn->setText(QStringLiteral("Выход"));
-    Button9->setEnabled(true);
+    searchUnlocked_ = true;
+    updateActionState();
 }
 
 // --- Text and save path ---------------------------------------------------------
-
-void TForm2::enableTextCommands() {
-    for (QAction* item : {N37, N39, N5}) {
-        item->setEnabled(true);
-    }
-    // These call Lexavar: without a usable library they stay disabled.
-    for (QAction* item : {N38, N12, N15, N41}) {
-        item->setEnabled(workbench_.lexavarUsable());
-    }
-}
 
 void TForm2::N10Click() {
     Session& session = workbench_.session();
@@ -615,12 +615,8 @@ void TForm2::N10Click() {
     session.textEncoding = reader.ok() ? reader.encoding() : choice.encoding;
     emit categoriesRequested(session.userId, id);
 
-    if (session.savePathChosen) {
-        enableTextCommands();
-    }
-    N2->setEnabled(true);
-    N3->setEnabled(true);
     session.searchStarted = false;
+    updateActionState();
 
     showTextAndPath();
 
@@ -676,9 +672,7 @@ void TForm2::N9Click() {
     }
     applyOutputNames(session, deriveOutputNames(chosen));
     showTextAndPath();
-    if (N2->isEnabled()) {
-        enableTextCommands();
-    }
+    updateActionState();
     emit savePathChosen();
 }
 

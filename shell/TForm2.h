@@ -35,7 +35,6 @@
 
 #include "core/CommandSink.h"
 #include "shell/BackgroundRunner.h"
-#include "shell/DisabledDuringRun.h"
 
 #include <QPointer>
 
@@ -81,6 +80,11 @@ class TForm2 : public QMainWindow {
     // (no database) is shown as runGuarded shows it.
     void runInBackground(BackgroundRunner::Command command, BackgroundRunner::After after = {});
     BackgroundRunner& runner() { return *runner_; }
+    // Derives the enabled state of the window's own commands (menus, login,
+    // column controls, "Отмена", ПОИСК) from the session, the library, the
+    // first login and whether a command runs. Called on every change of
+    // these; a module that changes the session calls it too.
+    void updateActionState();
 
     // --- Modes ------------------------------------------------------------------
     // Switches to a mode as its button does (see the mode table above).
@@ -178,19 +182,17 @@ class TForm2 : public QMainWindow {
     void FormCreate();
     void enlargeOnce();
     void setOuterSize(int width, int height);
-    void enableTextCommands();
     void showLoggedOut();
     void showTextAndPath();
     bool acceptSaveFolder(const QString& chosen);
-    void setRunning(bool running);
     ModeEntry& entry(Mode mode) { return modes_[static_cast<std::size_t>(mode)]; }
     const ModeEntry& entry(Mode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
 
     Workbench& workbench_;
     std::unique_ptr<WidgetSink> sink_;
     std::unique_ptr<BackgroundRunner> runner_;
-    // What setRunning(true) disabled, enabled again when the run ends.
-    DisabledDuringRun disabledDuringRun_;
+    // ПОИСК is usable from the first successful login on.
+    bool searchUnlocked_ = false;
     bool firstAccount_ = false;
     QString statisticsPrintFile_;
     std::array<ModeEntry, 4> modes_;

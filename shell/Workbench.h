@@ -55,8 +55,8 @@ class Workbench {
     // account: the login area offers to create the first account.
     bool firstAccountOffered() const { return firstAccountOffered_; }
 
-    // The bound library; its entries are null unless lexavarUsable().
-    const LexavarApi& lexavar() const { return lexavar_; }
+    // Whether the bound library can be used. The library itself is reached
+    // only by the jobs of the background runner (their LexavarLease).
     bool lexavarUsable() const { return lexavarUsable_; }
     // What is wrong with the library or dictionary; empty: nothing.
     const QString& lexavarProblem() const { return lexavarProblem_; }
@@ -73,6 +73,8 @@ class Workbench {
     std::function<bool(const QUrl&)> openUrl;
 
   private:
+    friend class BackgroundRunner;
+    const LexavarApi& lexavar() const { return lexavar_; }
     void bindLibrary(const LibraryBinding& binding);
     void openStore(const std::function<store::Settings()>& settings);
 

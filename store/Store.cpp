@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include "core/CommandSink.h"
 #include "core/VectorState.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
@@ -213,6 +214,11 @@ void Store::requireIdentifier(const QString& name) {
 
 void Store::createTableIfMissing(const QString& name, const QString& columnList) {
     requireIdentifier(name);
+    // Most calls find the table: they need no write lock, so a reader (the
+    // window) never waits for a writer here.
+    if (tableExists(name)) {
+        return;
+    }
     Transaction tx(*this);
     if (!tableExists(name)) {
         exec(QStringLiteral("CREATE TABLE ") + name + dialect_->columns(columnList));
@@ -298,6 +304,25 @@ bool isBusy(const QSqlError& error) {
            error.text().contains(QLatin1String("database is locked"));
 }
 
+// SQLite in WAL mode: the connection holds a read snapshot that is no longer
+// the newest (a statement of its own still open while another connection
+// wrote), so it can never take the write lock until that read ends.
+bool isStaleSnapshot(sqlite3* lite) {
+    return lite && sqlite3_extended_errcode(lite) == SQLITE_BUSY_SNAPSHOT;
+}
+
+// Ends every read the connection still holds open: an unfinished statement
+// is reset (a later step starts it over). Reads on this store finish their
+// statements before they return, so this only ever meets a straggler.
+void endReads(sqlite3* lite) {
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(lite, nullptr); statement;
+         statement = sqlite3_next_stmt(lite, statement)) {
+        if (sqlite3_stmt_busy(statement)) {
+            sqlite3_reset(statement);
+        }
+    }
+}
+
 }  // namespace
 
 void Store::begin(bool keepWritten, bool privateTables) {
@@ -305,7 +330,8 @@ void Store::begin(bool keepWritten, bool privateTables) {
         const QStringList statements =
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
         bool told = false;
-        // Short busy waits while taking the lock, so the wait is told soon.
+        // Short busy waits while taking the lock, so the wait is told soon and
+        // a cancel is seen within about a second.
         sqlite3* lite = sqliteHandle(*this);
         if (lite) {
             sqlite3_busy_timeout(lite, 1000);
@@ -321,19 +347,30 @@ void Store::begin(bool keepWritten, bool privateTables) {
         for (const QString& statement : statements) {
             // The first statement takes the lock; on SQLite it gives up after
             // the busy time-out and is simply tried again.
+            bool snapshotEnded = false;
             for (;;) {
                 QSqlQuery query(database());
                 if (query.exec(statement)) {
                     break;
                 }
+                if (isStaleSnapshot(lite) && !snapshotEnded) {
+                    // The retry begins on the newest snapshot.
+                    snapshotEnded = true;
+                    query.finish();
+                    endReads(lite);
+                    continue;
+                }
                 if (!isBusy(query.lastError())) {
                     throw statementError(query, statement);
                 }
                 if (!told && waitNotice_) {
-                    waitNotice_(
-                        QStringLiteral("Ожидание: база данных занята записью другого процесса..."));
+                    waitNotice_(waitText());
                 }
                 told = true;
+                if (waitCancelled_ && waitCancelled_()) {
+                    throw Cancelled();
+                }
+                snapshotEnded = false;
             }
         }
         failed_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The result store: the process's one database connection and the common
+// The result store: one database connection and the common
 // patterns every producer of a result uses (ensure the registry, ensure a
 // result table, number rows with MAX(id)+1, register a result).
 //
@@ -13,10 +13,15 @@
 // message and the statement. What was written before stays written.
 //
 // Concurrency: the test-then-create and MAX(id)+1 steps run inside a write
-// transaction (SQLite: BEGIN IMMEDIATE), so two Quillon processes sharing one
-// database never hand out the same id or create a table twice. A write
-// transaction waits for the write lock as long as other writers hold it
-// (SQLite: retried after every busy time-out), telling the wait notice once.
+// transaction (SQLite: BEGIN IMMEDIATE), so two connections sharing one
+// database (other processes, or the window and its background worker) never
+// hand out the same id or create a table twice. A write transaction waits for
+// the write lock as long as other writers hold it (SQLite: retried after every
+// busy time-out, telling the wait notice once and asking the cancel question
+// each time). A read snapshot of its own that went stale (a statement left
+// unfinished while another connection wrote) is ended and the write retried,
+// so begin() never spins on it. Reads here finish their statements before
+// they return; a caller that keeps a QSqlQuery should read it to its end.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -102,10 +107,19 @@ class Store {
     // Throws Error unless isPlainIdentifier(name).
     static void requireIdentifier(const QString& name);
 
-    // Called with a status line when a write transaction has to wait for
-    // another process's write lock (may be empty).
+    // Called with a status line (waitText()) when a write transaction has to
+    // wait for another connection's write lock (may be empty).
     void setWaitNotice(std::function<void(const QString&)> notice) {
         waitNotice_ = std::move(notice);
+    }
+    // Asked about once a second while a write transaction waits for the lock
+    // on SQLite; when it answers true, begin() gives up with Cancelled (a
+    // PostgreSQL server is waited for as it decides). May be empty.
+    void setWaitCancelled(std::function<bool()> cancelled) {
+        waitCancelled_ = std::move(cancelled);
+    }
+    static QString waitText() {
+        return QStringLiteral("Ожидание: база данных занята записью другого процесса...");
     }
 
     // Transactions nest: only the outermost begins and commits. A write
@@ -127,6 +141,7 @@ class Store {
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
+    std::function<bool()> waitCancelled_;
 };
 
 // The one scoped write transaction of the program. commit() ends it normally.

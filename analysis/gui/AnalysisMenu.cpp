@@ -27,17 +27,23 @@ void AnalysisMenu::run(Command command) {
     // "Угадывать незнакомые слова" holds for every analysis command, so
     // that the network of a single-step run agrees with its vocabulary.
     const bool predict = parameters_.parameters().predict;
-    // Set on the worker, read once its thread has ended.
+    // The job works on a snapshot of the session; what it builds there (the
+    // vocabularies, kept for the next single step) becomes the window's once
+    // it has ended, whether it ended well or not.
+    auto session = std::make_shared<Session>(bench.session());
     auto vocabularyBuilt = std::make_shared<bool>(false);
     form_.runInBackground(
-        [&bench, predict, command, vocabularyBuilt](BackgroundRunner::Context& context) {
-            analysis::AnalysisDriver driver(bench.lexavar(), context.store, context.session,
+        [session, predict, command, vocabularyBuilt](BackgroundRunner::Context& context) {
+            analysis::AnalysisDriver driver(context.lexavar.api(), context.store, *session,
                                             context.sink);
             driver.predictUnknownWords = predict;
             driver.onVocabularyBuilt = [vocabularyBuilt] { *vocabularyBuilt = true; };
             command(driver);
         },
-        [this, vocabularyBuilt](bool) {
+        [this, session, vocabularyBuilt](bool) {
+            Session& shown = form_.workbench().session();
+            shown.fullVocabulary = std::move(session->fullVocabulary);
+            shown.networkVocabulary = std::move(session->networkVocabulary);
             if (*vocabularyBuilt) {
                 form_.action("N42")->setEnabled(true);
                 form_.action("N43")->setEnabled(true);

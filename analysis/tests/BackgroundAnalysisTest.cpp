@@ -170,6 +170,37 @@ class BackgroundAnalysisTest : public QObject {
         QVERIFY(control<QPushButton>(w.form, "loginBtn")->isEnabled());
     }
 
+    // A run cancelled at its first progress, another text chosen, the full
+    // analysis again: it runs to its end on the new text, and "Полный анализ"
+    // asked while it runs is refused with a message instead of running beside
+    // it (the sanitizer builds run this scenario).
+    void cancelChooseAnotherTextAnalyseAgain() {
+        QTemporaryDir dir;
+        Window w(writeCp1251(dir.filePath("long.txt"), longText(20000)));
+        BackgroundRunner& runner = w.form.runner();
+        auto cancelOnce =
+            connect(&runner, &BackgroundRunner::progress, &runner, &BackgroundRunner::cancel);
+        w.form.action("N12")->trigger();
+        runner.waitForIdle();
+        disconnect(cancelOnce);
+        QVERIFY(w.log().endsWith("Прервано пользователем"));
+
+        w.bench.dialogs->openAnswers.push_back(
+            writeCp1251(dir.filePath("short.txt"), "Кот спал на окне. Мама мыла раму."));
+        w.form.action("N10")->trigger();
+        QCOMPARE(w.bench.workbench.session().textFileName, QString("short.txt"));
+        w.form.action("N12")->trigger();
+        QVERIFY(runner.running());
+        QVERIFY(!runner.start([](BackgroundRunner::Context&) {}));
+        QCOMPARE(w.messages.shown.last(), BackgroundRunner::busyText());
+        runner.waitForIdle();
+        QVERIFY2(w.messages.errors.isEmpty(), qPrintable(w.messages.errors.join('\n')));
+        QVERIFY(w.log().contains("АНАЛИЗ ЗАВЕРШЕН"));
+        const int shortId = w.bench.workbench.session().textId;
+        QVERIFY(w.store().tableExists(QString("pares_%1").arg(shortId)));
+        QVERIFY(w.store().queryInt(QString("SELECT count(*) FROM words_all_%1").arg(shortId)) > 0);
+    }
+
     // The window's "Полный анализ" stores the same rows in every table as
     // quillon-batch analyse on the same text, and the progress bar ends full.
     void fullAnalysisEqualsTheBatchTool() {

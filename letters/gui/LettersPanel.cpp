@@ -181,11 +181,13 @@ void LettersPanel::runCount(void (letters::LettersCommands::*count)(),
     // After callback holds them): the plots show the tables the commands kept.
     auto areas = std::make_shared<QueuedAreas>(*this, *view_);
     auto commands = std::make_shared<std::unique_ptr<letters::LettersCommands>>();
-    const LexavarApi& api = workbench_.lexavar();
+    // The counts read the text and the output names from a snapshot of the
+    // session and write nothing back.
+    auto session = std::make_shared<Session>(workbench_.session());
     form_.runInBackground(
-        [areas, commands, &api, count](BackgroundRunner::Context& context) {
-            *commands = std::make_unique<letters::LettersCommands>(context.session, api, *areas,
-                                                                   context.sink);
+        [areas, commands, session, count](BackgroundRunner::Context& context) {
+            *commands = std::make_unique<letters::LettersCommands>(*session, context.lexavar.api(),
+                                                                   *areas, context.sink);
             ((**commands).*count)();
         },
         [this, areas, commands, showPlots](bool ok) {
@@ -227,13 +229,17 @@ void LettersPanel::Button12Click() {
     // The search appends to the areas as the window shows them when it starts.
     auto areas = std::make_shared<QueuedAreas>(*this, *view_);
     auto counted = std::make_shared<bool>(false);
-    const LexavarApi& api = workbench_.lexavar();
+    // The search works on a snapshot of the session; whether it has shown its
+    // header lines (searchStarted) becomes the window's once it has ended.
+    auto session = std::make_shared<Session>(workbench_.session());
     form_.runInBackground(
-        [areas, counted, &api, combination = Edit3->text()](BackgroundRunner::Context& context) {
-            letters::LettersCommands commands(context.session, api, *areas, context.sink);
+        [areas, counted, session, combination = Edit3->text()](BackgroundRunner::Context& context) {
+            letters::LettersCommands commands(*session, context.lexavar.api(), *areas,
+                                              context.sink);
             *counted = commands.searchCombination(combination);
         },
-        [this, counted](bool) {
+        [this, counted, session](bool) {
+            workbench_.session().searchStarted = session->searchStarted;
             if (*counted) {
                 offerPrinting(3);
             }

@@ -8,9 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
 
 #include "core/Error.h"
@@ -20,6 +17,7 @@
 #include "shell/Guarded.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
+#include "store/RowsModel.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -27,20 +25,20 @@ namespace quillon {
 
 // The candidate grid: id, name and typeId of Results rows, each row's
 // background by its kind and the first operand's kind.
-class CandidateModel : public QSqlQueryModel {
+class CandidateModel : public store::RowsModel {
   public:
-    using QSqlQueryModel::QSqlQueryModel;
+    using store::RowsModel::RowsModel;
     int firstType = 0;
 
     QVariant data(const QModelIndex& item, int role) const override {
         if (role == Qt::BackgroundRole && item.isValid()) {
-            const int rowType = QSqlQueryModel::data(index(item.row(), 2), Qt::DisplayRole).toInt();
+            const int rowType = value(item.row(), 2).toInt();
             if (const auto rgb = unions::candidateColour(firstType, rowType)) {
                 return QColor(rgb->red, rgb->green, rgb->blue);
             }
             return {};
         }
-        return QSqlQueryModel::data(item, role);
+        return store::RowsModel::data(item, role);
     }
 };
 
@@ -71,24 +69,14 @@ QPlainTextEdit* textView(QWidget* parent, const char* name) {
     return view;
 }
 
-// Runs the statement with its values bound into the model (rows fetched as
-// the view needs them). Throws Error with the database's message.
-void load(QSqlQueryModel* model, store::Store& store, const QString& sql,
-          const QVariantList& values = {}) {
-    model->setQuery(store.scrollable(sql, values));
-    if (model->lastError().isValid()) {
-        throw Error(
-            QStringLiteral("Ошибка базы данных: %1\n%2").arg(model->lastError().text(), sql));
-    }
-}
-
 void setLines(QPlainTextEdit* view, const QStringList& lines) {
     view->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace
 
-TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workbench_(workbench) {
+TForm11::TForm11(Workbench& workbench, BackgroundRunner& runner, QWidget* parent)
+    : QDialog(parent), workbench_(workbench), runner_(runner) {
     setObjectName(QStringLiteral("TForm11"));
     setWindowTitle(QStringLiteral("Операции над результатами обработки"));
     setModal(false);
@@ -118,11 +106,9 @@ TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workb
     Button4 = bold(named(new QPushButton(QStringLiteral("Объединить"), this), "Button4"));
     Button4->setGeometry(390, 346, 140, 30);
     Button4->hide();
-    Button4->setEnabled(false);
     Button1 = bold(named(new QPushButton(QStringLiteral("Объединить"), this), "Button1"));
     Button1->setGeometry(Button4->geometry());
     Button1->hide();
-    Button1->setEnabled(false);
 
     Label2 = bold(named(new QLabel(this), "Label2"));
     Label2->setGeometry(611, 4, 300, 20);
@@ -148,10 +134,10 @@ TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workb
     Button3->setGeometry(772, 434, 139, 30);
     Button3->hide();
 
-    firstModel_ = new QSqlQueryModel(this);
+    firstModel_ = new store::RowsModel(this);
     candidates_ = new CandidateModel(this);
-    secondModel_ = new QSqlQueryModel(this);
-    unionModel_ = new QSqlQueryModel(this);
+    secondModel_ = new store::RowsModel(this);
+    unionModel_ = new store::RowsModel(this);
     DBGrid2->setModel(firstModel_);
     DBGrid1->setModel(candidates_);
     DBGrid3->setModel(secondModel_);
@@ -168,29 +154,24 @@ TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workb
         runGuarded(this, [this, index] { DBGrid1DblClick(index); });
     });
 
-    ownRunner_ = std::make_unique<BackgroundRunner>(workbench_, this);
-    setRunner(*ownRunner_);
+    connect(&runner_, &BackgroundRunner::runningChanged, this, &TForm11::updateActionState);
+    updateActionState();
 }
 
 store::Store& TForm11::store() {
     return workbench_.requireStore();
 }
 
-void TForm11::setRunner(BackgroundRunner& runner) {
-    disconnect(runningWatch_);
-    runner_ = &runner;
-    runningWatch_ = connect(runner_, &BackgroundRunner::runningChanged, this, &TForm11::setRunning);
-}
-
-void TForm11::setRunning(bool running) {
-    if (!running) {
-        disabledDuringRun_.restore();
-        return;
-    }
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, CheckBox1, DBGrid1}) {
-        disabledDuringRun_.disable(control);
-    }
+void TForm11::updateActionState() {
+    const bool idle = !runner_.running();
+    const int type = first_.typeId;
+    const bool words = type == store::KindWordsAll || type == store::KindWordsNetwork;
+    Button4->setEnabled(idle && secondChosen_ && words);
+    Button1->setEnabled(idle && secondChosen_ && type == store::KindSentences);
+    CheckBox1->setEnabled(idle);
+    DBGrid1->setEnabled(idle);
+    Button2->setEnabled(idle && savePathFlag_ == QLatin1String("1"));
+    Button3->setEnabled(idle);
 }
 
 void TForm11::showFor(int typeId, int id, const QString& name, const QString& savePath,
@@ -228,14 +209,12 @@ void TForm11::FormShow() {
     first_ = Result{givenId_, givenName_, -1, givenType_, 0, 0};
     textName->setText(first_.name);
     textName->show();
-    load(firstModel_, store(),
-         QStringLiteral("SELECT * FROM ") + unions::checkedTableName(first_.name) +
-             QLatin1Char(';'));
+    firstModel_->setTable(store(), unions::checkedTableName(first_.name));
     Label3->setText(kCount + QString::number(unions::rowCount(store(), first_.name)));
     DBGrid2->show();
     RichEdit1->hide();
-    Button1->setEnabled(false);
-    Button4->setEnabled(false);
+    secondChosen_ = false;
+    updateActionState();
     const int type = first_.typeId;
     if (type == store::KindSentences) {
         setLines(RichEdit1, unions::sentenceTableLines(store(), first_.name));
@@ -254,15 +233,15 @@ void TForm11::FormShow() {
 
 void TForm11::fillCandidates(const unions::Statement& statement) {
     candidates_->firstType = first_.typeId;
-    load(candidates_, store(), statement.sql, statement.values);
+    candidates_->setQuery(store(), statement.sql, statement.values);
 }
 
 Result TForm11::candidateAt(const QModelIndex& index) const {
     const int row = index.row();
     Result r;
-    r.id = candidates_->data(candidates_->index(row, 0), Qt::DisplayRole).toInt();
-    r.name = candidates_->data(candidates_->index(row, 1), Qt::DisplayRole).toString();
-    r.typeId = candidates_->data(candidates_->index(row, 2), Qt::DisplayRole).toInt();
+    r.id = candidates_->value(row, 0).toInt();
+    r.name = candidates_->value(row, 1).toString();
+    r.typeId = candidates_->value(row, 2).toInt();
     r.textId = -1;
     return r;
 }
@@ -274,9 +253,7 @@ void TForm11::DBGrid1CellClick(const QModelIndex& index) {
     second_ = candidateAt(index);
     try {
         secondModel_->clear();
-        load(secondModel_, store(),
-             QStringLiteral("SELECT * FROM ") + unions::checkedTableName(second_.name) +
-                 QLatin1Char(';'));
+        secondModel_->setTable(store(), unions::checkedTableName(second_.name));
         Label4->setText(kCount + QString::number(unions::rowCount(store(), second_.name)));
         DBGrid3->show();
         RichEdit2->hide();
@@ -286,12 +263,8 @@ void TForm11::DBGrid1CellClick(const QModelIndex& index) {
             RichEdit2->show();
         }
         Label2->setText(second_.name);
-        if (first_.typeId == store::KindSentences) {
-            Button1->setEnabled(true);
-        }
-        if (first_.typeId == store::KindWordsAll || first_.typeId == store::KindWordsNetwork) {
-            Button4->setEnabled(true);
-        }
+        secondChosen_ = true;
+        updateActionState();
     } catch (const std::exception&) {
         messages().information(this, unions::kTableUnavailable);
     }
@@ -318,20 +291,13 @@ void TForm11::Button1Click() {
 }
 
 void TForm11::unite(unions::Operation op) {
-    if (runner_->running()) {
-        return;
-    }
     if (!unions::admissible(op, first_.typeId, second_.typeId)) {
         messages().information(this, unions::kRefusal);
         showUnionArea(false);
         return;
     }
-    // The grids over Results and over the union table let go of their rows
-    // while both are rewritten.
-    unionModel_->clear();
-    candidates_->clear();
     auto out = std::make_shared<unions::UnionOutcome>();
-    runner_->start(
+    runner_.start(
         [out, op, first = first_, second = second_](BackgroundRunner::Context& context) {
             *out = unions::unite(context.store, op, first, second, context.sink);
         },
@@ -349,7 +315,7 @@ void TForm11::unite(unions::Operation op) {
 void TForm11::showUnion(unions::Operation op, const unions::UnionOutcome& out) {
     lastUnionTable_ = out.table;
     lastOperation_ = op;
-    load(unionModel_, store(), unions::unionStatement(op, out.table));
+    unionModel_->setTable(store(), unions::checkedTableName(out.table), unions::unitedColumns(op));
     Label5->setText(kCount + QString::number(out.rows));
     const bool sentences = op == unions::Operation::Sentences;
     if (sentences) {
@@ -368,7 +334,7 @@ void TForm11::showUnionArea(bool sentences) {
     if (QScreen* s = screen()) {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
-    Button2->setEnabled(savePathFlag_ == QLatin1String("1"));
+    updateActionState();
 }
 
 void TForm11::Button2Click() {
@@ -376,7 +342,7 @@ void TForm11::Button2Click() {
         return;
     }
     const QString path = unions::unionFilePath(savePath_, lastUnionTable_);
-    runner_->start(
+    runner_.start(
         [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
             unions::writeUnion(context.store, op, table, path, unions::LineStyle::Numbered,
                                context.sink);
@@ -393,7 +359,7 @@ void TForm11::Button3Click() {
         return;
     }
     const QString path = unions::printFilePath();
-    runner_->start(
+    runner_.start(
         [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
             unions::writeUnion(context.store, op, table, path, unions::LineStyle::RowLine,
                                context.sink);

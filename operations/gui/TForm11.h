@@ -11,16 +11,18 @@
 // operand, its table and the candidate list, while the second operand, the
 // union shown and the last union table stay from the previous use.
 //
-// The union and the writing of its file run in the background on a runner
-// (shell/BackgroundRunner.h): the main window's, set with setRunner, or else
-// one of the dialog's own. While that runner runs any command, the dialog's
-// command buttons and its candidate list are disabled; the union is shown,
-// the success message given and the file printed once the run has ended well.
+// The union and the writing of its file run in the background as jobs of the
+// main window's runner (shell/BackgroundRunner.h). While it runs any command,
+// the dialog's command buttons and its candidate list are disabled
+// (updateActionState); the union is shown, the success message given and the
+// file printed once the run has ended well.
 //
 // The workbench must outlive the dialog; its store serves every statement and
 // its file dialogs the printer. Database and file errors are shown as
 // messages (ErrorDisplay.h); a candidate whose table cannot be read gives
-// "Таблица недоступна!". Grids are Qt SQL models that fetch rows lazily.
+// "Таблица недоступна!". Grids are store::RowsModel: tables read in blocks as
+// the view scrolls, every read finished at once, so the dialog sees the union
+// the background worker has just written.
 
 #include <QDialog>
 #include <memory>
@@ -28,21 +30,20 @@
 #include "core/Session.h"
 #include "operations/Unions.h"
 #include "shell/BackgroundRunner.h"
-#include "shell/DisabledDuringRun.h"
 
 class QCheckBox;
 class QLabel;
 class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace quillon {
 
 namespace store {
 class Store;
-}
+class RowsModel;
+}  // namespace store
 
 class TForm3;
 class Workbench;
@@ -52,7 +53,10 @@ class TForm11 : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TForm11(Workbench& workbench, QWidget* parent = nullptr);
+    // runner: the main window's, so that the union and the file writing
+    // report to its status line and progress bar, obey its "Отмена" and never
+    // run beside another long command. Both must outlive the dialog.
+    TForm11(Workbench& workbench, BackgroundRunner& runner, QWidget* parent = nullptr);
 
     // Takes the open result's kind, id and table name, the save path and the
     // save-path flag ("1" when a save path has been chosen, "0" otherwise),
@@ -63,12 +67,11 @@ class TForm11 : public QDialog {
     // save path and save-path flag.
     void showForOpenResult();
 
-    // The runner of the union and the file writing: the main window's, so
-    // that they report to its status line and progress bar, obey its
-    // "Отмена" and never run beside another long command. Not owned; it must
-    // outlive the dialog. Set it while it is idle.
-    void setRunner(BackgroundRunner& runner);
-    BackgroundRunner& runner() { return *runner_; }
+    BackgroundRunner& runner() { return runner_; }
+    // Derives every command's enabled state from the operands chosen, the
+    // union shown, the save path and whether the runner runs a command.
+    // Called on every change of these.
+    void updateActionState();
 
     TForm3& propertiesDialog() { return *properties_; }
     const Result& firstOperand() const { return first_; }
@@ -96,14 +99,10 @@ class TForm11 : public QDialog {
     void showUnionArea(bool sentences);
     Result candidateAt(const QModelIndex& index) const;
     store::Store& store();
-    void setRunning(bool running);
 
     Workbench& workbench_;
+    BackgroundRunner& runner_;
     TForm3* properties_ = nullptr;
-    std::unique_ptr<BackgroundRunner> ownRunner_;
-    BackgroundRunner* runner_ = nullptr;
-    QMetaObject::Connection runningWatch_;
-    DisabledDuringRun disabledDuringRun_;
 
     // Handed over by the results panel.
     int givenType_ = 0;
@@ -114,6 +113,8 @@ class TForm11 : public QDialog {
 
     Result first_;
     Result second_;
+    // A candidate of this opening has been chosen as the second operand.
+    bool secondChosen_ = false;
     QString lastUnionTable_;
     unions::Operation lastOperation_ = unions::Operation::Words;
 
@@ -136,10 +137,10 @@ class TForm11 : public QDialog {
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
 
-    QSqlQueryModel* firstModel_ = nullptr;   // ADOTable2
-    CandidateModel* candidates_ = nullptr;   // ADOQuery1
-    QSqlQueryModel* secondModel_ = nullptr;  // ADOTable3
-    QSqlQueryModel* unionModel_ = nullptr;   // ADOQuery2
+    store::RowsModel* firstModel_ = nullptr;   // ADOTable2
+    CandidateModel* candidates_ = nullptr;     // ADOQuery1
+    store::RowsModel* secondModel_ = nullptr;  // ADOTable3
+    store::RowsModel* unionModel_ = nullptr;   // ADOQuery2
 };
 
 }  // namespace quillon

@@ -29,6 +29,8 @@ class TForm11Test : public QObject {
 
   private:
     std::unique_ptr<testing::TestWorkbench> bench_;
+    // The runner a window would hand the dialog.
+    std::unique_ptr<BackgroundRunner> runner_;
     store::Store* store_ = nullptr;
     testing::RecordingMessages messages_;
 
@@ -90,7 +92,9 @@ class TForm11Test : public QObject {
 
   private slots:
     void init() {
+        runner_.reset();
         bench_ = std::make_unique<testing::TestWorkbench>();
+        runner_ = std::make_unique<BackgroundRunner>(bench_->workbench, nullptr);
         store_ = &bench_->database.store();
         store_->ensureRegistry();
         vocabulary("words_all_1", 1, store::KindWordsAll, {"мир", "д'Ар"});  // result 1
@@ -102,7 +106,7 @@ class TForm11Test : public QObject {
     }
 
     void vocabularyUnionsAndTheirFile() {
-        TForm11 dialog(bench_->workbench);
+        TForm11 dialog(bench_->workbench, *runner_);
         // "Операции" for the open result of the results panel, after a save
         // path was chosen.
         Session& session = bench_->workbench.session();
@@ -189,7 +193,7 @@ class TForm11Test : public QObject {
     }
 
     void sentenceUnionAndMissingTable() {
-        TForm11 dialog(bench_->workbench);
+        TForm11 dialog(bench_->workbench, *runner_);
         dialog.showFor(store::KindSentences, 3, "sentences_1", file("s_3.frq"), "1");
         auto* firstText = child<QPlainTextEdit>(dialog, "RichEdit1");
         QVERIFY(firstText->isVisible());
@@ -226,7 +230,7 @@ class TForm11Test : public QObject {
     }
 
     void propertiesByDoubleClick() {
-        TForm11 dialog(bench_->workbench);
+        TForm11 dialog(bench_->workbench, *runner_);
         dialog.showFor(store::KindWordsAll, 1, "words_all_1", QString(), "0");
         clickCandidate(dialog, "words_all_2");
         child<QPushButton>(dialog, "Button4")->click();

@@ -9,9 +9,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
-#include <QSqlTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,6 +25,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
+#include "store/RowsModel.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -92,7 +90,6 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     Button25 = boldButton(QStringLiteral("Button25"), QStringLiteral("Печать"), this);
     PlotsButton = boldButton(QStringLiteral("PlotsButton"), QStringLiteral("Графики"), this);
     ButtonCsv = boldButton(QStringLiteral("ButtonCsv"), QStringLiteral("Экспорт в CSV…"), this);
-    ButtonCsv->setEnabled(false);
     ButtonCollocations =
         boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
     ButtonPicture =
@@ -106,12 +103,14 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     gexf->setObjectName(QStringLiteral("ActionGexf"));
     ButtonGraph->setMenu(graphMenu);
 
-    categories_ = new QSqlQueryModel(this);
-    texts_ = new QSqlQueryModel(this);
-    results_ = new QSqlQueryModel(this);
+    categories_ = new store::RowsModel(this);
+    texts_ = new store::RowsModel(this);
+    results_ = new store::RowsModel(this);
+    table_ = new store::RowsModel(this);
     ListOfCategories->setModel(categories_);
     ListOfTexts->setModel(texts_);
     ListOfResults->setModel(results_);
+    DBGrid1->setModel(table_);
     ListOfTexts->horizontalHeader()->setStretchLastSection(true);
     ListOfResults->horizontalHeader()->setStretchLastSection(true);
 
@@ -161,8 +160,13 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(gexf, &QAction::triggered, this, [this] { exportGraph(graph::Format::Gexf); });
     DBGrid1->installEventFilter(this);
 
-    // Choosing the save path makes "Создать файл" usable.
-    connect(&form, &TForm2::savePathChosen, Button23, [this] { Button23->setEnabled(true); });
+    // What a background run wrote (a new analysis, a measures table, a union)
+    // shows at once.
+    connect(&form.runner(), &BackgroundRunner::finished, this, &ResultsPanel::readAgain);
+    connect(&form.runner(), &BackgroundRunner::runningChanged, this,
+            &ResultsPanel::updateActionState);
+    connect(&form, &TForm2::savePathChosen, this, &ResultsPanel::updateActionState);
+    updateActionState();
     form.setModePanel(TForm2::Mode::Results, this);
     connect(&form, &TForm2::modeEntered, this, [this](TForm2::Mode mode) {
         if (mode == TForm2::Mode::Results) {
@@ -181,28 +185,58 @@ browse::ResultsBrowser& ResultsPanel::browser() {
     store::Store& store = workbench_.requireStore();
     if (!browser_ || browserStore_ != &store) {
         browser_ = std::make_unique<browse::ResultsBrowser>(store, workbench_.session());
-        delete table_;
-        table_ = new QSqlTableModel(this, store.database());
-        DBGrid1->setModel(table_);
+        categories_->clear();
+        texts_->clear();
+        results_->clear();
+        table_->clear();
+        resultShown_ = false;
         browserStore_ = &store;
+        updateActionState();
     }
     return *browser_;
 }
 
 void ResultsPanel::modeEntered() {
     guarded([this] {
-        categories_->setQuery(browser().categoriesQuery());
+        browser().showCategories(*categories_);
         ListOfCategories->setColumnWidth(0, 30);
         ListOfCategories->setColumnWidth(1, 100);
     });
 }
 
+void ResultsPanel::updateActionState() {
+    const bool idle = !form_.runner().running();
+    Button23->setEnabled(idle && workbench_.session().savePathChosen);
+    ButtonCsv->setEnabled(idle && resultShown_);
+    for (QPushButton* button :
+         {Button16, Button25, PlotsButton, ButtonCollocations, ButtonPicture, ButtonGraph}) {
+        button->setEnabled(idle);
+    }
+}
+
+void ResultsPanel::readAgain() {
+    if (!browser_ || browserStore_ != workbench_.store()) {
+        return;
+    }
+    guarded([this] {
+        categories_->refresh();
+        texts_->refresh();
+        results_->refresh();
+        if (!table_->table().isEmpty()) {
+            if (workbench_.requireStore().tableExists(table_->table())) {
+                table_->refresh();
+            } else {
+                table_->clear();
+            }
+        }
+    });
+}
+
 void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
     guarded([this, index] {
-        const QString name =
-            categories_->record(index.row()).value(QStringLiteral("name")).toString();
+        const QString name = categories_->value(index.row(), QStringLiteral("name")).toString();
         const int id = browser().categoryId(name);
-        texts_->setQuery(browser().textsQuery(id));
+        browser().showTexts(*texts_, id);
         ListOfTexts->show();
         Label1->show();
     });
@@ -211,7 +245,7 @@ void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
 void ResultsPanel::ListOfTextsCellClick(const QModelIndex& index) {
     guarded([this, index] {
         const int textId = browser().chooseText(index.data().toString());
-        results_->setQuery(browser().resultNamesQuery(textId));
+        browser().showResultNames(*results_, textId);
         ListOfResults->show();
         Label3->show();
     });
@@ -223,10 +257,10 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         Button16->show();
         Button23->show();
         Button25->show();
-        Button23->setEnabled(workbench_.session().savePathChosen);
         ButtonCsv->show();
         // Usable once the chosen result is on show.
-        ButtonCsv->setEnabled(false);
+        resultShown_ = false;
+        updateActionState();
 
         const browse::ShownResult shown = browser().chooseResult(index.data().toString());
         const int kind = workbench_.session().openResult.typeId;
@@ -236,13 +270,14 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
             DBGrid1->hide();
             RichEdit5->show();
         } else {
-            browse::showTable(*table_, shown.table);
+            browse::showTable(*table_, workbench_.requireStore(), shown.table);
             DBGrid1->show();
             RichEdit5->hide();
         }
         shownRows_ = shown.rows;
         Label10->setText(browse::recordCountText(shown.rows));
-        ButtonCsv->setEnabled(true);
+        resultShown_ = true;
+        updateActionState();
         ButtonCollocations->setVisible(kind == store::KindPares || kind == store::KindNetwork);
         ButtonPicture->setVisible(kind == store::KindPares || kind == store::KindNetwork);
         ButtonGraph->setVisible(kind == store::KindPares || kind == store::KindNetwork);
@@ -288,7 +323,7 @@ void ResultsPanel::writeFileInBackground(BackgroundRunner::Command command) {
 
 void ResultsPanel::showCollocations(int textId) {
     const QString table = collocations::tableName(textId);
-    browse::showTable(*table_, table);
+    browse::showTable(*table_, workbench_.requireStore(), table);
     DBGrid1->show();
     RichEdit5->hide();
     shownRows_ =
@@ -384,7 +419,7 @@ void ResultsPanel::deleteSelectedRows() {
     if (!messages().question(this, question)) {
         return;
     }
-    browse::removeRowsOf(*table_, rows);
+    table_->deleteRows(rows);
     shownRows_ = workbench_.requireStore().queryInt(QStringLiteral("SELECT COUNT(*) FROM ") +
                                                     browser().shownTable() + QLatin1Char(';'));
     Label10->setText(browse::recordCountText(shownRows_));

@@ -8,8 +8,11 @@
 // the plots of the result in a window of their own.
 //
 // The panel only wires its controls to ResultsBrowser and exportTable; the
-// grids are lazily fetching Qt SQL models, so a table of millions of rows
-// shows its first rows at once. Every handler runs guarded: an error is shown
+// grids are store::RowsModel, which read a table in blocks as the view
+// scrolls (a table of millions of rows shows its first rows at once) and
+// never keep a statement open, so the window always reads the database as it
+// is: after every background run and every own write the lists and the shown
+// table are read again. Every handler runs guarded: an error is shown
 // in a message box and the rest of the handler is skipped.
 //
 // Controls are private; object names are those of the form (ListOfCategories,
@@ -20,7 +23,8 @@
 // "Экспорт графа" (ButtonGraph: GraphML or GEXF 1.3 through
 // measures/GraphExport.h, the file chosen in the save dialog, the suffix added
 // when missing). "Экспорт в CSV…" (results/gui/CsvExportAction.h) is usable
-// while a result is shown.
+// while a result is shown. While the window's runner runs a command every
+// command button is off (updateActionState decides, in one place).
 //
 // The files ("Создать файл", "Экспорт в CSV…", the file "Печать" prints) and
 // the measures table ("Меры связи") are written by the window's background
@@ -41,8 +45,6 @@ class QLabel;
 class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
-class QSqlQueryModel;
-class QSqlTableModel;
 class QTableView;
 
 namespace quillon {
@@ -50,7 +52,8 @@ namespace quillon {
 class Workbench;
 namespace store {
 class Store;
-}
+class RowsModel;
+}  // namespace store
 namespace browse {
 class ResultsBrowser;
 }
@@ -73,6 +76,13 @@ class ResultsPanel : public QWidget {
   public slots:
     // Entering the mode: lists every category.
     void modeEntered();
+    // Derives every command's enabled state from the session (the save
+    // path), whether a result is on show and whether the window's runner runs
+    // a command; called on every change of these.
+    void updateActionState();
+    // Reads the lists and the shown table again (after every background run
+    // and every write of the panel's own).
+    void readAgain();
     void ListOfCategoriesCellClick(const QModelIndex& index);
     void ListOfTextsCellClick(const QModelIndex& index);
     void ListOfResultsCellClick(const QModelIndex& index);
@@ -105,6 +115,8 @@ class ResultsPanel : public QWidget {
     std::unique_ptr<browse::ResultsBrowser> browser_;
     store::Store* browserStore_ = nullptr;
     qint64 shownRows_ = 0;
+    // The result last chosen is on show (its table could be read).
+    bool resultShown_ = false;
 
     QLabel* Label4 = nullptr;
     QTableView* ListOfCategories = nullptr;
@@ -124,10 +136,10 @@ class ResultsPanel : public QWidget {
     QPushButton* ButtonPicture = nullptr;
     QPushButton* ButtonGraph = nullptr;
 
-    QSqlQueryModel* categories_ = nullptr;
-    QSqlQueryModel* texts_ = nullptr;
-    QSqlQueryModel* results_ = nullptr;
-    QSqlTableModel* table_ = nullptr;
+    store::RowsModel* categories_ = nullptr;
+    store::RowsModel* texts_ = nullptr;
+    store::RowsModel* results_ = nullptr;
+    store::RowsModel* table_ = nullptr;
 };
 
 }  // namespace quillon

@@ -100,7 +100,7 @@ class ResultsPanelTest : public QObject {
 
         // "Операции" opens the operations dialog for the open result, wired
         // as the program wires it.
-        TForm11 operations(bench_->workbench, form_.get());
+        TForm11 operations(bench_->workbench, form_->runner(), form_.get());
         connect(panel_, &ResultsPanel::operationsRequested, &operations,
                 &TForm11::showForOpenResult);
         find<QPushButton>("Button16")->click();

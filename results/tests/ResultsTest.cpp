@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQueryModel>
-#include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "results/ResultExport.h"
 #include "results/ResultKinds.h"
 #include "results/ResultsBrowser.h"
+#include "store/RowsModel.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/TempDatabase.h"
@@ -155,15 +155,15 @@ TEST_F(ResultsTest, TableNamesAreTrimmedCheckedAndMustExist) {
 }
 
 TEST_F(ResultsTest, GridShowsTheTableAndDeletesChosenRows) {
-    QSqlTableModel model(nullptr, store_->database());
-    browse::showTable(model, "words_all_1");
+    store::RowsModel model;
+    browse::showTable(model, *store_, "words_all_1");
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.index(0, 1).data().toString(), "д'артаньян");
-    browse::removeRowsOf(model, {0, 2});
+    model.deleteRows({0, 2});
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 1).data().toString(), "ёж");
     EXPECT_EQ(store_->queryInt("SELECT COUNT(*) FROM words_all_1"), 1);
-    EXPECT_THROW(browse::showTable(model, "words_all_1; --"), Error);
+    EXPECT_THROW(browse::showTable(model, *store_, "words_all_1; --"), Error);
 }
 
 TEST_F(ResultsTest, FieldTextFollowsTheDataLayer) {

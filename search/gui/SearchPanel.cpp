@@ -92,8 +92,6 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     Companions->setSortingEnabled(true);
     Companions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* companionsLabel = boldLabel(this, QStringLiteral("Меры связи:"), "LabelCompanions");
-    Button3->setEnabled(false);
-    Button4->setEnabled(false);
 
     // The text list shows the whole id and as much of the name as fits.
     DBGrid4->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -105,7 +103,6 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     layout->addLayout(column(Label7, RichEdit6, Button3), 5);
     QVBoxLayout* connectionsColumn = column(Label8, DBGrid3, Button4);
     ButtonPicture = boldButton(this, QStringLiteral("Картина сети"), "ButtonPicture");
-    ButtonPicture->setEnabled(false);
     connectionsColumn->addWidget(ButtonPicture, 0, Qt::AlignRight);
     layout->addLayout(connectionsColumn, 2);
     layout->addLayout(column(companionsLabel, Companions, nullptr), 4);
@@ -136,17 +133,20 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
             runGuarded(&form_, [this] { loadTexts(); });
         }
     });
-    connect(&form, &TForm2::savePathChosen, this, &SearchPanel::enableSaving);
-    if (workbench_.session().savePathChosen) {
-        enableSaving();
-    }
+    connect(&form, &TForm2::savePathChosen, this, &SearchPanel::updateActionState);
+    connect(&form.runner(), &BackgroundRunner::runningChanged, this,
+            &SearchPanel::updateActionState);
+    updateActionState();
 }
 
 SearchPanel::~SearchPanel() = default;
 
-void SearchPanel::enableSaving() {
-    Button3->setEnabled(true);
-    Button4->setEnabled(true);
+void SearchPanel::updateActionState() {
+    const bool idle = !form_.runner().running();
+    const bool saving = idle && workbench_.session().savePathChosen;
+    Button3->setEnabled(saving);
+    Button4->setEnabled(saving);
+    ButtonPicture->setEnabled(idle && pictureAvailable_);
 }
 
 void SearchPanel::loadTexts() {
@@ -169,15 +169,16 @@ void SearchPanel::DBGrid4CellClick() {
     Edit1->show();
     Button6->show();
     pictureWord_.clear();
-    ButtonPicture->setEnabled(false);
+    pictureAvailable_ = false;
+    updateActionState();
     if (const QTableWidgetItem* id = DBGrid4->item(row, 0)) {
-        ButtonPicture->setEnabled(
-            collocations::available(workbench_.requireStore(), id->text().toInt()));
-        if (!preparer_) {
-            preparer_ =
-                std::make_unique<search::IndexPreparer>(workbench_.requireStore().settings());
-        }
-        preparer_->prepare(id->text().toInt());
+        pictureAvailable_ = collocations::available(workbench_.requireStore(), id->text().toInt());
+        updateActionState();
+        // The text's lookup indexes are made ahead of its searches, as quiet
+        // work of the runner (a search started meanwhile waits for them).
+        form_.runner().prepare([textId = id->text().toInt()](BackgroundRunner::Context& context) {
+            search::prepareIndexes(context.store, textId);
+        });
     }
 }
 
@@ -203,13 +204,12 @@ void SearchPanel::Button6Click() {
     // run in the background; the areas are filled once they have ended.
     auto found = std::make_shared<Found>();
     found->textId = textId;
-    const LexavarApi& api = workbench_.lexavar();
     form_.runInBackground(
-        [found, &api, typed](BackgroundRunner::Context& context) {
+        [found, typed](BackgroundRunner::Context& context) {
             search::SearchOptions options;
             options.markForms = true;
-            found->outcome =
-                search::runSearch(api, context.store, context.sink, found->textId, typed, options);
+            found->outcome = search::runSearch(context.lexavar.api(), context.store, context.sink,
+                                               found->textId, typed, options);
             const search::SearchOutcome& outcome = found->outcome;
             if (!outcome.failed && !outcome.searchWord.isEmpty()) {
                 collocations::ensure(context.store, found->textId, &context.sink);

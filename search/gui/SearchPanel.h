@@ -5,8 +5,9 @@
 // field Edit1 and its button Button6 "Найти" (made by the window, wired here).
 //
 // Entering the search mode loads the text list; a click in it names the text
-// in Label9, shows Edit1 and Button6 (leaving the mode hides them) and starts
-// making the text's search indexes in the background. "Найти"
+// in Label9, shows Edit1 and Button6 (leaving the mode hides them) and queues
+// the making of the text's search indexes as quiet work of the window's
+// background runner. "Найти"
 // runs the word search (search/WordSearch.h) on the text of the list's
 // current row and shows the examples, the forms of the word in bold, and the
 // connections. "Картина сети" (ButtonPicture, beside the connections, usable
@@ -34,9 +35,6 @@ class QTextEdit;
 namespace quillon {
 class TForm2;
 class Workbench;
-namespace search {
-class IndexPreparer;
-}
 
 class SearchPanel : public QWidget {
     Q_OBJECT
@@ -63,7 +61,10 @@ class SearchPanel : public QWidget {
     // The lines of the example area as the user sees them (typing included).
     QStringList exampleLines() const;
     QStringList connectionWords() const;
-    void enableSaving();
+    // Derives every command button's enabled state from the session (the
+    // save path), the chosen text and whether the window's runner runs a
+    // command; called on every change of these.
+    void updateActionState();
 
     TForm2& form_;
     Workbench& workbench_;
@@ -77,7 +78,8 @@ class SearchPanel : public QWidget {
     QTableWidget* DBGrid3 = nullptr;
     // Картина сети, usable when the chosen text has its pairs.
     QPushButton* ButtonPicture = nullptr;
-    QString pictureWord_;  // the word found by the last search, if any
+    QString pictureWord_;            // the word found by the last search, if any
+    bool pictureAvailable_ = false;  // the chosen text has its pairs
     // The searched word's companions with their association measures.
     QTableWidget* Companions = nullptr;
     int searchedText_ = 0;
@@ -85,7 +87,6 @@ class SearchPanel : public QWidget {
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button6 = nullptr;
     // Makes the search indexes of a chosen text while the user types the word.
-    std::unique_ptr<search::IndexPreparer> preparer_;
 };
 
 }  // namespace quillon

@@ -17,6 +17,7 @@
 
 #include "analysis/Driver.h"
 #include "core/Cp1251.h"
+#include "core/LibraryBinding.h"
 #include "core/OutputNames.h"
 #include "measures/Collocations.h"
 #include "picture/gui/NetworkWindow.h"
@@ -63,7 +64,8 @@ class SearchPanelTest : public QObject {
         QCOMPARE(store::registerText(wb.requireStore(), QStringLiteral("mama.txt")), 1);
         QCOMPARE(store::registerText(wb.requireStore(), QStringLiteral("other.txt")), 2);
         NullSink sink;
-        analysis::AnalysisDriver driver(wb.lexavar(), wb.requireStore(), session, sink);
+        analysis::AnalysisDriver driver(LibraryBinding::process().api(), wb.requireStore(), session,
+                                        sink);
         driver.fullAnalysis({});
 
         form_ = std::make_unique<TForm2>(wb);
@@ -257,7 +259,7 @@ class SearchPanelTest : public QObject {
     }
     search::SearchOutcome searchDirectly(const QString& word) {
         NullSink sink;
-        return search::runSearch(bench_->workbench.lexavar(), bench_->workbench.requireStore(),
+        return search::runSearch(LibraryBinding::process().api(), bench_->workbench.requireStore(),
                                  sink, 1, word, {true});
     }
     QStringList areaLines() const {

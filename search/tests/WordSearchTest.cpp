@@ -104,12 +104,8 @@ TEST_F(WordSearchTest, ConnectionsOnBothSidesWithinTheNetworkVocabulary) {
     partners.removeAll(u8("иван"));
     partners.removeAll(u8("мама"));
     EXPECT_EQ(find(1, "дом").connections, partners);
-    {
-        search::IndexPreparer preparer(db_.settings());
-        preparer.prepare(1);
-        preparer.prepare(7);  // a text without results
-        preparer.wait();
-    }
+    search::prepareIndexes(store(), 1);
+    search::prepareIndexes(store(), 7);  // a text without results
     int indexes = 0;
     for (const char* table : {"pares_1", "network_1", "words_network_1"}) {
         QSqlQuery list = store().exec(store().dialect().secondaryIndexesQuery(), {table});
@@ -123,11 +119,7 @@ TEST_F(WordSearchTest, ConnectionsOnBothSidesWithinTheNetworkVocabulary) {
     // Stored measures have the two word indexes their companions' lookup uses
     // (made as they are stored); preparing the text leaves them as they are.
     collocations::compute(store(), 1);
-    {
-        search::IndexPreparer preparer(db_.settings());
-        preparer.prepare(1);
-        preparer.wait();
-    }
+    search::prepareIndexes(store(), 1);
     QSqlQuery list = store().exec(store().dialect().secondaryIndexesQuery(), {"collocations_1"});
     indexes = 0;
     while (list.next()) {

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <memory>
 
+#include "core/CommandSink.h"
 #include "store/ResultTable.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -148,6 +149,56 @@ TEST_F(StoreTest, TwoConnectionsNeverShareAnId) {
     EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT count(DISTINCT id) FROM Results")),
               2 * kEach);
     EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT MAX(id) FROM Results")), 2 * kEach);
+}
+
+// A statement left unfinished holds a read snapshot; once another
+// connection has written, that snapshot is stale. The write still begins
+// (the snapshot is ended and the lock taken again) and sees the other's
+// writes, instead of retrying for ever.
+TEST_F(StoreTest, AWriteBeginsAfterAReadLeftOpenWhileAnotherConnectionWrote) {
+    store_->ensureRegistry();
+    store_->ensureTable(QStringLiteral("words_all_1"), schema::kWordsColumns);
+    {
+        Transaction tx(*store_);
+        for (int id = 1; id <= 600; ++id) {
+            store_->exec(QStringLiteral("INSERT INTO words_all_1 VALUES (?, 'w', 1, 1, 0.5)"),
+                         {id});
+        }
+        tx.commit();
+    }
+    QSqlQuery open = store_->exec(QStringLiteral("SELECT id FROM words_all_1 ORDER BY id"));
+    ASSERT_TRUE(open.next());
+    {
+        Store other(database_.settings());
+        other.ensureTable(QStringLiteral("union1_words_all_1_1"), schema::kWordsColumns);
+        other.registerUnion(QStringLiteral("union1_words_all_1_1"), 8, 1, 1);
+    }
+    const int id = store_->registerResult(QStringLiteral("words_all_1"), 1, KindWordsAll);
+    EXPECT_EQ(id, 2);
+    EXPECT_TRUE(store_->tableExists(QStringLiteral("union1_words_all_1_1")));
+    EXPECT_EQ(store_->queryInt(QStringLiteral("SELECT count(*) FROM union1_words_all_1_1")), 0);
+}
+
+// Waiting for another connection's write lock is told once and ends with
+// Cancelled when the wait is cancelled (SQLite: the server decides on
+// PostgreSQL).
+TEST_F(StoreTest, AWaitForTheWriteLockIsToldAndCanBeCancelled) {
+    if (database_.settings().kind != Settings::Kind::Sqlite) {
+        GTEST_SKIP() << "the server keeps its own lock queue";
+    }
+    store_->ensureRegistry();
+    Store other(database_.settings());
+    other.begin();
+    QStringList told;
+    int asked = 0;
+    store_->setWaitNotice([&](const QString& text) { told << text; });
+    store_->setWaitCancelled([&] { return ++asked == 2; });
+    EXPECT_THROW(store_->registerResult(QStringLiteral("words_all_1"), 1, KindWordsAll), Cancelled);
+    EXPECT_EQ(told, QStringList{Store::waitText()});
+    EXPECT_EQ(asked, 2);
+    other.rollback();
+    // The store goes on: the next write begins at once.
+    EXPECT_EQ(store_->registerResult(QStringLiteral("words_all_1"), 1, KindWordsAll), 1);
 }
 
 TEST(Store, CreatesTheFolderOfANewSqliteFile) {
