@@ -139,19 +139,13 @@ void TForm2::buildRunner() {
     connect(runner, &BackgroundRunner::runningChanged, this, [this](bool running) {
         // What one command told is not left standing for the next: the bar
         // starts empty and the status line blank, and a command that ended or
-        // was stopped leaves the bar empty (its own last status stays).
+        // was stopped leaves the bar empty (its own last status stays, or the
+        // runner's "Прервано пользователем").
         ProgressBar1->setRange(0, 100);
         ProgressBar1->setValue(0);
         if (running) {
             StatusBar1->clearMessage();
             logHeaderPending_ = true;
-        }
-    });
-    connect(runner, &BackgroundRunner::finished, this, [this](bool ok, bool cancelled) {
-        if (cancelled) {
-            StatusBar1->showMessage(QStringLiteral("Команда прервана"));
-        } else if (!ok) {
-            StatusBar1->clearMessage();
         }
     });
     connect(runner, &BackgroundRunner::runningChanged, this, &TForm2::updateActionState);

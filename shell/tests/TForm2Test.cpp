@@ -637,8 +637,7 @@ class TForm2Test : public QObject {
     }
 
     // Each command's log starts with the text and the time, the log follows
-    // its end, and the bar and the status line are not left as the command
-    // left them: emptied when it ends, "Команда прервана" when it is stopped.
+    // its end, and the bar is emptied when a command ends or is stopped.
     void commandsLeaveATrueLogAndBar() {
         auto form = makeForm();
         logIn(*form);
@@ -682,7 +681,7 @@ class TForm2Test : public QObject {
         QVERIFY(lines[202].contains("anna.txt"));
         QCOMPARE(lines[203], QString("строка 0"));
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(status->currentMessage(), QString("Команда прервана"));
+        QCOMPARE(status->currentMessage(), cancelledText());
     }
 
     // A disabled command names what it waits for in the status line (and the
