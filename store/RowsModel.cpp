@@ -1,5 +1,6 @@
 #include "store/RowsModel.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -207,7 +208,16 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
             return title.isEmpty() ? v : QVariant(title);
         }
     }
-    return role == Qt::DisplayRole ? v : QVariant();
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    // Fractions as a Russian reader writes them: a decimal comma, six
+    // significant digits at most (the full value stays the EditRole).
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        static const QLocale russian(QLocale::Russian, QLocale::Russia);
+        return russian.toString(v.toDouble(), 'g', 6);
+    }
+    return v;
 }
 
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -245,6 +245,10 @@ TEST_F(ResultsTest, GridsSpeakRussian) {
     EXPECT_EQ(words.index(2, 3).data(Qt::ToolTipRole).toString(), "код 17");
     EXPECT_EQ(words.index(2, 3).data(Qt::EditRole).toInt(), 17);
     EXPECT_EQ(words.value(1, "type").toInt(), 1);
+    // Fractions with a decimal comma, whatever the system's locale.
+    EXPECT_EQ(words.index(0, 4).data().toString(), "0,25");
+    EXPECT_EQ(words.index(1, 4).data().toString(), "1,25E-06");
+    EXPECT_DOUBLE_EQ(words.index(0, 4).data(Qt::EditRole).toDouble(), 0.25);
     EXPECT_EQ(store::partOfSpeechTitle(99), "код 99");
 
     browse::ResultsBrowser browser(*store_, session_);
