@@ -19,10 +19,8 @@ int runCombination(const QStringList& args) {
         throw UsageError(QStringLiteral("нужны файл текста и хотя бы одна строка для поиска"));
     const QStringList strings = parsed.operands.mid(1);
     for (const QString& s : strings)
-        if (!letters::isSearchStringAllowed(s))
-            throw UsageError(QStringLiteral("некорректная строка для поиска «") + s +
-                             QStringLiteral("»: допустимы русские буквы (кроме ё), пробел и "
-                                            "знаки , . ; : ! ?"));
+        if (const QString problem = letters::searchStringProblem(s); !problem.isEmpty())
+            throw UsageError(problem);
     Session session = sessionFor(parsed.operands[0], save, encodingOption(parsed));
 
     letters::TextAreas areas;

@@ -32,11 +32,10 @@ void LettersCommands::letterFrequency() {
     sink_.status(QStringLiteral("Идет расчет частот букв..."));
     lastFrequencies_.reset();
     LetterCounter counter;
-    if (!readTextMode(session_.textPath, session_.textEncoding,
-                      [&](const char* d, qsizetype n) {
-                          throwIfCancelled(sink_);
-                          counter.add(d, n);
-                      }))
+    if (!readTextMode(session_.textPath, session_.textEncoding, [&](const char* d, qsizetype n) {
+            throwIfCancelled(sink_);
+            counter.add(d, n);
+        }))
         view_.notify(kOpenFailed + QLatin1Char('!'));
     lastFrequencies_ = counter.table();
     showAndSave(frequencyLines(*lastFrequencies_, session_.textPath, locale_),
@@ -48,11 +47,10 @@ void LettersCommands::positionalFrequency() {
     sink_.status(QStringLiteral("Идет расчет частот букв по позициям..."));
     lastPositions_.reset();
     PositionalCounter counter(api_);
-    if (!readTextMode(session_.textPath, session_.textEncoding,
-                      [&](const char* d, qsizetype n) {
-                          throwIfCancelled(sink_);
-                          counter.add(d, n);
-                      }))
+    if (!readTextMode(session_.textPath, session_.textEncoding, [&](const char* d, qsizetype n) {
+            throwIfCancelled(sink_);
+            counter.add(d, n);
+        }))
         throw Error(kOpenFailed);
     lastPositions_ = counter.finish();
     showAndSave(positionalLines(*lastPositions_, session_.textPath, locale_),
@@ -69,16 +67,15 @@ bool LettersCommands::searchCombination(const QString& combination) {
             {});
     }
     session_.searchStarted = true;
-    if (!isSearchStringAllowed(combination)) {
-        view_.addMessageLine(QStringLiteral("Ошибка:: некорректная строка для поиска"));
+    if (const QString problem = searchStringProblem(combination); !problem.isEmpty()) {
+        view_.addMessageLine(QStringLiteral("Ошибка: ") + problem);
         return false;
     }
     CombinationCounter counter(toCp1251String(combination));
-    if (!readTextMode(session_.textPath, session_.textEncoding,
-                      [&](const char* d, qsizetype n) {
-                          throwIfCancelled(sink_);
-                          counter.add(d, n);
-                      }))
+    if (!readTextMode(session_.textPath, session_.textEncoding, [&](const char* d, qsizetype n) {
+            throwIfCancelled(sink_);
+            counter.add(d, n);
+        }))
         throw Error(kOpenFailed);
     view_.addOutputLine(combination + QStringLiteral("  ") + QString::number(counter.count()));
     writeFileBytes(session_.lettersFile[2], areaTextBytes(view_.outputLines()));

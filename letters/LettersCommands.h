@@ -41,8 +41,9 @@ class LettersCommands {
 
     // One search for the text of the combination field. The first search since
     // the text was chosen or viewed clears the areas and writes the header
-    // lines. Returns false when the string holds a character a search may not
-    // contain (the error line is added, nothing is counted or written).
+    // lines. Returns false when the string is empty or holds a character a
+    // search may not contain (a line "Ошибка: " and the reason is added,
+    // nothing is counted or written).
     bool searchCombination(const QString& combination);
 
     // The table the last letter frequencies / positional statistics command

@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLocale>
 #include <QLogValueAxis>
 #include <QPainter>
 #include <QPixmap>
@@ -27,8 +28,10 @@ namespace quillon::plots {
 
 namespace {
 
+// A number on screen: Russian decimal comma, whatever the system's locale.
 QString number(double v, int decimals) {
-    return QString::number(v, 'f', decimals);
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return russian.toString(v, 'f', decimals);
 }
 
 void showTip(bool state, const QString& text) {
@@ -162,7 +165,7 @@ class HeatMapWidget : public QWidget {
                 QToolTip::showText(help->globalPos(),
                                    map_.letters.value(l) + QStringLiteral(", позиция ") +
                                        QString::number(pos + 1) + QStringLiteral(": ") +
-                                       number(map_.value(l, pos), 6) + QStringLiteral("%"),
+                                       number(map_.value(l, pos), 2) + QStringLiteral("%"),
                                    this);
             } else {
                 QToolTip::hideText();
@@ -190,7 +193,7 @@ QWidget* letterChart(const LetterBars& bars, QWidget* parent) {
         "LetterChart", QStringLiteral("Частоты букв"), bars.letters, bars.percent,
         QStringLiteral("Буква"), QStringLiteral("Доля, %"),
         [bars](int i) {
-            return bars.letters.value(i) + QStringLiteral(": ") + number(bars.percent[i], 6) +
+            return bars.letters.value(i) + QStringLiteral(": ") + number(bars.percent[i], 2) +
                    QStringLiteral("% (") + QString::number(bars.counts[i]) + QLatin1Char(')');
         },
         parent);
@@ -237,7 +240,7 @@ QWidget* lengthChart(const LengthDistribution& lengths, QWidget* parent) {
         chart->legend()->setAlignment(Qt::AlignTop);
         const double average = lengths.average;
         QObject::connect(mark, &QLineSeries::hovered, chart, [average](const QPointF&, bool s) {
-            showTip(s, QStringLiteral("Средняя длина слова: ") + number(average, 6));
+            showTip(s, QStringLiteral("Средняя длина слова: ") + number(average, 2));
         });
     }
     return view;
@@ -327,7 +330,7 @@ QWidget* partOfSpeechChart(const PartOfSpeechShares& shares, QWidget* parent) {
         "PartOfSpeechChart", QStringLiteral("Части речи словника"), shares.names, shares.percent,
         QStringLiteral("Часть речи"), QStringLiteral("Доля слов, %"),
         [shares](int i) {
-            return shares.names.value(i) + QStringLiteral(": ") + number(shares.percent[i], 4) +
+            return shares.names.value(i) + QStringLiteral(": ") + number(shares.percent[i], 2) +
                    QStringLiteral("% (") + QString::number(shares.words[i]) +
                    QStringLiteral(" слов)");
         },

@@ -91,4 +91,13 @@ bool fileText(store::Store& store, int categoryId, int textId, int userId) {
     return known == 0;
 }
 
+bool isFiled(store::Store& store, int textId) {
+    if (!store.tableExists(schema::kConnect)) {
+        return false;
+    }
+    return store.queryInt(QStringLiteral("SELECT count(*) FROM %1 WHERE textId=?;")
+                              .arg(store.quoted(schema::kConnect)),
+                          {textId}) > 0;
+}
+
 }  // namespace quillon::categories

@@ -39,5 +39,7 @@ int ensureCategory(store::Store& store, const QString& name);
 // Files the text under the category for the user, unless that filing exists.
 // Returns true when a row was added.
 bool fileText(store::Store& store, int categoryId, int textId, int userId);
+// Whether the text is filed under some category (by anyone).
+bool isFiled(store::Store& store, int textId);
 
 }  // namespace quillon::categories

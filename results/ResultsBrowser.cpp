@@ -37,8 +37,25 @@ namespace {
 
 const QString kCategoriesSql =
     QStringLiteral("SELECT id, name, sdate, description FROM Categories ORDER BY id;");
+
+// Every category, and after them the row of the texts filed under none (only
+// when there is such a text).
+QString categoryListSql(const store::Store& store) {
+    const QString connect = store.quoted(QStringLiteral("Connect"));
+    return QStringLiteral(
+               "SELECT id, name, sdate, description FROM ("
+               "SELECT id, name, sdate, description, 0 AS listed FROM Categories "
+               "UNION ALL SELECT DISTINCT %1, '%2', CAST(NULL AS DATE), "
+               "CAST(NULL AS CHAR(200)), 1 FROM ProccessedTexts WHERE NOT EXISTS "
+               "(SELECT 1 FROM %3 WHERE %3.textId=ProccessedTexts.id)) AS categories "
+               "ORDER BY listed, id;")
+        .arg(QString::number(kUnfiled), QString::fromUtf8(kUnfiledName), connect);
+}
 const QString kResultNamesSql =
     QStringLiteral("SELECT name FROM Results WHERE textId=? ORDER BY id;");
+// The list on show: the kind (written out by the grid) beside the table name.
+const QString kResultListSql =
+    QStringLiteral("SELECT typeId, name AS result_table FROM Results WHERE textId=? ORDER BY id;");
 
 }  // namespace
 
@@ -56,7 +73,7 @@ QSqlQuery ResultsBrowser::categoriesQuery() {
 
 void ResultsBrowser::showCategories(store::RowsModel& model) {
     ensureCategoryTables();
-    model.setQuery(store_, kCategoriesSql);
+    model.setQuery(store_, categoryListSql(store_));
 }
 
 int ResultsBrowser::categoryId(const QString& name) {
@@ -66,8 +83,13 @@ int ResultsBrowser::categoryId(const QString& name) {
     return store_.queryInt(QStringLiteral("SELECT id FROM Categories WHERE name=?;"), {name});
 }
 
-QString ResultsBrowser::textsSql() const {
+QString ResultsBrowser::textsSql(int categoryId) const {
     const QString connect = store_.quoted(QStringLiteral("Connect"));
+    if (categoryId == kUnfiled) {
+        return QStringLiteral("SELECT name FROM ProccessedTexts WHERE NOT EXISTS (SELECT 1 FROM ") +
+               connect + QStringLiteral(" WHERE ") + connect +
+               QStringLiteral(".textId=ProccessedTexts.id) ORDER BY id;");
+    }
     return QStringLiteral("SELECT ProccessedTexts.name FROM ") + connect +
            QStringLiteral(", ProccessedTexts WHERE ") + connect +
            QStringLiteral(".categoryId=? AND ProccessedTexts.id=") + connect +
@@ -75,11 +97,13 @@ QString ResultsBrowser::textsSql() const {
 }
 
 QSqlQuery ResultsBrowser::textsQuery(int categoryId) {
-    return store_.scrollable(textsSql(), {categoryId});
+    return store_.scrollable(textsSql(categoryId),
+                             categoryId == kUnfiled ? QVariantList() : QVariantList{categoryId});
 }
 
 void ResultsBrowser::showTexts(store::RowsModel& model, int categoryId) {
-    model.setQuery(store_, textsSql(), {categoryId});
+    model.setQuery(store_, textsSql(categoryId),
+                   categoryId == kUnfiled ? QVariantList() : QVariantList{categoryId});
 }
 
 int ResultsBrowser::chooseText(const QString& name) {
@@ -115,7 +139,7 @@ QSqlQuery ResultsBrowser::resultNamesQuery(int textId) {
 
 void ResultsBrowser::showResultNames(store::RowsModel& model, int textId) {
     store_.ensureRegistry();
-    model.setQuery(store_, kResultNamesSql, {textId});
+    model.setQuery(store_, kResultListSql, {textId});
 }
 
 ShownResult ResultsBrowser::chooseResult(const QString& clickedName) {

@@ -33,6 +33,11 @@ namespace quillon::browse {
 
 inline constexpr char kTableUnavailable[] = "Таблица недоступна!";
 
+// The row of the category list that stands for the texts filed under no
+// category: its id and its name.
+inline constexpr int kUnfiled = 0;
+inline constexpr char kUnfiledName[] = "Без раздела";
+
 // What the result grid click shows.
 struct ShownResult {
     QString table;           // the checked table name
@@ -61,14 +66,16 @@ class ResultsBrowser {
 
     // Every column of Categories (id, name, sdate, description), by id.
     // Creates Categories and Connect when they are missing, so that a fresh
-    // database shows an empty list.
+    // database shows an empty list. The list on show (showCategories) ends
+    // with a row kUnfiled, kUnfiledName when a text is filed under no
+    // category.
     QSqlQuery categoriesQuery();
     void showCategories(store::RowsModel& model);
 
     // The id of the first category with this name; 0 when there is none.
     int categoryId(const QString& name);
     // The text names filed under the category, one row per filing (column
-    // "name").
+    // "name"); for kUnfiled the texts filed under no category, by id.
     QSqlQuery textsQuery(int categoryId);
     void showTexts(store::RowsModel& model, int categoryId);
 
@@ -79,6 +86,8 @@ class ResultsBrowser {
     int chooseText(const QString& name);
     // The names of the text's results (column "name"), in the same order.
     QSqlQuery resultNamesQuery(int textId);
+    // The same results on show: columns typeId (the grid writes the kind's
+    // name) and result_table (the name).
     void showResultNames(store::RowsModel& model, int textId);
 
     // A click in the result grid on the given name: the table (the name
@@ -98,7 +107,7 @@ class ResultsBrowser {
 
   private:
     void ensureCategoryTables();
-    QString textsSql() const;
+    QString textsSql(int categoryId) const;
 
     store::Store& store_;
     Session& session_;

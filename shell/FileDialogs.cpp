@@ -1,6 +1,8 @@
 #include "shell/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -8,11 +10,14 @@ namespace quillon {
 
 namespace {
 
+// The dialogs open in the folder of the file chosen last (in any of them),
+// for as long as the program runs.
 class StandardFileDialogs : public FileDialogs {
   public:
     QString openFile(QWidget* parent, const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть"), QString(),
-                                            QStringLiteral("Текстовые файлы (%1)").arg(filter));
+        return remember(
+            QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть"), lastFolder_,
+                                         QStringLiteral("Текстовые файлы (%1)").arg(filter)));
     }
     // The encoding is chosen with the file-type list of the dialog: one entry
     // per encoding, the first lets the reader decide.
@@ -30,18 +35,38 @@ class StandardFileDialogs : public FileDialogs {
         }
         QString selected = filters.front();
         const QString path =
-            QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть"), QString(),
-                                         filters.join(QStringLiteral(";;")), &selected);
+            remember(QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть"), lastFolder_,
+                                                  filters.join(QStringLiteral(";;")), &selected));
         const qsizetype index = filters.indexOf(selected);
         return {path, index > 0 ? choices[index] : TextEncoding::Detect};
     }
     QString saveFile(QWidget* parent, const QString& presetName) override {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить"), presetName);
+        return saveFileOfType(parent, presetName, QString());
+    }
+    QString saveFileOfType(QWidget* parent, const QString& presetName,
+                           const QString& filters) override {
+        return remember(QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить"),
+                                                     startPath(presetName), filters));
     }
     bool setupPrinter(QWidget* parent, QPrinter& printer) override {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+
+  private:
+    // A bare preset name starts in the folder used last; a path stays as given.
+    QString startPath(const QString& preset) const {
+        if (lastFolder_.isEmpty() || preset.isEmpty() || !QFileInfo(preset).isRelative())
+            return preset;
+        return QDir(lastFolder_).filePath(preset);
+    }
+    QString remember(const QString& chosen) {
+        if (!chosen.isEmpty())
+            lastFolder_ = QFileInfo(chosen).absolutePath();
+        return chosen;
+    }
+
+    QString lastFolder_;
 };
 
 }  // namespace

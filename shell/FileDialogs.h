@@ -29,6 +29,13 @@ class FileDialogs {
     virtual TextChoice openText(QWidget* parent, const QString& filter) = 0;
     // A file to write, with presetName offered; empty when the user cancels.
     virtual QString saveFile(QWidget* parent, const QString& presetName) = 0;
+    // The same, the dialog's file types limited by filters ("PNG (*.png);;SVG
+    // (*.svg)"); dialogs that cannot filter offer every file.
+    virtual QString saveFileOfType(QWidget* parent, const QString& presetName,
+                                   const QString& filters) {
+        (void)filters;
+        return saveFile(parent, presetName);
+    }
     // Lets the user choose and set up the printer; false when cancelled.
     virtual bool setupPrinter(QWidget* parent, QPrinter& printer) = 0;
 };

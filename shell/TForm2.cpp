@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,7 +67,7 @@ class TForm2::WidgetSink : public CommandSink {
         bar->repaint();
     }
     void log(const QString& line) override {
-        form_.RichEdit4->append(line);
+        form_.appendLog(line);
         form_.RichEdit4->repaint();
     }
 
@@ -129,10 +132,43 @@ void TForm2::buildRunner() {
         ProgressBar1->setRange(0, std::max(maximum, 1));
         ProgressBar1->setValue(value);
     });
-    connect(runner, &BackgroundRunner::log, this,
-            [this](const QString& line) { RichEdit4->append(line); });
+    connect(runner, &BackgroundRunner::log, this, [this](const QString& line) {
+        // The first line of a command's log is preceded by a line naming the
+        // text and the time, so that one text's lines never pass for another's.
+        if (logHeaderPending_) {
+            logHeaderPending_ = false;
+            appendLog(logHeader(workbench_.session().textPath, QDateTime::currentDateTime()));
+        }
+        appendLog(line);
+    });
+    connect(runner, &BackgroundRunner::runningChanged, this, [this](bool running) {
+        // What one command told is not left standing for the next: the bar
+        // starts empty and the status line blank, and a command that ended or
+        // was stopped leaves the bar empty (its own last status stays, or the
+        // runner's "Прервано пользователем").
+        ProgressBar1->setRange(0, 100);
+        ProgressBar1->setValue(0);
+        if (running) {
+            StatusBar1->clearMessage();
+            logHeaderPending_ = true;
+        }
+    });
     connect(runner, &BackgroundRunner::runningChanged, this, &TForm2::updateActionState);
     connect(cancelBtn, &QPushButton::clicked, runner, &BackgroundRunner::cancel);
+}
+
+QString TForm2::logHeader(const QString& textPath, const QDateTime& when) {
+    const QString name =
+        textPath.isEmpty() ? QStringLiteral("текст не выбран") : QFileInfo(textPath).fileName();
+    return QStringLiteral("——— ") + name + QStringLiteral(", ") +
+           when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" ———");
+}
+
+// Appends a line and keeps the end of the log in view.
+void TForm2::appendLog(const QString& line) {
+    RichEdit4->append(line);
+    RichEdit4->moveCursor(QTextCursor::End);
+    RichEdit4->ensureCursorVisible();
 }
 
 void TForm2::runInBackground(BackgroundRunner::Command command, BackgroundRunner::After after) {
@@ -167,6 +203,21 @@ void TForm2::updateActionState() {
     for (QAction* item : {N12, N15}) {
         item->setEnabled(commands && workbench_.dictionaryUsable());
     }
+    // A disabled command says in the status line what it waits for.
+    const QString waitsFor =
+        !idle                     ? QStringLiteral("Дождитесь окончания команды или нажмите «Отмена»")
+        : !text                   ? QStringLiteral("Сначала выберите текст (Текст → Выбрать текст)")
+        : !session.savePathChosen ? QStringLiteral(
+                                        "Сначала выберите путь сохранения (Текст → "
+                                        "Выбрать путь для сохранения)")
+        : !workbench_.dictionaryUsable() ? QStringLiteral("Словарь не загружен: команда недоступна")
+                                      : QString();
+    for (QAction* item : {N2, N3, N37, N39, N5, N38, N12, N15, N41}) {
+        item->setStatusTip(item->isEnabled() ? QString() : waitsFor);
+    }
+    for (QMenu* menu : {N1, N36, N4}) {
+        menu->menuAction()->setStatusTip(idle ? QString() : waitsFor);
+    }
     // Logging out or in, the column fields and buttons (search, letters).
     loginBtn->setEnabled(idle);
     for (const ColumnControls& controls : columnControls_) {
@@ -178,6 +229,10 @@ void TForm2::updateActionState() {
 
 void TForm2::closeEvent(QCloseEvent* event) {
     if (runner_ && runner_->running()) {
+        if (!messages().question(this, QStringLiteral("Прервать выполняемую команду и выйти?"))) {
+            event->ignore();
+            return;
+        }
         runner_->cancel();
         runner_->waitForIdle();
     }
@@ -243,7 +298,8 @@ void TForm2::buildControls() {
 
     // The search word: the search panel wires them.
     addColumnControls(Mode::Search, named(new QLineEdit, "Edit1"),
-                      named(new QPushButton(QStringLiteral("Найти")), "Button6"));
+                      named(new QPushButton(QStringLiteral("Найти")), "Button6"),
+                      named(new QLabel(QStringLiteral("Слово:")), "Edit1Label"));
 
     const auto wire = [this](QPushButton* button, void (TForm2::*handler)()) {
         connectGuarded(button, &QPushButton::clicked, this, this,
@@ -465,6 +521,19 @@ void TForm2::runGuarded(const std::function<void()>& command) {
 
 bool TForm2::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
+        // Only a disabled command's reason is shown, and the status text it
+        // covered comes back when the pointer leaves the item.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty()) {
+            if (!showingTip_) {
+                coveredStatus_ = StatusBar1->currentMessage();
+                showingTip_ = true;
+            }
+            StatusBar1->showMessage(tip);
+        } else if (showingTip_) {
+            showingTip_ = false;
+            StatusBar1->showMessage(coveredStatus_);
+        }
         return true;
     }
     return QMainWindow::event(event);

@@ -39,6 +39,7 @@
 #include <QPointer>
 
 class QAction;
+class QDateTime;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -81,6 +82,11 @@ class TForm2 : public QMainWindow {
     // (cancelBtn, beside the progress bar) stay usable. An error starting it
     // (no database) is shown as runGuarded shows it.
     void runInBackground(BackgroundRunner::Command command, BackgroundRunner::After after = {});
+
+    // The line a command's log starts with: the text's file name and the time.
+    static QString logHeader(const QString& textPath, const QDateTime& when);
+    // Adds a line to the analysis log and scrolls to it.
+    void appendLog(const QString& line);
     BackgroundRunner& runner() { return *runner_; }
     // Derives the enabled state of the window's own commands (menus, login,
     // column controls, "Отмена", ПОИСК) from the session, the library, the
@@ -155,10 +161,12 @@ class TForm2 : public QMainWindow {
     void N6Click();
 
   protected:
-    // Menu hints (status tips) are not shown: they would erase the status
-    // text of the last command.
+    // Menu hints (status tips) are not shown, except the reason a disabled
+    // command gives (updateActionState); the status text of the last command
+    // it covered is shown again when the pointer leaves the item.
     bool event(QEvent* event) override;
-    // Closing during a run cancels it and waits for its end.
+    // Closing during a run asks whether to stop it; yes cancels it and waits
+    // for its end.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -195,6 +203,9 @@ class TForm2 : public QMainWindow {
     std::unique_ptr<BackgroundRunner> runner_;
     // ПОИСК is usable from the first successful login on.
     bool searchUnlocked_ = false;
+    bool logHeaderPending_ = false;
+    bool showingTip_ = false;  // a status tip covers coveredStatus_
+    QString coveredStatus_;    // a command started and has logged nothing yet
     bool firstAccount_ = false;
     QString statisticsPrintFile_;
     std::array<ModeEntry, 4> modes_;

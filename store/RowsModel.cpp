@@ -1,9 +1,12 @@
 #include "store/RowsModel.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
+#include "store/ColumnCaptions.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 
 namespace quillon::store {
@@ -182,20 +185,57 @@ int RowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RowsModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::EditRole) {
+    if (role == Qt::EditRole) {
+        return value(index.row(), index.column());
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
-    return value(index.row(), index.column());
-}
-
-QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const QVariant v = value(index.row(), index.column());
+    const QString column = index.column() >= 0 && index.column() < columns_.size()
+                               ? columns_[index.column()].toLower()
+                               : QString();
+    // Codes are written out; the code itself is the tooltip.
+    if ((column == QLatin1String("type") || column == QLatin1String("typeid")) && !v.isNull()) {
+        bool ok = false;
+        const int code = v.toInt(&ok);
+        if (ok) {
+            if (role == Qt::ToolTipRole) {
+                return QStringLiteral("код ") + QString::number(code);
+            }
+            const QString title =
+                column == QLatin1String("type") ? partOfSpeechTitle(code) : kindDisplayName(code);
+            return title.isEmpty() ? v : QVariant(title);
+        }
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    if (orientation == Qt::Horizontal) {
-        return section >= 0 && section < columns_.size() ? QVariant(columns_[section]) : QVariant();
+    // Fractions as a Russian reader writes them: a decimal comma, six
+    // significant digits at most (the full value stays the EditRole).
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        static const QLocale russian(QLocale::Russian, QLocale::Russia);
+        return russian.toString(v.toDouble(), 'g', 6);
     }
-    return section + 1;
+    return v;
+}
+
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columns_.size()) {
+            return {};
+        }
+        // The caption on show, the column's own name (as CSV headers carry
+        // it) in the tooltip.
+        if (role == Qt::DisplayRole) {
+            return columnCaption(columns_[section]);
+        }
+        if (role == Qt::ToolTipRole) {
+            return columns_[section];
+        }
+        return {};
+    }
+    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
 }
 
 bool RowsModel::canFetchMore(const QModelIndex& parent) const {

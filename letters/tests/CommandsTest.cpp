@@ -168,14 +168,19 @@ TEST_F(LettersCommandsTest, SearchesAccumulateInFileThree) {
     EXPECT_TRUE(session.searchStarted);
     EXPECT_EQ(sink.last, "Поиск завершен");
 
-    ASSERT_TRUE(commands.searchCombination(""));  // every byte, CR LF once
-    EXPECT_EQ(file(3), cp(u"ов  4\r\n  12\r\n"));
+    ASSERT_TRUE(commands.searchCombination("в о"));
+    EXPECT_EQ(file(3), cp(u"ов  4\r\nв о  2\r\n"));
 
-    // A refused string adds the error line and leaves the file alone.
-    EXPECT_FALSE(commands.searchCombination("ёж"));
-    EXPECT_EQ(areas.message.last(), "Ошибка:: некорректная строка для поиска");
-    EXPECT_EQ(sink.last, "Идет поиск");
-    EXPECT_EQ(file(3), cp(u"ов  4\r\n  12\r\n"));
+    // A refused string adds the error line with its reason and leaves the
+    // file alone.
+    for (const QString& refused : {QString(), QStringLiteral("19")}) {
+        EXPECT_FALSE(commands.searchCombination(refused));
+        EXPECT_TRUE(areas.message.last().startsWith("Ошибка: "))
+            << areas.message.last().toStdString();
+        EXPECT_EQ(areas.message.last().count(':'), 1);
+        EXPECT_EQ(sink.last, "Идет поиск");
+        EXPECT_EQ(file(3), cp(u"ов  4\r\nв о  2\r\n"));
+    }
 
     // The started flag survives the other commands: the next line goes under
     // their table, and file 3 then holds that table too.

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 
 #include "core/Cp1251.h"
@@ -218,35 +219,113 @@ TEST(PositionalFrequency, TextWithoutLettersHasNoAverage) {
     EXPECT_THROW(positionalFrequencies("", api), NoLettersError);
 }
 
+// The count a reader makes by hand: left to right, an occurrence found is
+// skipped whole, an attempt that fails starts again one byte after its start.
+static std::int64_t naiveCount(const QByteArray& text, const QByteArray& pattern) {
+    const auto fold = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xC0 && b <= 0xDF)
+            return static_cast<unsigned char>(b + 0x20);
+        return b == 0xA8 ? static_cast<unsigned char>(0xB8) : b;
+    };
+    if (pattern.isEmpty())
+        return 0;
+    std::int64_t count = 0;
+    qsizetype i = 0;
+    while (i + pattern.size() <= text.size()) {
+        qsizetype k = 0;
+        while (k < pattern.size() && fold(text[i + k]) == fold(pattern[k]))
+            ++k;
+        if (k == pattern.size()) {
+            ++count;
+            i += k;
+        } else {
+            ++i;
+        }
+    }
+    return count;
+}
+
 TEST(CombinationSearch, CountsNonOverlappingAcrossChunks) {
     struct Case {
         const char16_t* text;
         const char16_t* pattern;
         std::int64_t count;
     } cases[] = {
-        {u"ОВ Ов оВ ов", u"ов", 4},  {u"ааб", u"аб", 0},  {u"ааа", u"а", 2},
-        {u"ааааа", u"а", 3},         {u"абов", u"ов", 1},  // ends exactly at the end of the text
-        {u"або", u"ов", 0},                                // would run past the end
-        {u"аб\nв", u"", 4},                                // an empty string counts every byte
-        {u"да, да, нет", u"а, ", 2}, {u"", u"а", 0},      {u"ъЪ ЯЯя", u"яя", 1},
+        {u"ОВ Ов оВ ов", u"ов", 4},
+        // A failed attempt does not hide an occurrence that starts inside it.
+        {u"поовод", u"оов", 1},
+        {u"оов", u"ов", 1},
+        {u"о о в", u"о в", 1},
+        {u"абабав", u"абав", 1},
+        {u"ааб", u"аб", 1},
+        // Occurrences do not overlap.
+        {u"ааа", u"а", 3},
+        {u"ааааа", u"аа", 2},
+        {u"абов", u"ов", 1},  // ends exactly at the end of the text
+        {u"або", u"ов", 0},   // would run past the end
+        {u"да, да, нет", u"а, ", 2},
+        {u"", u"а", 0},
+        {u"аб\nв", u"", 0},  // an empty string is found nowhere
+        {u"ъЪ ЯЯя", u"яя", 1},
+        {u"Ёж и ёлка, не елка", u"ё", 2},  // Ё and ё alike, е apart
+        {u"ещё ЕЩЁ", u"щё", 2},
     };
     for (const Case& c : cases) {
         const QByteArray text = cp(c.text);
         const std::string pattern = cp(c.pattern).toStdString();
-        EXPECT_EQ(countCombination(text, pattern), c.count)
-            << QString::fromUtf16(c.text).toStdString();
+        const std::string what = QString::fromUtf16(c.text).toStdString() + " / " +
+                                 QString::fromUtf16(c.pattern).toStdString();
+        EXPECT_EQ(countCombination(text, pattern), c.count) << what;
+        EXPECT_EQ(naiveCount(text, QByteArray::fromStdString(pattern)), c.count) << what;
         CombinationCounter bytewise(pattern);
         for (char b : text)
             bytewise.add(&b, 1);
-        EXPECT_EQ(bytewise.count(), c.count) << "byte by byte";
+        EXPECT_EQ(bytewise.count(), c.count) << what << " byte by byte";
     }
 }
 
-TEST(CombinationSearch, AllowedCharacters) {
-    for (const char16_t* ok : {u"ов", u"", u" ,.;:!?", u"АЯая"})
-        EXPECT_TRUE(isSearchStringAllowed(QString::fromUtf16(ok)));
-    for (const char16_t* bad : {u"ё", u"Ё", u"а-б", u"1", u"a", u"ов\t", u"中", u"\"", u"ў"})
-        EXPECT_FALSE(isSearchStringAllowed(QString::fromUtf16(bad)));
+// Texts and patterns over a few letters, where borders and near misses are
+// frequent, counted in chunks of every size against the hand count.
+TEST(CombinationSearch, AgreesWithTheHandCount) {
+    const QByteArray letters = cp(u"оОв а");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray text, pattern;
+        for (int i = 0, n = static_cast<int>(next() % 40); i < n; ++i)
+            text += letters[next() % letters.size()];
+        for (int i = 0, n = 1 + static_cast<int>(next() % 4); i < n; ++i)
+            pattern += letters[next() % letters.size()];
+        const std::int64_t expected = naiveCount(text, pattern);
+        const qsizetype chunk = 1 + next() % 7;
+        CombinationCounter counter(pattern.toStdString());
+        for (qsizetype at = 0; at < text.size(); at += chunk)
+            counter.add(text.constData() + at, std::min(chunk, text.size() - at));
+        ASSERT_EQ(counter.count(), expected)
+            << QString::fromLocal8Bit(text).toStdString() << " chunk " << chunk;
+    }
+}
+
+TEST(CombinationSearch, RefusedStringsSayWhy) {
+    for (const char16_t* ok : {u"ов", u" ,.;:!?", u"АЯая", u"ё", u"Ёж"})
+        EXPECT_TRUE(searchStringProblem(QString::fromUtf16(ok)).isEmpty());
+    struct Bad {
+        const char16_t* text;
+        const char16_t* named;  // what the message shows
+    } bad[] = {
+        {u"", u"пуста"},         {u"19", u"«1»"},  {u"а-б", u"«-»"}, {u"a", u"«a»"},
+        {u"ов\t", u"табуляция"}, {u"中", u"«中»"}, {u"\"", u"«\"»"}, {u"ў", u"«ў»"},
+    };
+    for (const Bad& b : bad) {
+        const QString problem = searchStringProblem(QString::fromUtf16(b.text));
+        EXPECT_TRUE(problem.contains(QString::fromUtf16(b.named))) << problem.toStdString();
+        EXPECT_FALSE(problem.contains(QLatin1Char(':'))) << problem.toStdString();
+        EXPECT_FALSE(isSearchStringAllowed(QString::fromUtf16(b.text)));
+    }
 }
 
 TEST(LetterPlots, LetterBarsFollowTheTableRows) {

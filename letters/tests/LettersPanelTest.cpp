@@ -95,22 +95,28 @@ class LettersPanelTest : public QObject {
         QVERIFY(control<QPushButton>(*form_, "Button12")->isVisibleTo(form_.get()));
         QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
                  QStringLiteral("Поиск произвольных строк"));
-        for (const QString& s : {QStringLiteral("ов"), QStringLiteral("мыла раму"), QString()}) {
+        for (const QString& s :
+             {QStringLiteral("ов"), QStringLiteral("мыла раму"), QString(), QStringLiteral("ё")}) {
             control<QLineEdit>(*form_, "Edit3")->setText(s);
             QTest::mouseClick(control<QPushButton>(*form_, "Button12"), Qt::LeftButton);
             form_->runner().waitForIdle();
         }
         QCOMPARE(messages_.errors, QStringList());
+        // The empty field was refused in the message area and not counted.
+        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Ошибка: строка для поиска пуста")));
         QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
         QCOMPARE(control<QStatusBar>(*form_, "StatusBar1")->currentMessage(),
                  QStringLiteral("Поиск завершен"));
 
-        control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ё"));
+        control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("1"));
         control<QPushButton>(*form_, "Button12")->click();
         form_->runner().waitForIdle();
-        QVERIFY(control<QTextEdit>(*form_, "RichEdit2")
-                    ->toPlainText()
-                    .endsWith(QStringLiteral("Ошибка:: некорректная строка для поиска")));
+        const QString lastLine =
+            control<QTextEdit>(*form_, "RichEdit2")->toPlainText().split('\n').last();
+        QVERIFY2(lastLine.startsWith(QStringLiteral("Ошибка: недопустимый символ «1»")),
+                 qPrintable(lastLine));
         QCOMPARE(readAll(bench_->workbench.session().lettersFile[2]), expected(3));
     }
 

@@ -188,7 +188,8 @@ class TForm11Test : public QObject {
         unite->click();
         dialog.runner().waitForIdle();
         QCOMPARE(dialog.lastUnionTable(), QString("union2_words_all_1_2"));
-        QCOMPARE(column(candidates, 2), QStringList({"1"}));
+        QCOMPARE(column(candidates, 2),
+                 QStringList({"Словник для сети"}));  // the kind, written out
         QVERIFY(toFile->isVisible() && !toFile->isEnabled());
     }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSvgGenerator>
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "core/Error.h"
 #include "measures/Collocations.h"
@@ -154,6 +156,9 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
     splitter->addWidget(pane);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({760, 320});  // the examples readable from the start
+    Examples->setMinimumWidth(220);
+    view_ = view;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(splitter, 1);
@@ -169,6 +174,17 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
     connect(png, &QPushButton::clicked, this, &NetworkWindow::ButtonPngClick);
     connect(svg, &QPushButton::clicked, this, &NetworkWindow::ButtonSvgClick);
     connect(this, &NetworkWindow::wordClicked, this, &NetworkWindow::showExamples);
+}
+
+void NetworkWindow::fitPicture() {
+    if (view_ && !scene_->sceneRect().isEmpty()) {
+        view_->fitInView(scene_->sceneRect(), Qt::KeepAspectRatio);
+    }
+}
+
+void NetworkWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitPicture();  // the view has its size only now
 }
 
 picture::Choice NetworkWindow::choice() const {
@@ -221,6 +237,13 @@ void NetworkWindow::drawScene() {
                              .arg(p.words[p.edges[i].first], p.words[p.edges[i].second])
                              .arg(p.strength[i], 0, 'f', 3));
     }
+    std::vector<qsizetype> byFrequency(static_cast<std::size_t>(p.words.size()));
+    std::iota(byFrequency.begin(), byFrequency.end(), 0);
+    std::stable_sort(byFrequency.begin(), byFrequency.end(), [&p](qsizetype a, qsizetype b) {
+        return p.frequency[static_cast<std::size_t>(a)] > p.frequency[static_cast<std::size_t>(b)];
+    });
+    byFrequency.resize(std::min<std::size_t>(byFrequency.size(), kLabelledWords));
+    const QSet<qsizetype> labelled(byFrequency.begin(), byFrequency.end());
     for (qsizetype i = 0; i < p.words.size(); ++i) {
         const double radius =
             4 + 16 * std::sqrt(static_cast<double>(p.frequency[i]) / topFrequency);
@@ -231,11 +254,16 @@ void NetworkWindow::drawScene() {
         node->setPen(QPen(Qt::darkGray, 0.5));
         node->setToolTip(QStringLiteral("%1: частота %2").arg(p.words[i]).arg(p.frequency[i]));
         scene_->addItem(node);
-        auto* label = scene_->addSimpleText(p.words[i]);
-        label->setPos(c.x() + radius, c.y() - radius);
-        label->setAcceptedMouseButtons(Qt::NoButton);
+        // Only the most frequent words are named on the picture, so that
+        // the names do not cover each other; the rest are named on hover.
+        if (labelled.contains(i)) {
+            auto* label = scene_->addSimpleText(p.words[i]);
+            label->setPos(c.x() + radius, c.y() - radius);
+            label->setAcceptedMouseButtons(Qt::NoButton);
+        }
     }
     scene_->setSceneRect(scene_->itemsBoundingRect().adjusted(-20, -20, 20, 20));
+    fitPicture();
 }
 
 void NetworkWindow::showExamples(const QString& word) {

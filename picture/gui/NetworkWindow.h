@@ -33,6 +33,7 @@
 class QCheckBox;
 class QComboBox;
 class QGraphicsScene;
+class QGraphicsView;
 class QLabel;
 class QSpinBox;
 class QTextEdit;
@@ -71,6 +72,9 @@ class NetworkWindow : public QWidget {
     // What is drawn now, and the choice the controls make.
     const picture::Picture& shown() const { return picture_; }
     picture::Choice choice() const;
+    // How many of the most frequent words are named on the picture (the
+    // others by their tooltip).
+    static constexpr std::size_t kLabelledWords = 30;
 
   public slots:
     void redraw();          // draws the controls' choice
@@ -81,7 +85,11 @@ class NetworkWindow : public QWidget {
   signals:
     void wordClicked(const QString& word);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void fitPicture();  // the whole picture in the view
     void drawNow();
     void drawScene();
     QString askPath(const QString& preset, const QString& suffix);
@@ -94,6 +102,7 @@ class NetworkWindow : public QWidget {
     const QString focus_;
     picture::Picture picture_;
     QGraphicsScene* scene_ = nullptr;
+    QGraphicsView* view_ = nullptr;
     QComboBox* MeasureBox = nullptr;
     QSpinBox* CountBox = nullptr;
     QSpinBox* FloorBox = nullptr;

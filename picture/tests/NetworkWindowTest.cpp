@@ -95,6 +95,25 @@ class NetworkWindowTest : public QObject {
         QCOMPARE(edgesOf(focused.shown()).size(), 4);
     }
 
+    // Shown, the whole picture fits in the view and the examples pane has a
+    // usable width.
+    void opensFittedWithAReadableExamplesPane() {
+        NetworkWindow window(bench_->workbench, 1, picture::Choice{"logdice", 150, 1, {}});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = control<QGraphicsView>(window, "View");
+        const QRect picture = view->mapFromScene(window.scene()->sceneRect()).boundingRect();
+        QVERIFY2(view->viewport()->rect().adjusted(-2, -2, 2, 2).contains(picture),
+                 qPrintable(QString("%1x%2 in %3x%4")
+                                .arg(picture.width())
+                                .arg(picture.height())
+                                .arg(view->viewport()->width())
+                                .arg(view->viewport()->height())));
+        QVERIFY(picture.width() > view->viewport()->width() / 2 ||
+                picture.height() > view->viewport()->height() / 2);
+        QVERIFY(control<QTextEdit>(window, "Examples")->width() >= 220);
+    }
+
     // Opened from the main window, the picture counts the missing measures in
     // the background first; a new analysis that drops them (new pairs) is
     // followed: the next redraw counts the new pairs in the background too.

@@ -53,7 +53,9 @@ void PlotPanel::saveCurrent() {
     QWidget* current = tabs_->currentWidget();
     if (!current)
         return;
-    QString path = workbench_.fileDialogs().saveFile(this, QStringLiteral("график.png"));
+    QString path = workbench_.fileDialogs().saveFileOfType(
+        this, QStringLiteral("график.png"),
+        QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -1,5 +1,8 @@
 #include "results/gui/CsvExportAction.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/Error.h"
 #include "shell/FileDialogs.h"
 #include "shell/Workbench.h"
@@ -15,9 +18,13 @@ std::optional<CsvExportJob> chooseResultCsv(QWidget* parent, Workbench& workbenc
     if (!store::Store::isPlainIdentifier(table) || !store.tableExists(table))
         throw Error(QStringLiteral("Таблица недоступна!"));
     const Session& session = workbench.session();
-    const QString preset =
-        (session.savePathChosen ? session.OutputFileForType(result.typeId) : table) +
-        QStringLiteral(".csv");
+    // The kind's export file with ".csv" in place of its own suffix
+    // (anna_all.wrd -> anna_all.csv), or the table's name.
+    QString preset = table + QStringLiteral(".csv");
+    if (session.savePathChosen) {
+        const QFileInfo file(session.OutputFileForType(result.typeId));
+        preset = file.dir().filePath(file.completeBaseName() + QStringLiteral(".csv"));
+    }
     const QString path = workbench.fileDialogs().saveFile(parent, preset);
     if (path.isEmpty())
         return std::nullopt;

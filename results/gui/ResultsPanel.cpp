@@ -234,8 +234,9 @@ void ResultsPanel::readAgain() {
 
 void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
     guarded([this, index] {
-        const QString name = categories_->value(index.row(), QStringLiteral("name")).toString();
-        const int id = browser().categoryId(name);
+        // By the row's id: names may repeat, and the row of the texts filed
+        // under no category has none of its own.
+        const int id = categories_->value(index.row(), QStringLiteral("id")).toInt();
         browser().showTexts(*texts_, id);
         ListOfTexts->show();
         Label1->show();
@@ -244,7 +245,8 @@ void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
 
 void ResultsPanel::ListOfTextsCellClick(const QModelIndex& index) {
     guarded([this, index] {
-        const int textId = browser().chooseText(index.data().toString());
+        const int textId =
+            browser().chooseText(texts_->value(index.row(), QStringLiteral("name")).toString());
         browser().showResultNames(*results_, textId);
         ListOfResults->show();
         Label3->show();
@@ -262,7 +264,8 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
         resultShown_ = false;
         updateActionState();
 
-        const browse::ShownResult shown = browser().chooseResult(index.data().toString());
+        const browse::ShownResult shown = browser().chooseResult(
+            results_->value(index.row(), QStringLiteral("result_table")).toString());
         const int kind = workbench_.session().openResult.typeId;
         PlotsButton->setVisible(kind == 0 || kind == 1 || kind == 7);
         if (shown.sentences) {
@@ -360,9 +363,9 @@ void ResultsPanel::Button25Click() {
     guarded([this] {
         const QString table =
             browse::checkedTable(workbench_.requireStore(), browser().shownTable());
+        // Straight to the print dialog: the file written on the way is the
+        // export file (or a temporary one), nothing the user has to confirm.
         const QString path = browser().printFile();
-        messages().information(this, path);
-        messages().information(this, QString::number(shownRows_));
         form_.runInBackground(
             [table, path](BackgroundRunner::Context& context) {
                 browse::exportTable(context.store, table, path, context.sink);

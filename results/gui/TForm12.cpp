@@ -74,6 +74,7 @@ store::Store& TForm12::requireStore() {
 }
 
 void TForm12::showFor(const QString& user, int text) {
+    filed_ = false;
     userId->setText(user);
     textId->setText(QString::number(text));
     if (isVisible()) {
@@ -167,7 +168,25 @@ void TForm12::Button1Click() {
         throw Error(QStringLiteral("Не выбран текст или не выполнен вход в систему."));
     }
     categories::fileText(requireStore(), selectedCategory_, text, user);
+    filed_ = true;
     close();
+}
+
+void TForm12::reject() {
+    bool textOk = false;
+    const int text = textId->text().toInt(&textOk);
+    bool unfiled = false;
+    if (!filed_ && textOk && store_) {
+        runGuarded(this, [&] { unfiled = !categories::isFiled(*store_, text); });
+    }
+    if (unfiled &&
+        !messages().question(this, QStringLiteral("Текст не отнесён ни к одному разделу. Оставить "
+                                                  "его без раздела? В режиме «Результаты» он "
+                                                  "будет в списке «Без раздела»."))) {
+        return;
+    }
+    filed_ = true;
+    QDialog::reject();
 }
 
 }  // namespace quillon

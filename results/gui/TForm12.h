@@ -56,6 +56,11 @@ class TForm12 : public QDialog {
     // called on every change of it.
     void updateActionState();
 
+    // Closing without "ОК" (Esc, the close button) while the text handed
+    // over is filed under no category asks whether to leave it so; "Нет"
+    // keeps the dialog open.
+    void reject() override;
+
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -78,6 +83,7 @@ class TForm12 : public QDialog {
     store::Store* store_;
     QStandardItemModel* model_ = nullptr;
     bool loading_ = false;
+    bool filed_ = true;  // "ОК" was pressed since the text was handed over
 };
 
 }  // namespace quillon

@@ -39,7 +39,7 @@ class CsvExportActionTest : public QObject {
         bench.dialogs->saveAnswers.push_back(path);
         const std::optional<CsvExportJob> job = chooseResultCsv(nullptr, bench.workbench, shown);
         QVERIFY(job);
-        QCOMPARE(bench.dialogs->lastPreset, base + "_all.wrd.csv");
+        QCOMPARE(bench.dialogs->lastPreset, base + "_all.csv");
         QCOMPARE(job->path, path);
         writeResultCsv(store, *job, sink);
         QFile file(path);

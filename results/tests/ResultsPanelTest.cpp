@@ -140,7 +140,7 @@ class ResultsPanelTest : public QObject {
         auto* results = find<QTableView>("ListOfResults");
         int row = -1;
         for (int r = 0; r < results->model()->rowCount(); ++r)
-            if (results->model()->index(r, 0).data().toString().trimmed() == "pares_7")
+            if (results->model()->index(r, 1).data().toString().trimmed() == "pares_7")
                 row = r;
         QVERIFY(row >= 0);
         clickRow(results, row);
@@ -265,7 +265,7 @@ class ResultsPanelTest : public QObject {
         clickAndWait(find<QPushButton>("Button25"));
         const QString file = QDir(QDir::tempPath()).filePath("quillon_words_all_7.txt");
         QCOMPARE(messages_.errors, QStringList());
-        QCOMPARE(messages_.shown, QStringList({file, "2"}));
+        QCOMPARE(messages_.shown, QStringList());  // no box before the print dialog
         QCOMPARE(
             read(file),
             toCp1251(QStringLiteral("1  о'хара  2  4  %1  \r\n2  кот  1  1  %2  \r\n")

@@ -13,6 +13,7 @@
 #include "results/ResultExport.h"
 #include "results/ResultKinds.h"
 #include "results/ResultsBrowser.h"
+#include "store/ColumnCaptions.h"
 #include "store/RowsModel.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -164,6 +165,101 @@ TEST_F(ResultsTest, GridShowsTheTableAndDeletesChosenRows) {
     EXPECT_EQ(model.index(0, 1).data().toString(), "ёж");
     EXPECT_EQ(store_->queryInt("SELECT COUNT(*) FROM words_all_1"), 1);
     EXPECT_THROW(browse::showTable(model, *store_, "words_all_1; --"), Error);
+}
+
+// A text filed under no category (its "Разделы" closed without "ОК") is
+// still reached: the category list ends with "Без раздела", which lists it.
+TEST_F(ResultsTest, UnfiledTextsAreListedUnderTheirOwnRow) {
+    browse::ResultsBrowser browser(*store_, session_);
+    const auto names = [&] {
+        store::RowsModel model;
+        browser.showCategories(model);
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.value(r, "name").toString() + "#" + model.value(r, "id").toString();
+        return out;
+    };
+    EXPECT_EQ(names(), QStringList({"Романы 'XIX'#1", "Пусто#2"}));
+    EXPECT_TRUE(column(browser.textsQuery(browse::kUnfiled)).isEmpty());
+
+    addText(3, "lost.txt");
+    addText(4, "also lost.txt");
+    EXPECT_EQ(names(), QStringList({"Романы 'XIX'#1", "Пусто#2", "Без раздела#0"}));
+    EXPECT_EQ(column(browser.textsQuery(browse::kUnfiled)),
+              QStringList({"lost.txt", "also lost.txt"}));
+    store::RowsModel texts;
+    browser.showTexts(texts, browse::kUnfiled);
+    ASSERT_EQ(texts.rowCount(), 2);
+    EXPECT_EQ(texts.value(0, "name").toString(), "lost.txt");
+    EXPECT_EQ(browser.chooseText("lost.txt"), 3);
+}
+
+// A grid shows Russian captions, never a raw column name (the column's own
+// name, which CSV headers keep, is the header's tooltip); part of speech and
+// result kind are written out, with the code in the cell's tooltip.
+TEST_F(ResultsTest, GridsSpeakRussian) {
+    using store::columnCaption;
+    const QStringList measures = {"word1", "word2", "weight",  "fxy", "fx",     "fy",
+                                  "mi",    "t",     "logdice", "ll",  "jaccard"};
+    QStringList columns = measures;
+    for (const QString& list :
+         {store::schema::kWordsColumns, store::schema::kSentencesColumns,
+          store::schema::kParesColumns, store::schema::kNetworkColumns,
+          store::schema::kWordsFriquencyColumns, store::schema::kUnion1Columns,
+          store::schema::kUnion2Columns, store::schema::kUnion3Columns,
+          store::schema::kResultsColumns, store::schema::kProccessedTextsColumns,
+          store::schema::kCategoriesColumns, store::schema::kConnectColumns})
+        columns += store::schema::columnNames(list);
+    for (const QString& c : columns)
+        if (c != "t")  // the t-score goes by its letter
+            EXPECT_NE(columnCaption(c), c) << c.toStdString();
+    const std::pair<const char*, const char*> expected[] = {
+        {"id", "№"},
+        {"friquency", "Частота"},
+        {"norm_friq", "Доля"},
+        {"type", "Часть речи"},
+        {"word1Id", "Слово 1"},
+        {"word2InSent", "Номер в предложении 2"},
+        {"predlId", "Предложение"},
+        {"wordsnumber", "Число слов"},
+        {"weight", "Вес"},
+        {"mi", "MI"},
+        {"logdice", "logDice"},
+        {"ll", "G²"},
+        {"jaccard", "Жаккар"},
+        {"something_else", "something_else"},
+    };
+    for (const auto& [column, caption] : expected)
+        EXPECT_EQ(columnCaption(column), QString::fromUtf8(caption)) << column;
+
+    store::RowsModel words;
+    browse::showTable(words, *store_, "words_all_1");
+    QStringList headers, tips;
+    for (int c = 0; c < words.columnCount(); ++c) {
+        headers << words.headerData(c, Qt::Horizontal).toString();
+        tips << words.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+    }
+    EXPECT_EQ(headers, QStringList({"№", "Слово", "Частота", "Часть речи", "Доля"}));
+    EXPECT_EQ(tips, QStringList({"id", "word", "friquency", "type", "norm_friq"}));
+    EXPECT_EQ(words.index(2, 3).data().toString(), "союз");
+    EXPECT_EQ(words.index(2, 3).data(Qt::ToolTipRole).toString(), "код 17");
+    EXPECT_EQ(words.index(2, 3).data(Qt::EditRole).toInt(), 17);
+    EXPECT_EQ(words.value(1, "type").toInt(), 1);
+    // Fractions with a decimal comma, whatever the system's locale.
+    EXPECT_EQ(words.index(0, 4).data().toString(), "0,25");
+    EXPECT_EQ(words.index(1, 4).data().toString(), "1,25E-06");
+    EXPECT_DOUBLE_EQ(words.index(0, 4).data(Qt::EditRole).toDouble(), 0.25);
+    EXPECT_EQ(store::partOfSpeechTitle(99), "код 99");
+
+    browse::ResultsBrowser browser(*store_, session_);
+    store::RowsModel results;
+    browser.showResultNames(results, 1);
+    ASSERT_EQ(results.rowCount(), 2);
+    EXPECT_EQ(results.headerData(0, Qt::Horizontal).toString(), "Вид результата");
+    EXPECT_EQ(results.headerData(1, Qt::Horizontal).toString(), "Таблица");
+    EXPECT_EQ(results.index(0, 0).data().toString(), "Словник");
+    EXPECT_EQ(results.index(1, 0).data().toString(), "Список предложений");
+    EXPECT_EQ(results.index(1, 1).data().toString(), "sentences_1");
 }
 
 TEST_F(ResultsTest, FieldTextFollowsTheDataLayer) {

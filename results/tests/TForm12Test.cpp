@@ -112,13 +112,34 @@ class TForm12Test : public QObject {
         QVERIFY(messages_.errors.isEmpty());
     }
 
+    // Closing without "ОК" files nothing; for a text filed nowhere it first
+    // asks whether to leave the text without a category ("Нет" keeps the
+    // dialog open), for a text filed before it asks nothing.
     void closingWithoutOkFilesNothing() {
         TForm12 dialog(store_);
         dialog.showFor("1", 3);
         child<QPushButton>(dialog, "Button2")->click();
         clickRow(dialog, 0);
+        messages_.answer = false;
         dialog.close();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(messages_.asked.size(), 1);
+        QVERIFY(messages_.asked[0].contains("«Без раздела»"));
+        messages_.answer = true;
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(messages_.asked.size(), 2);
         QCOMPARE(connectRows(), 0);
+
+        dialog.showFor("1", 3);
+        clickRow(dialog, 0);
+        dialog.Button1->click();  // filed: closes without a question
+        QVERIFY(!dialog.isVisible());
+        dialog.showFor("2", 3);
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(messages_.asked.size(), 2);
+        QCOMPARE(connectRows(), 1);
     }
 
     void withoutDatabaseSaysSo() {

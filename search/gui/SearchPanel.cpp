@@ -80,16 +80,16 @@ SearchPanel::SearchPanel(TForm2& form) : form_(form), workbench_(form.workbench(
     setObjectName(QStringLiteral("Search"));
     Label9 = boldLabel(this, QStringLiteral(" "), "Label9");
     Label9->setWordWrap(true);  // a long text name does not widen the list
-    DBGrid4 = grid(this, {QStringLiteral("id"), QStringLiteral("name")}, "DBGrid4");
+    DBGrid4 = grid(this, {QStringLiteral("№"), QStringLiteral("Текст")}, "DBGrid4");
     Label7 = boldLabel(this, QStringLiteral("Примеры употребления:"), "Label7");
     Button3 = boldButton(this, QStringLiteral("Сохранить в файл"), "Button3");
     RichEdit6 = textArea(this, "RichEdit6", false);
     Label8 = boldLabel(this, QStringLiteral("Связи слова:"), "Label8");
     Button4 = boldButton(this, QStringLiteral("Сохранить в файл"), "Button4");
-    DBGrid3 = grid(this, {QStringLiteral("word")}, "DBGrid3");
+    DBGrid3 = grid(this, {QStringLiteral("Слово")}, "DBGrid3");
     Companions = grid(this,
                       {QStringLiteral("Слово"), QStringLiteral("logDice"), QStringLiteral("MI"),
-                       QStringLiteral("t"), QStringLiteral("ll"), QStringLiteral("Jaccard"),
+                       QStringLiteral("t"), QStringLiteral("G²"), QStringLiteral("Жаккар"),
                        QStringLiteral("f(xy)"), QStringLiteral("Вес")},
                       "Companions");
     Companions->setSortingEnabled(true);
@@ -188,6 +188,9 @@ void SearchPanel::DBGrid4CellClick() {
     Label9->setText(QStringLiteral("Поиск по тексту: ") + DBGrid4->item(row, 1)->text());
     Edit1->show();
     Button6->show();
+    if (auto* label = form_.findChild<QLabel*>(QStringLiteral("Edit1Label"))) {
+        label->show();
+    }
     pictureWord_.clear();
     pictureAvailable_ = false;
     updateActionState();

@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -21,12 +23,15 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "core/CommandSink.h"
 #include "core/Cp1251.h"
+#include "core/Paths.h"
 #include "shell/TForm2.h"
 #include "shell/Workbench.h"
 #include "store/Accounts.h"
@@ -660,6 +665,132 @@ class TForm2Test : public QObject {
                  qPrintable(control<QTextEdit>(*form, "RichEdit4")->toPlainText()));
         QCOMPARE(bench_->workbench.session().textPath, path);
         QVERIFY(bench_->workbench.session().textId > 0);
+    }
+
+    // Each command's log starts with the text and the time, the log follows
+    // its end, and the bar is emptied when a command ends or is stopped.
+    void commandsLeaveATrueLogAndBar() {
+        auto form = makeForm();
+        logIn(*form);
+        form->enterMode(TForm2::Mode::Analysis);  // the log on show
+        bench_->workbench.session().textPath = dir_->filePath("anna.txt");
+        auto* log = control<QTextEdit>(*form, "RichEdit4");
+        QVERIFY(log->isVisible());
+        auto* bar = control<QProgressBar>(*form, "ProgressBar1");
+        auto* status = control<QStatusBar>(*form, "StatusBar1");
+        log->setPlainText("old text's line");
+        const auto run = [&](bool stop) {
+            form->runInBackground([stop](BackgroundRunner::Context& context) {
+                context.sink.status("Запись файла");
+                context.sink.progressReset(10);
+                for (int i = 0; i < 200; ++i)
+                    context.sink.log(QString("строка %1").arg(i));
+                for (int i = 0; i < 7; ++i)
+                    context.sink.progressStep();
+                if (stop)
+                    throw Cancelled();
+            });
+            form->runner().waitForIdle();
+            QCoreApplication::processEvents();
+        };
+        run(false);
+        QStringList lines = log->toPlainText().split('\n');
+        QCOMPARE(lines[0], QString("old text's line"));
+        QVERIFY2(lines[1].contains("anna.txt") &&
+                     lines[1].contains(QDate::currentDate().toString("dd.MM.yyyy")),
+                 qPrintable(lines[1]));
+        QCOMPARE(lines[2], QString("строка 0"));
+        QCOMPARE(lines.size(), 202);
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+        QVERIFY(log->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(status->currentMessage(), QString("Запись файла"));
+
+        run(true);
+        lines = log->toPlainText().split('\n');
+        QVERIFY(lines.size() >= 402);  // a second header, then the lines
+        QVERIFY(lines[202].contains("anna.txt"));
+        QCOMPARE(lines[203], QString("строка 0"));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(status->currentMessage(), cancelledText());
+    }
+
+    // A disabled command names what it waits for in the status line (and the
+    // status text comes back after), and closing during a run asks first.
+    void disabledCommandsSayWhatTheyWaitFor() {
+        auto form = makeForm();
+        logIn(*form);
+        auto* status = control<QStatusBar>(*form, "StatusBar1");
+        auto* options = control<QAction>(*form, "N5");  // Параметры анализа
+        QVERIFY(!options->isEnabled());
+        QVERIFY(options->statusTip().startsWith("Сначала выберите текст"));
+        dialogs_->openAnswers.push_back(writeText("tip.txt", "Текст."));
+        control<QAction>(*form, "N10")->trigger();
+        QVERIFY(!options->isEnabled());
+        QVERIFY(options->statusTip().startsWith("Сначала выберите путь сохранения"));
+        const QString before = status->currentMessage();
+        QStatusTipEvent hint(options->statusTip());
+        QApplication::sendEvent(form.get(), &hint);
+        QCOMPARE(status->currentMessage(), options->statusTip());
+        QStatusTipEvent left{QString()};
+        QApplication::sendEvent(form.get(), &left);
+        QCOMPARE(status->currentMessage(), before);
+        dialogs_->saveAnswers.push_back(dir_->filePath("tip.frq"));
+        control<QAction>(*form, "N9")->trigger();
+        QVERIFY(options->isEnabled());
+        QCOMPARE(options->statusTip(), QString());
+
+        std::atomic<bool> started{false};
+        form->runInBackground([&started](BackgroundRunner::Context& context) {
+            started = true;
+            while (!context.sink.cancelled())
+                QThread::msleep(2);
+            throw Cancelled();
+        });
+        QTRY_VERIFY(started.load());
+        QVERIFY(control<QMenu>(*form, "N4")->menuAction()->statusTip().contains("«Отмена»"));
+        messages_.answer = false;
+        form->close();
+        QVERIFY(form->isVisible());
+        QVERIFY(form->runner().running());
+        QCOMPARE(messages_.asked, QStringList({"Прервать выполняемую команду и выйти?"}));
+        messages_.answer = true;
+        form->close();
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->runner().running());
+    }
+
+    // The help describes what the program does today, each feature in its
+    // section, and shows no server address with a password in it.
+    void helpDescribesEveryFeature() {
+        QFile file(paths::helpIndex());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QString html = QString::fromUtf8(file.readAll());
+        const auto section = [&html](const QString& id) {
+            const qsizetype start = html.indexOf("<h2 id=\"" + id + "\"");
+            const qsizetype end = html.indexOf("<h2 ", start + 1);
+            return start < 0 ? QString() : html.mid(start, end < 0 ? -1 : end - start);
+        };
+        const std::pair<const char*, QStringList> features[] = {
+            {"start", {"UTF-8", "Windows-1251", "KOI8-R", "CP866", "Сначала выберите путь"}},
+            {"window", {"«Отмена»", "Прервать выполняемую команду и выйти?", "журнал"}},
+            {"statistics",
+             {"Встречаемость произвольной комбинации", "не перекрываются", "«ё»", "графики", "PNG",
+              "SVG"}},
+            {"analysis", {"Параметры анализа", "Угадывать незнакомые слова"}},
+            {"results",
+             {"«Без раздела»", "Экспорт в CSV", "«Графики»", "Меры связи", "logDice", "Жаккара",
+              "Картина сети", "GraphML", "GEXF", "Часть речи"}},
+            {"search", {"«Слово:»"}},
+            {"database", {"password_file", ".pgpass"}},
+        };
+        for (const auto& [id, words] : features) {
+            const QString text = section(id);
+            QVERIFY2(!text.isEmpty(), id);
+            for (const QString& word : words)
+                QVERIFY2(text.contains(word), qPrintable(QString(id) + ": " + word));
+        }
+        QVERIFY(!html.contains(QRegularExpression("postgresql://[^\\s<@/]*:[^\\s<@/]*@")));
     }
 
     void unavailableDatabase() {

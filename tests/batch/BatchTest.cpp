@@ -78,7 +78,8 @@ class BatchTest : public QObject {
     }
 
     void combinationWritesTheWindowsBytes() {
-        const QStringList strings = {QStringLiteral("ов"), QStringLiteral("Мыла раму"), QString()};
+        const QStringList strings = {QStringLiteral("ов"), QStringLiteral("Мыла раму"),
+                                     QStringLiteral("ё")};
         bench_->workbench.session().searchStarted = false;
         control<QAction>(*form_, "N39")->trigger();
         for (const QString& s : strings) {
@@ -132,7 +133,9 @@ class BatchTest : public QObject {
         QTest::newRow("no search string")
             << QStringList{"combination", "--save", save_, text_} << 2 << "строка";
         QTest::newRow("refused search string")
-            << QStringList{"combination", "--save", save_, text_, "ов", "ёж"} << 2 << "ёж";
+            << QStringList{"combination", "--save", save_, text_, "ов", "19"} << 2 << "«1»";
+        QTest::newRow("empty search string")
+            << QStringList{"combination", "--save", save_, text_, ""} << 2 << "пуста";
         QTest::newRow("unreadable text")
             << QStringList{"letters", "--save", save_, missing} << 1 << missing;
         QTest::newRow("unreadable text, search")
