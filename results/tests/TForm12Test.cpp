@@ -133,7 +133,7 @@ class TForm12Test : public QObject {
 
         dialog.showFor("1", 3);
         clickRow(dialog, 0);
-        dialog.Button1->click();  // filed: closes without a question
+        child<QPushButton>(dialog, "Button1")->click();  // filed: closes without a question
         QVERIFY(!dialog.isVisible());
         dialog.showFor("2", 3);
         dialog.close();
