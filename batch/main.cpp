@@ -42,6 +42,8 @@ const BatchCommand* const kCommands[] = {
     &exportCommand,
     &plotCommand,
     &collocationsCommand,
+    &keywordsCommand,
+    &dispersionCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

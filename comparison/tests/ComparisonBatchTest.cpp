@@ -1,0 +1,147 @@
+// quillon-batch keywords and dispersion end to end, on vocabularies stored in
+// the test database: the tables, their registration, the CSV files and the
+// refusals.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <cmath>
+#include <memory>
+
+#include "results/Categories.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "tests/support/BatchRun.h"
+#include "tests/support/TempDatabase.h"
+
+using namespace quillon;
+using quillon::testing::BatchRun;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class ComparisonBatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<quillon::testing::TempDatabase>();
+        store_ = &db_->store();
+        store_->ensureRegistry();
+        store_->createTableIfMissing(store::schema::kProccessedTexts,
+                                     store::schema::kProccessedTextsColumns);
+    }
+    QString file(const QString& name) const { return db_->folder() + "/" + name; }
+
+    BatchRun batch(const QStringList& args) {
+        return quillon::testing::runBatch(QStringLiteral(QUILLON_BATCH), args,
+                                          {db_->value(), db_->folder()});
+    }
+
+    int vocabulary(int textId, const std::vector<std::pair<const char*, qint64>>& words) {
+        const QString table = store::schema::kWordsAllPrefix + QString::number(textId);
+        store_->ensureTable(table, store::schema::kWordsColumns);
+        int id = 0;
+        for (const auto& [word, f] : words) {
+            store_->exec("INSERT INTO " + table +
+                             " (id, word, friquency, type, norm_friq) VALUES (?, ?, ?, 1, 0)",
+                         {++id, u8(word), f});
+        }
+        store_->exec(
+            "INSERT INTO ProccessedTexts (id, name, sdate, description) VALUES (?, ?, "
+            "'2026-01-01', '')",
+            {textId, QString("t%1.txt").arg(textId)});
+        return store_->registerResult(table, textId, store::KindWordsAll);
+    }
+
+    std::unique_ptr<quillon::testing::TempDatabase> db_;
+    store::Store* store_ = nullptr;
+};
+
+TEST_F(ComparisonBatch, KeywordsStoredRegisteredAndFiltered) {
+    const int a = vocabulary(1, {{"альфа", 10}, {"дельта", 20}, {"прочее", 970}});
+    const int b = vocabulary(2, {{"бета", 300}, {"дельта", 100}, {"прочее", 99600}});
+    const QString save = file("out.frq");
+    const BatchRun run =
+        batch({"keywords", "--save", save, "--p", "0.05", QString::number(a), QString::number(b)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString table = QString("keywords_%1_%2").arg(a).arg(b);
+    EXPECT_TRUE(run.out.contains(table)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("N_A = 1000, N_B = 100000")) << run.out.toStdString();
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM Results WHERE name=? AND typeId=13 AND "
+                               "parent1Id=? AND parent2Id=?",
+                               {table, a, b}),
+              1);
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM " + table), 4);
+
+    const QString csv =
+        QString::fromUtf8(quillon::testing::fileBytes(file("out" + table + ".csv")));
+    const QStringList lines = csv.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << csv.toStdString();
+    EXPECT_EQ(lines[0], "word,type,fa,fb,na,nb,g2,pdiff,logratio,p");
+    const QStringList first = lines[1].split(',');
+    EXPECT_EQ(first[0], u8("альфа"));
+    EXPECT_NEAR(first[6].toDouble(), 20 * std::log(101.0), 1e-9);
+    for (const QString& line : lines.mid(1)) {
+        EXPECT_LE(line.split(',')[9].toDouble(), 0.05) << line.toStdString();
+    }
+
+    // Again with a minimum frequency: the same registration, fewer words.
+    const BatchRun again =
+        batch({"keywords", "--save", save, "--min", "15", QString::number(a), QString::number(b)});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains(u8("Отобрано слов: 2"))) << again.out.toStdString();
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM Results WHERE name=?", {table}), 1);
+}
+
+TEST_F(ComparisonBatch, RefusalsAndBadArguments) {
+    const int a = vocabulary(1, {{"альфа", 10}});
+    const int sentences = store_->registerResult("sentences_1", 1, store::KindSentences);
+    const QString save = file("out.frq");
+    const BatchRun refused =
+        batch({"keywords", "--save", save, QString::number(a), QString::number(sentences)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(u8("только для двух словников"))) << refused.err.toStdString();
+    EXPECT_FALSE(store_->tableExists(QString("keywords_%1_%2").arg(a).arg(sentences)));
+
+    EXPECT_EQ(batch({"keywords", "--save", save, QString::number(a), "99"}).exitCode, 1);
+    EXPECT_EQ(batch({"keywords", "--save", save, "--p", "2", "1", "1"}).exitCode, 2);
+    EXPECT_EQ(batch({"keywords", "--save", save, "1"}).exitCode, 2);
+    const BatchRun noCategory = batch({"dispersion", "--save", save, "--category", u8("Нет")});
+    EXPECT_EQ(noCategory.exitCode, 1);
+    EXPECT_TRUE(noCategory.err.contains(u8("Категория Нет не найдена")))
+        << noCategory.err.toStdString();
+    EXPECT_EQ(batch({"dispersion", "--save", save}).exitCode, 2);
+}
+
+TEST_F(ComparisonBatch, DispersionOfCategory) {
+    categories::ensureTables(*store_);
+    const int cat = categories::create(*store_, u8("Проза"));
+    vocabulary(1, {{"всюду", 1}, {"малое", 3}, {"прочее", 6}});
+    vocabulary(2, {{"всюду", 5}, {"прочее", 95}});
+    for (const int text : {1, 2}) {
+        categories::fileText(*store_, cat, text, 1);
+    }
+    const QString save = file("out.frq");
+    const BatchRun run = batch({"dispersion", "--save", save, "--category", u8("Проза")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString table = QString("dispersion_%1").arg(cat);
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM Results WHERE name=? AND typeId=14", {table}),
+              1);
+    const QStringList lines =
+        QString::fromUtf8(quillon::testing::fileBytes(file("out" + table + ".csv")))
+            .split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "id,word,type,friquency,textrange,juilland,dp,dpnorm,f_1,f_2");
+    // малое: only in the text of 10 tokens of 110: DP = 100/110, DPnorm = 1.
+    const QStringList small = lines[3].split(',');
+    EXPECT_EQ(small[1], u8("малое"));
+    EXPECT_EQ(small[4], "1");
+    EXPECT_NEAR(small[6].toDouble(), 100 / 110.0, 1e-9);
+    EXPECT_NEAR(small[7].toDouble(), 1.0, 1e-9);
+    EXPECT_EQ(small[8], "3");
+    EXPECT_EQ(small[9], "0");
+}
+
+}  // namespace
