@@ -13,6 +13,7 @@
 #include "comparison/Keywords.h"
 #include "comparison/Statistics.h"
 #include "core/Error.h"
+#include "operations/Properties.h"
 #include "results/Categories.h"
 #include "store/CsvExport.h"
 #include "store/Schema.h"
@@ -134,6 +135,13 @@ TEST_F(ComparisonTest, KeywordsStoredSortedAndRegisteredOnceWithParents) {
         EXPECT_EQ(reg.value(2).toInt(), a.id);
         EXPECT_EQ(reg.value(3).toInt(), b.id);
     }
+
+    // Traced like a union: both operands, in order.
+    const properties::Properties traced =
+        properties::describe(*store_, out.resultId, store::KindKeywords);
+    EXPECT_TRUE(traced.union_);
+    EXPECT_EQ(traced.history, QStringList({QString::number(a.id) + "  words_all_1",
+                                           QString::number(b.id) + "  words_all_2"}));
 
     const int before = results();
     const keywords::Outcome again = keywords::compute(*store_, a, b, sink_);
@@ -283,6 +291,9 @@ TEST_F(ComparisonTest, DispersionOverCategoryOfUnevenTexts) {
     }
     EXPECT_FALSE(query.next());
     EXPECT_NEAR(0.5882352941176472, d3, 1e-9);
+
+    EXPECT_EQ(properties::describe(*store_, out.resultId, store::KindDispersion).history,
+              QStringList({u8("Результат получен из текстов категории Проза.")}));
 
     const int before = results();
     dispersion::compute(*store_, cat, sink_);
