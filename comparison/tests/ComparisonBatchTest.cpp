@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 
-#include "results/Categories.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/BatchRun.h"
@@ -21,6 +20,22 @@ namespace {
 
 QString u8(const char* s) {
     return QString::fromUtf8(s);
+}
+
+// A category with this name (the next id), as the categories dialog makes it.
+int makeCategory(store::Store& s, const QString& name) {
+    s.createTableIfMissing(store::schema::kCategories, store::schema::kCategoriesColumns);
+    s.createTableIfMissing(store::schema::kConnect, store::schema::kConnectColumns);
+    const int id = s.queryInt("SELECT COALESCE(MAX(id), 0) + 1 FROM Categories");
+    s.exec("INSERT INTO Categories (id, name, sdate, description) VALUES (?, ?, '2026-01-01', '')",
+           {id, name});
+    return id;
+}
+
+void fileText(store::Store& s, int category, int text) {
+    s.exec("INSERT INTO " + s.quoted(store::schema::kConnect) +
+               " (categoryId, textId, userId) VALUES (?, ?, 1)",
+           {category, text});
 }
 
 class ComparisonBatch : public ::testing::Test {
@@ -116,12 +131,11 @@ TEST_F(ComparisonBatch, RefusalsAndBadArguments) {
 }
 
 TEST_F(ComparisonBatch, DispersionOfCategory) {
-    categories::ensureTables(*store_);
-    const int cat = categories::create(*store_, u8("Проза"));
+    const int cat = makeCategory(*store_, u8("Проза"));
     vocabulary(1, {{"всюду", 1}, {"малое", 3}, {"прочее", 6}});
     vocabulary(2, {{"всюду", 5}, {"прочее", 95}});
     for (const int text : {1, 2}) {
-        categories::fileText(*store_, cat, text, 1);
+        fileText(*store_, cat, text);
     }
     const QString save = file("out.frq");
     const BatchRun run = batch({"dispersion", "--save", save, "--category", u8("Проза")});

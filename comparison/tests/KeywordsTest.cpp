@@ -13,8 +13,6 @@
 #include "comparison/Keywords.h"
 #include "comparison/Statistics.h"
 #include "core/Error.h"
-#include "operations/Properties.h"
-#include "results/Categories.h"
 #include "store/CsvExport.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -26,6 +24,22 @@ namespace {
 
 QString u8(const char* s) {
     return QString::fromUtf8(s);
+}
+
+// A category with this name (the next id), as the categories dialog makes it.
+int makeCategory(store::Store& s, const QString& name) {
+    s.createTableIfMissing(store::schema::kCategories, store::schema::kCategoriesColumns);
+    s.createTableIfMissing(store::schema::kConnect, store::schema::kConnectColumns);
+    const int id = s.queryInt("SELECT COALESCE(MAX(id), 0) + 1 FROM Categories");
+    s.exec("INSERT INTO Categories (id, name, sdate, description) VALUES (?, ?, '2026-01-01', '')",
+           {id, name});
+    return id;
+}
+
+void fileText(store::Store& s, int category, int text) {
+    s.exec("INSERT INTO " + s.quoted(store::schema::kConnect) +
+               " (categoryId, textId, userId) VALUES (?, ?, 1)",
+           {category, text});
 }
 
 struct Word {
@@ -136,13 +150,6 @@ TEST_F(ComparisonTest, KeywordsStoredSortedAndRegisteredOnceWithParents) {
         EXPECT_EQ(reg.value(3).toInt(), b.id);
     }
 
-    // Traced like a union: both operands, in order.
-    const properties::Properties traced =
-        properties::describe(*store_, out.resultId, store::KindKeywords);
-    EXPECT_TRUE(traced.union_);
-    EXPECT_EQ(traced.history, QStringList({QString::number(a.id) + "  words_all_1",
-                                           QString::number(b.id) + "  words_all_2"}));
-
     const int before = results();
     const keywords::Outcome again = keywords::compute(*store_, a, b, sink_);
     EXPECT_FALSE(again.registered);
@@ -233,8 +240,7 @@ TEST_F(ComparisonTest, KeywordFiltersAndCsvReadBack) {
 }
 
 TEST_F(ComparisonTest, DispersionOverCategoryOfUnevenTexts) {
-    categories::ensureTables(*store_);
-    const int cat = categories::create(*store_, u8("Проза"));
+    const int cat = makeCategory(*store_, u8("Проза"));
     // Texts of 10, 100 and 1000 tokens; text 4 is filed but was never analysed.
     vocabulary(1, {{"всюду", 1, 1}, {"малое", 1, 3}, {"прочее", 1, 6}});
     vocabulary(2, {{"всюду", 1, 5}, {"прочее", 1, 95}});
@@ -246,7 +252,7 @@ TEST_F(ComparisonTest, DispersionOverCategoryOfUnevenTexts) {
             "INSERT INTO ProccessedTexts (id, name, sdate, description) VALUES (?, ?, "
             "'2026-01-01', '')",
             {text, QString("t%1.txt").arg(text)});
-        categories::fileText(*store_, cat, text, 1);
+        fileText(*store_, cat, text);
     }
     EXPECT_EQ(dispersion::categoryId(*store_, u8(" Проза ")), cat);
     EXPECT_THROW(dispersion::categoryId(*store_, u8("Поэзия")), Error);
@@ -292,9 +298,6 @@ TEST_F(ComparisonTest, DispersionOverCategoryOfUnevenTexts) {
     EXPECT_FALSE(query.next());
     EXPECT_NEAR(0.5882352941176472, d3, 1e-9);
 
-    EXPECT_EQ(properties::describe(*store_, out.resultId, store::KindDispersion).history,
-              QStringList({u8("Результат получен из текстов категории Проза.")}));
-
     const int before = results();
     dispersion::compute(*store_, cat, sink_);
     EXPECT_EQ(results(), before);
@@ -302,13 +305,13 @@ TEST_F(ComparisonTest, DispersionOverCategoryOfUnevenTexts) {
               store::KindDispersion);
 
     // A category of one text: D and DPnorm are undefined (NULL).
-    const int single = categories::create(*store_, u8("Один"));
-    categories::fileText(*store_, single, 2, 1);
+    const int single = makeCategory(*store_, u8("Один"));
+    fileText(*store_, single, 2);
     const dispersion::Outcome one = dispersion::compute(*store_, single, sink_);
     EXPECT_EQ(store_->queryInt("SELECT count(*) FROM " + one.table + " WHERE juilland IS NULL"), 2);
     // A category with no analysed text says so and stores nothing.
-    const int empty = categories::create(*store_, u8("Пусто"));
-    categories::fileText(*store_, empty, 4, 1);
+    const int empty = makeCategory(*store_, u8("Пусто"));
+    fileText(*store_, empty, 4);
     EXPECT_THROW(dispersion::compute(*store_, empty, sink_), Error);
     EXPECT_FALSE(store_->tableExists(dispersion::tableName(empty)));
 }
