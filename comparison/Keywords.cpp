@@ -1,5 +1,7 @@
 #include "comparison/Keywords.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "comparison/Statistics.h"
 #include "comparison/Vocabularies.h"
+#include "core/Cp1251.h"
 #include "core/Error.h"
 #include "store/ResultTable.h"
 #include "store/RowWriter.h"
@@ -150,7 +153,7 @@ Outcome compute(store::Store& store, const Result& study, const Result& referenc
     return out;
 }
 
-std::vector<Row> read(store::Store& store, const QString& table, const Filter& filter) {
+Statement filtered(store::Store& store, const QString& table, const Filter& filter) {
     const QString name = table.trimmed();
     store::Store::requireIdentifier(name);
     double threshold = filter.p;
@@ -158,9 +161,21 @@ std::vector<Row> read(store::Store& store, const QString& table, const Filter& f
         const int words = store.queryInt(QStringLiteral("SELECT count(*) FROM ") + name);
         threshold = words > 0 ? filter.p / words : filter.p;
     }
-    QSqlQuery query = store.exec(QStringLiteral("SELECT word, type, fa, fb, na, nb, g2, pdiff, "
-                                                "logratio, p FROM ") +
-                                 name + QStringLiteral(" ORDER BY id;"));
+    Statement st;
+    st.sql = QStringLiteral("SELECT word, type, fa, fb, na, nb, g2, pdiff, logratio, p FROM ") +
+             name + QStringLiteral(" WHERE fa >= ? AND p <= ?");
+    st.values = {filter.minStudy, threshold};
+    if (filter.type) {
+        st.sql += QStringLiteral(" AND type = ?");
+        st.values << *filter.type;
+    }
+    st.sql += QStringLiteral(" ORDER BY id;");
+    return st;
+}
+
+std::vector<Row> read(store::Store& store, const QString& table, const Filter& filter) {
+    const Statement st = filtered(store, table, filter);
+    QSqlQuery query = store.exec(st.sql, st.values);
     std::vector<Row> rows;
     while (query.next()) {
         Row r;
@@ -174,12 +189,69 @@ std::vector<Row> read(store::Store& store, const QString& table, const Filter& f
         r.percentDiff = query.value(7).toDouble();
         r.logRatio = query.value(8).toDouble();
         r.p = query.value(9).toDouble();
-        if (r.fa < filter.minStudy || r.p > threshold || (filter.type && *filter.type != r.type)) {
-            continue;
-        }
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+std::vector<int> types(store::Store& store, const QString& table) {
+    const QString name = table.trimmed();
+    store::Store::requireIdentifier(name);
+    QSqlQuery query = store.exec(QStringLiteral("SELECT DISTINCT type FROM ") + name +
+                                 QStringLiteral(" ORDER BY type;"));
+    std::vector<int> out;
+    while (query.next()) {
+        out.push_back(query.value(0).toInt());
+    }
+    return out;
+}
+
+QString filePath(const QString& savePath, const QString& table) {
+    const QString base = savePath.size() > 6 ? savePath.left(savePath.size() - 6) : QString();
+    return base + table.trimmed() + QStringLiteral(".kwd");
+}
+
+int writeRows(store::Store& store, const QString& table, const Filter& filter, const QString& path,
+              CommandSink& sink) {
+    const std::vector<Row> rows = read(store, table, filter);
+    QFile file(path);
+    const auto fail = [&] {
+        return Error(QStringLiteral("Не удалось записать файл %1: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw fail();
+    }
+    ProgressRule progress(sink, static_cast<int>(rows.size()));
+    QByteArray out;
+    const auto figure = [](double v) { return QString::number(v, 'g', 15); };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        progress.advance(static_cast<int>(i));
+        const Row& r = rows[i];
+        const QStringList fields = {r.word,
+                                    QString::number(r.type),
+                                    QString::number(r.fa),
+                                    QString::number(r.fb),
+                                    QString::number(r.na),
+                                    QString::number(r.nb),
+                                    figure(r.g2),
+                                    figure(r.percentDiff),
+                                    figure(r.logRatio),
+                                    figure(r.p)};
+        for (const QString& f : fields) {
+            out += toCp1251(f);
+            out += "  ";
+        }
+        out += "\r\n";
+    }
+    if (file.write(out) != out.size() || !file.flush()) {
+        throw fail();
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        throw fail();
+    }
+    return static_cast<int>(rows.size());
 }
 
 }  // namespace quillon::keywords

@@ -24,6 +24,7 @@
 // and its registration as they were.
 
 #include <QString>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
@@ -79,7 +80,30 @@ struct Filter {
 // The p thresholds the dialog offers.
 inline constexpr double kThresholds[] = {0.05, 0.01, 0.001};
 
+// The statement of the filtered rows in their order, columns word, type, fa,
+// fb, na, nb, g2, pdiff, logratio, p (for a grid); the table name checked.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement filtered(store::Store& store, const QString& table, const Filter& filter);
+
 // The rows of a keywords table in their order, filtered.
 std::vector<Row> read(store::Store& store, const QString& table, const Filter& filter = {});
+
+// The parts of speech (type codes) of a keywords table, ascending.
+std::vector<int> types(store::Store& store, const QString& table);
+
+// The file "Вывод в файл" writes: the output base (the save path without its
+// last six characters, "_3.frq") followed by the table name and ".kwd".
+QString filePath(const QString& savePath, const QString& table);
+
+// Writes the filtered rows to path (replaced) as row lines in Windows-1251
+// with CR LF: each field of the statement's columns followed by two blanks,
+// figures with a point and up to 15 significant digits. Returns the rows
+// written. Throws Error naming the file and the system's reason, or on a
+// database failure.
+int writeRows(store::Store& store, const QString& table, const Filter& filter, const QString& path,
+              CommandSink& sink);
 
 }  // namespace quillon::keywords

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -15,6 +17,7 @@
 
 #include "core/Error.h"
 #include "operations/gui/TForm3.h"
+#include "plots/PlotData.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/Guarded.h"
@@ -148,6 +151,31 @@ TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workb
     Button3->setGeometry(772, 434, 139, 30);
     Button3->hide();
 
+    ButtonKeywords =
+        bold(named(new QPushButton(QStringLiteral("Ключевые слова"), this), "ButtonKeywords"));
+    ButtonKeywords->setGeometry(538, 346, 140, 30);
+    ButtonKeywords->setEnabled(false);
+    LabelMinFrequency =
+        named(new QLabel(QStringLiteral("Частота в A не меньше:"), this), "LabelMinFrequency");
+    LabelMinFrequency->setGeometry(8, 396, 148, 20);
+    SpinMinFrequency = named(new QSpinBox(this), "SpinMinFrequency");
+    SpinMinFrequency->setGeometry(8, 418, 144, 24);
+    SpinMinFrequency->setRange(0, 1000000000);
+    LabelP = named(new QLabel(QStringLiteral("Порог p:"), this), "LabelP");
+    LabelP->setGeometry(8, 448, 148, 20);
+    ComboP = named(new QComboBox(this), "ComboP");
+    ComboP->setGeometry(8, 470, 144, 24);
+    ComboP->addItem(QStringLiteral("любое"));
+    for (const double p : keywords::kThresholds) {
+        ComboP->addItem(QLocale().toString(p));
+    }
+    ComboP->addItem(QStringLiteral("%1 (Бонферрони)").arg(QLocale().toString(0.05)));
+    LabelType = named(new QLabel(QStringLiteral("Часть речи:"), this), "LabelType");
+    LabelType->setGeometry(8, 500, 148, 20);
+    ComboType = named(new QComboBox(this), "ComboType");
+    ComboType->setGeometry(8, 522, 144, 24);
+    showKeywordFilters(false);
+
     firstModel_ = new QSqlQueryModel(this);
     candidates_ = new CandidateModel(this);
     secondModel_ = new QSqlQueryModel(this);
@@ -161,6 +189,14 @@ TForm11::TForm11(Workbench& workbench, QWidget* parent) : QDialog(parent), workb
     connectGuarded(Button1, &QPushButton::clicked, this, this, [this] { Button1Click(); });
     connectGuarded(Button2, &QPushButton::clicked, this, this, [this] { Button2Click(); });
     connectGuarded(Button3, &QPushButton::clicked, this, this, [this] { Button3Click(); });
+    connectGuarded(ButtonKeywords, &QPushButton::clicked, this, this,
+                   [this] { ButtonKeywordsClick(); });
+    connect(SpinMinFrequency, &QSpinBox::valueChanged, this,
+            [this] { runGuarded(this, [this] { loadKeywords(); }); });
+    connect(ComboP, &QComboBox::currentIndexChanged, this,
+            [this] { runGuarded(this, [this] { loadKeywords(); }); });
+    connect(ComboType, &QComboBox::currentIndexChanged, this,
+            [this] { runGuarded(this, [this] { loadKeywords(); }); });
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
         runGuarded(this, [this, index] { DBGrid1CellClick(index); });
     });
@@ -187,8 +223,8 @@ void TForm11::setRunning(bool running) {
         disabledDuringRun_.restore();
         return;
     }
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, CheckBox1, DBGrid1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4,
+                                                            CheckBox1, DBGrid1, ButtonKeywords}) {
         disabledDuringRun_.disable(control);
     }
 }
@@ -236,6 +272,7 @@ void TForm11::FormShow() {
     RichEdit1->hide();
     Button1->setEnabled(false);
     Button4->setEnabled(false);
+    ButtonKeywords->setEnabled(false);
     const int type = first_.typeId;
     if (type == store::KindSentences) {
         setLines(RichEdit1, unions::sentenceTableLines(store(), first_.name));
@@ -286,6 +323,7 @@ void TForm11::DBGrid1CellClick(const QModelIndex& index) {
             RichEdit2->show();
         }
         Label2->setText(second_.name);
+        ButtonKeywords->setEnabled(true);
         if (first_.typeId == store::KindSentences) {
             Button1->setEnabled(true);
         }
@@ -346,7 +384,87 @@ void TForm11::unite(unions::Operation op) {
         });
 }
 
+void TForm11::ButtonKeywordsClick() {
+    if (runner_->running()) {
+        return;
+    }
+    if (!keywords::admissible(first_.typeId, second_.typeId)) {
+        messages().information(this, keywords::kRefusal);
+        return;
+    }
+    unionModel_->clear();
+    candidates_->clear();
+    auto out = std::make_shared<keywords::Outcome>();
+    runner_->start(
+        [out, first = first_, second = second_](BackgroundRunner::Context& context) {
+            *out = keywords::compute(context.store, first, second, context.sink);
+        },
+        [this, out](bool ok) {
+            runGuarded(this, [&] {
+                fillCandidates(unions::candidateStatement(first_.typeId));
+                if (ok && !out->refused) {
+                    showKeywords(out->table);
+                }
+            });
+        });
+}
+
+void TForm11::showKeywords(const QString& table) {
+    lastUnionTable_ = table;
+    keywordsShown_ = true;
+    {
+        const QSignalBlocker block(ComboType);
+        ComboType->clear();
+        ComboType->addItem(QStringLiteral("любая"), -1);
+        for (const int type : keywords::types(store(), table)) {
+            ComboType->addItem(plots::partOfSpeechName(type), type);
+        }
+    }
+    showKeywordFilters(true);
+    loadKeywords();
+    showUnionArea(false);
+}
+
+void TForm11::showKeywordFilters(bool shown) {
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelMinFrequency, SpinMinFrequency, LabelP,
+                                                      ComboP, LabelType, ComboType}) {
+        w->setVisible(shown);
+    }
+}
+
+keywords::Filter TForm11::keywordFilter() const {
+    keywords::Filter filter;
+    filter.minStudy = SpinMinFrequency->value();
+    const int p = ComboP->currentIndex();
+    const int thresholds = static_cast<int>(std::size(keywords::kThresholds));
+    if (p >= 1 && p <= thresholds) {
+        filter.p = keywords::kThresholds[p - 1];
+    } else if (p == thresholds + 1) {
+        filter.p = 0.05;
+        filter.bonferroni = true;
+    }
+    const int type = ComboType->currentData().toInt();
+    if (ComboType->currentIndex() > 0) {
+        filter.type = type;
+    }
+    return filter;
+}
+
+void TForm11::loadKeywords() {
+    if (!keywordsShown_ || lastUnionTable_.isEmpty()) {
+        return;
+    }
+    const keywords::Statement st = keywords::filtered(store(), lastUnionTable_, keywordFilter());
+    load(unionModel_, store(), st.sql, st.values);
+    while (unionModel_->canFetchMore()) {
+        unionModel_->fetchMore();
+    }
+    Label5->setText(kCount + QString::number(unionModel_->rowCount()));
+}
+
 void TForm11::showUnion(unions::Operation op, const unions::UnionOutcome& out) {
+    keywordsShown_ = false;
+    showKeywordFilters(false);
     lastUnionTable_ = out.table;
     lastOperation_ = op;
     load(unionModel_, store(), unions::unionStatement(op, out.table));
@@ -375,6 +493,20 @@ void TForm11::Button2Click() {
     if (lastUnionTable_.isEmpty()) {
         return;
     }
+    if (keywordsShown_) {
+        const QString path = keywords::filePath(savePath_, lastUnionTable_);
+        runner_->start(
+            [table = lastUnionTable_, filter = keywordFilter(),
+             path](BackgroundRunner::Context& context) {
+                keywords::writeRows(context.store, table, filter, path, context.sink);
+            },
+            [this](bool ok) {
+                if (ok) {
+                    messages().information(this, unions::kFileCreated);
+                }
+            });
+        return;
+    }
     const QString path = unions::unionFilePath(savePath_, lastUnionTable_);
     runner_->start(
         [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
@@ -394,7 +526,12 @@ void TForm11::Button3Click() {
     }
     const QString path = unions::printFilePath();
     runner_->start(
-        [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+        [op = lastOperation_, table = lastUnionTable_, path, keywordsShown = keywordsShown_,
+         filter = keywordFilter()](BackgroundRunner::Context& context) {
+            if (keywordsShown) {
+                keywords::writeRows(context.store, table, filter, path, context.sink);
+                return;
+            }
             unions::writeUnion(context.store, op, table, path, unions::LineStyle::RowLine,
                                context.sink);
         },

@@ -25,12 +25,15 @@
 #include <QDialog>
 #include <memory>
 
+#include "comparison/Keywords.h"
 #include "core/Session.h"
 #include "operations/Unions.h"
 #include "shell/BackgroundRunner.h"
 #include "shell/DisabledDuringRun.h"
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QLabel;
 class QModelIndex;
 class QPlainTextEdit;
@@ -82,6 +85,7 @@ class TForm11 : public QDialog {
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void ButtonKeywordsClick();
     void FormClose();
 
   protected:
@@ -97,6 +101,10 @@ class TForm11 : public QDialog {
     Result candidateAt(const QModelIndex& index) const;
     store::Store& store();
     void setRunning(bool running);
+    void showKeywords(const QString& table);
+    void showKeywordFilters(bool shown);
+    keywords::Filter keywordFilter() const;
+    void loadKeywords();
 
     Workbench& workbench_;
     TForm3* properties_ = nullptr;
@@ -116,6 +124,8 @@ class TForm11 : public QDialog {
     Result second_;
     QString lastUnionTable_;
     unions::Operation lastOperation_ = unions::Operation::Words;
+    // The lower grid shows keywords (lastUnionTable_ is then their table).
+    bool keywordsShown_ = false;
 
     QLabel* textName = nullptr;
     QTableView* DBGrid2 = nullptr;
@@ -135,6 +145,13 @@ class TForm11 : public QDialog {
     QLabel* Label5 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
+    QPushButton* ButtonKeywords = nullptr;
+    QLabel* LabelMinFrequency = nullptr;
+    QSpinBox* SpinMinFrequency = nullptr;
+    QLabel* LabelP = nullptr;
+    QComboBox* ComboP = nullptr;
+    QLabel* LabelType = nullptr;
+    QComboBox* ComboType = nullptr;
 
     QSqlQueryModel* firstModel_ = nullptr;   // ADOTable2
     CandidateModel* candidates_ = nullptr;   // ADOQuery1
