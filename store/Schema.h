@@ -73,6 +73,8 @@ inline const QString kNetworkPrefix = QStringLiteral("network_");
 inline const QString kWordsFriquencyPrefix = QStringLiteral("words_friquency_");
 // Computed on request from a text's pairs and network (never by the analysis).
 inline const QString kCollocationsPrefix = QStringLiteral("collocations_");
+// The token index (chosen in "Параметры анализа", off by default).
+inline const QString kTokensPrefix = QStringLiteral("tokens_");
 
 // Corpus comparison (comparison/): the keywords of a study vocabulary against
 // a reference one (keywords_ + study id + "_" + reference id), and the
@@ -103,6 +105,23 @@ inline const QString kNetworkColumns = QStringLiteral(
     "weight TINYINT NOT NULL);");
 inline const QString kWordsFriquencyColumns = QStringLiteral(
     "(id INTEGER NOT NULL PRIMARY KEY, friquency INTEGER NOT NULL, wordsnumber INTEGER NOT NULL);");
+
+// One row per unit of the text that is not a run of blanks, in text order:
+// sentId the sentence (1 for the first, as in sentences_), posInSent the
+// unit's place in it (from 1, blanks not counted), form the unit as written,
+// norm the normal form of its chosen reading (for a word without a reading its
+// small-letter form with е for ё; for punctuation the unit itself), type the
+// part-of-speech code of that reading (kNoReading, kPunctuation otherwise),
+// byteOffset where the unit starts in the text's Windows-1251 bytes (which is
+// also its character index in the text as shown).
+inline const QString kTokensColumns = QStringLiteral(
+    "(id INTEGER NOT NULL PRIMARY KEY, sentId INTEGER NOT NULL, posInSent INTEGER NOT NULL, "
+    "form CHAR(200) NOT NULL, norm CHAR(200) NOT NULL, type INTEGER NOT NULL, "
+    "byteOffset INTEGER NOT NULL);");
+// The type of a word (or number) without a dictionary reading, and of a unit
+// of punctuation.
+inline constexpr int kNoReading = -1;
+inline constexpr int kPunctuation = -2;
 
 // Union tables (operations on results).
 inline const QString kUnion1Columns =

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <cmath>
 #include <memory>
 
+#include "plots/DispersionPlot.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "tests/support/BatchRun.h"
@@ -156,6 +158,66 @@ TEST_F(ComparisonBatch, DispersionOfCategory) {
     EXPECT_NEAR(small[7].toDouble(), 1.0, 1e-9);
     EXPECT_EQ(small[8], "3");
     EXPECT_EQ(small[9], "0");
+}
+
+// The dispersion plot from token indexes laid out as the analysis stores
+// them: word units and punctuation, one form with ё, a text without an index.
+TEST_F(ComparisonBatch, DispersionPlotFromTokenIndex) {
+    const auto tokens = [&](int textId, const std::vector<std::pair<const char*, int>>& units) {
+        const QString table = store::schema::kTokensPrefix + QString::number(textId);
+        store_->ensureTable(table, store::schema::kTokensColumns);
+        int id = 0;
+        for (const auto& [norm, type] : units) {
+            ++id;
+            store_->exec("INSERT INTO " + table +
+                             " (id, sentId, posInSent, form, norm, type, byteOffset) "
+                             "VALUES (?, 1, ?, ?, ?, ?, ?)",
+                         {id, id, u8(norm), u8(norm), type, id * 5});
+        }
+        store_->exec(
+            "INSERT INTO ProccessedTexts (id, name, sdate, description) VALUES (?, ?, "
+            "'2026-01-01', '')",
+            {textId, QString("t%1.txt").arg(textId)});
+    };
+    const int punct = store::schema::kPunctuation;
+    tokens(1, {{"ёж", 1}, {",", punct}, {"идти", 2}, {"еж", 1}, {".", punct}, {"дом", 1}});
+    tokens(2, {{"дом", 1}, {"еж", 1}});
+    store_->exec(
+        "INSERT INTO ProccessedTexts (id, name, sdate, description) VALUES (3, "
+        "'t3.txt', '2026-01-01', '')");
+    const int cat = makeCategory(*store_, u8("Проза"));
+    fileText(*store_, cat, 1);
+    fileText(*store_, cat, 2);
+
+    const std::vector<plots::DispersionStrip> strips =
+        plots::dispersionStrips(*store_, {1, 2}, u8("Ёж"));
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[0].text, "t1.txt");
+    EXPECT_EQ(strips[0].length, 4);  // punctuation is no place along the text
+    EXPECT_EQ(strips[0].positions, (std::vector<std::int64_t>{0, 2}));
+    EXPECT_EQ(strips[1].length, 2);
+    EXPECT_EQ(strips[1].positions, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(plots::textsOfCategory(*store_, u8("Проза")), (std::vector<int>{1, 2}));
+
+    for (const char* name : {"cat.png", "cat.svg"}) {
+        const BatchRun run =
+            batch({"plot", "dispersion", "--category", u8("Проза"), u8("еж"), "--out", file(name)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(u8("Вхождений: 3, текстов: 2"))) << run.out.toStdString();
+        EXPECT_GT(QFileInfo(file(name)).size(), 0) << name;
+    }
+    const BatchRun one =
+        batch({"plot", "dispersion", "--text", "t2.txt", u8("дом"), "--out", file("one.png")});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.out.contains(u8("Вхождений: 1, текстов: 1")));
+
+    const BatchRun noIndex =
+        batch({"plot", "dispersion", "--text", "t3.txt", u8("дом"), "--out", file("no.png")});
+    EXPECT_EQ(noIndex.exitCode, 1);
+    EXPECT_TRUE(noIndex.err.contains(u8("нет индекса словоупотреблений")))
+        << noIndex.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("no.png")));
+    EXPECT_EQ(batch({"plot", "dispersion", u8("дом"), "--out", file("x.png")}).exitCode, 2);
 }
 
 }  // namespace
