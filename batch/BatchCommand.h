@@ -106,6 +106,8 @@ extern const BatchCommand uniteCommand;
 extern const BatchCommand propertiesCommand;
 extern const BatchCommand searchCommand;
 extern const BatchCommand migrateCommand;
+extern const BatchCommand keywordsCommand;
+extern const BatchCommand dispersionCommand;
 extern const BatchCommand resultsCommand;
 extern const BatchCommand exportCommand;
 extern const BatchCommand plotCommand;

@@ -43,7 +43,8 @@ letters::PositionalTable positionTable(const QString& path) {
 
 int runPlot(const QStringList& args) {
     const ParsedArgs parsed =
-        parseArgs(args, {QStringLiteral("--out"), QStringLiteral("--result")});
+        parseArgs(args, {QStringLiteral("--out"), QStringLiteral("--result"),
+                         QStringLiteral("--text"), QStringLiteral("--category")});
     if (parsed.operands.isEmpty())
         throw UsageError(QStringLiteral("не указан вид графика"));
     const QString kind = parsed.operands[0];
@@ -59,6 +60,34 @@ int runPlot(const QStringList& args) {
                         kind == QLatin1String("lengths");
     const bool ofResult = kind == QLatin1String("zipf") || kind == QLatin1String("spectrum") ||
                           kind == QLatin1String("pos");
+    const bool ofTokens = kind == QLatin1String("dispersion");
+    if (ofTokens) {
+        const auto text = parsed.value(QStringLiteral("--text"));
+        const auto category = parsed.value(QStringLiteral("--category"));
+        if (text.has_value() == category.has_value() || parsed.operands.size() != 2 ||
+            parsed.value(QStringLiteral("--result")))
+            throw UsageError(
+                QStringLiteral("для графика dispersion нужны --text NAME или "
+                               "--category NAME и слово"));
+        store::Store store(store::Settings::fromEnvironment());
+        const std::vector<int> texts = text ? std::vector<int>{plots::textIdByName(store, *text)}
+                                            : plots::textsOfCategory(store, *category);
+        if (texts.empty())
+            throw Error(QStringLiteral("в категории ") + *category +
+                        QStringLiteral(" нет текстов"));
+        const std::vector<plots::DispersionStrip> strips =
+            plots::dispersionStrips(store, texts, parsed.operands[1]);
+        std::int64_t hits = 0;
+        for (const plots::DispersionStrip& s : strips)
+            hits += static_cast<std::int64_t>(s.positions.size());
+        printLine(QStringLiteral("Вхождений: ") + QString::number(hits) +
+                  QStringLiteral(", текстов: ") + QString::number(strips.size()));
+        std::unique_ptr<QWidget> plot(plots::dispersionChart(strips, parsed.operands[1]));
+        plots::layOutOffscreen(plot.get(), QSize(1000, 60 + 40 * static_cast<int>(strips.size())));
+        plots::savePlot(plot.get(), *out);
+        printLine(QStringLiteral("График сохранен в файл: ") + *out);
+        return 0;
+    }
     if (!ofText && !ofResult)
         throw UsageError(QStringLiteral("неизвестный вид графика: ") + kind);
 
@@ -117,10 +146,13 @@ int runPlot(const QStringList& args) {
 const BatchCommand plotCommand = {
     "plot",
     "(letters | positions | lengths) TEXT --out FILE | (zipf | spectrum | pos) --result ID --out "
-    "FILE",
+    "FILE | dispersion (--text NAME | --category NAME) WORD --out FILE",
     "График в файл FILE (.png или .svg по расширению): частоты букв, буквы по позициям или "
     "длины слов текста TEXT; ранг - частота (показатель Ципфа и R² выводятся), частотный "
-    "спектр (тип 7) или части речи (словник) сохраненного результата с номером ID.",
+    "спектр (тип 7) или части речи (словник) сохраненного результата с номером ID; "
+    "распределение слова WORD (нормальная форма) по обработанному тексту NAME или по текстам "
+    "категории NAME: полоса на текст длиной в его число слов с отметкой у каждого вхождения "
+    "(по индексу словоупотреблений tokens_ + номер текста).",
     &runPlot};
 
 }  // namespace quillon::batch

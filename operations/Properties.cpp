@@ -87,15 +87,35 @@ Properties describe(store::Store& store, int resultId, int typeId) {
     int textId = 0;
     int parent1 = 0;
     int parent2 = 0;
+    int registeredKind = 0;
+    QString table;
     {
         QSqlQuery query = store.exec(
-            QStringLiteral("SELECT textId, parent1Id, parent2Id FROM Results WHERE id=?;"),
+            QStringLiteral(
+                "SELECT textId, parent1Id, parent2Id, typeId, name FROM Results WHERE id=?;"),
             {resultId});
         if (query.next()) {
             textId = query.value(0).toInt();
             parent1 = query.value(1).toInt();
             parent2 = query.value(2).toInt();
+            registeredKind = query.value(3).toInt();
+            table = query.value(4).toString().trimmed();
         }
+    }
+    if (textId == -1 && registeredKind == store::KindDispersion) {
+        // Computed from the texts of a category (dispersion_ + category id).
+        out.union_ = true;
+        const int category = table.mid(store::schema::kDispersionPrefix.size()).toInt();
+        QString name = QString::number(category);
+        if (store.tableExists(store::schema::kCategories)) {
+            QSqlQuery query =
+                store.exec(QStringLiteral("SELECT name FROM Categories WHERE id=?;"), {category});
+            if (query.next()) {
+                name = query.value(0).toString().trimmed();
+            }
+        }
+        out.history << kCategoryLine.arg(name);
+        return out;
     }
     if (textId == -1) {
         out.union_ = true;

@@ -3,7 +3,8 @@
 // computed from a text: the text's name, the date it was last chosen, the
 // categories it is filed under and the line "Результат получен напрямую из
 // обрабатываемого текста."; for a union: its history, the results it was
-// united from and, recursively, theirs.
+// united from and, recursively, theirs (so for keywords, whose operands are
+// its parents); for a dispersion, the category whose texts it was computed from.
 //
 // Widget-free; the properties dialog and quillon-batch use the same calls.
 // Every value is bound. Functions throw quillon::Error on a database failure
@@ -20,11 +21,13 @@ namespace quillon::properties {
 
 inline const QString kDirectLine =
     QStringLiteral("Результат получен напрямую из обрабатываемого текста.");
+// The history of a dispersion over a category (kind 14).
+inline const QString kCategoryLine = QStringLiteral("Результат получен из текстов категории %1.");
 // The line written before every nested walk of the history.
 inline const QString kNestedMark = QStringLiteral("  ");
 
 // The name of a result kind ("Словник" ... "Объединение списков предложений");
-// empty for a code outside 0..12.
+// empty for an unknown code.
 QString TypeName(int code);
 
 struct Properties {

@@ -337,6 +337,73 @@ QWidget* partOfSpeechChart(const PartOfSpeechShares& shares, QWidget* parent) {
         parent);
 }
 
+namespace {
+
+class DispersionView : public QWidget {
+  public:
+    DispersionView(std::vector<DispersionStrip> strips, QString word, QWidget* parent)
+        : QWidget(parent), strips_(std::move(strips)), word_(std::move(word)) {
+        setMinimumSize(400, 120);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::black);
+        const int left = 200;
+        const int right = 80;
+        const int top = 40;
+        painter.drawText(QRect(0, 0, width(), top), Qt::AlignCenter,
+                         QStringLiteral("Распределение слова «%1»").arg(word_));
+        std::int64_t longest = 1;
+        for (const DispersionStrip& s : strips_) {
+            longest = std::max(longest, s.length);
+        }
+        const int n = std::max<int>(1, static_cast<int>(strips_.size()));
+        const int band = std::max(20, (height() - top - 10) / n);
+        const int full = std::max(10, width() - left - right);
+        for (int i = 0; i < static_cast<int>(strips_.size()); ++i) {
+            const DispersionStrip& s = strips_[static_cast<std::size_t>(i)];
+            const int y = top + i * band;
+            const int h = std::max(8, band * 2 / 3);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(4, y, left - 10, h), Qt::AlignRight | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(s.text, Qt::ElideMiddle, left - 10));
+            const int length =
+                static_cast<int>(static_cast<double>(full) * static_cast<double>(s.length) /
+                                 static_cast<double>(longest));
+            painter.fillRect(QRect(left, y, std::max(1, length), h), QColor(235, 235, 235));
+            painter.drawRect(QRect(left, y, std::max(1, length), h));
+            painter.setPen(QColor(0, 0, 160));
+            for (const std::int64_t pos : s.positions) {
+                const int x =
+                    left + static_cast<int>(static_cast<double>(full) * static_cast<double>(pos) /
+                                            static_cast<double>(longest));
+                painter.drawLine(x, y, x, y + h);
+            }
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(left + length + 6, y, right - 6, h),
+                             Qt::AlignLeft | Qt::AlignVCenter, QString::number(s.positions.size()));
+        }
+    }
+
+  private:
+    std::vector<DispersionStrip> strips_;
+    QString word_;
+};
+
+}  // namespace
+
+QWidget* dispersionChart(const std::vector<DispersionStrip>& strips, const QString& word,
+                         QWidget* parent) {
+    return new DispersionView(strips, word, parent);
+}
+
 void savePlot(QWidget* plot, const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const QString failed = QStringLiteral("Не удалось записать файл ") + path;

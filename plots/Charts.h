@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "plots/DispersionPlot.h"
 #include "plots/PlotData.h"
 
 namespace quillon::plots {
@@ -27,6 +28,11 @@ QWidget* lengthChart(const LengthDistribution& lengths, QWidget* parent = nullpt
 QWidget* zipfChart(const RankFrequency& curve, QWidget* parent = nullptr);
 QWidget* spectrumChart(const Spectrum& spectrum, QWidget* parent = nullptr);
 QWidget* partOfSpeechChart(const PartOfSpeechShares& shares, QWidget* parent = nullptr);
+// The dispersion plot of a word: one strip per text, as long as the text
+// relative to the longest, with a mark at each occurrence and the text's name
+// and number of occurrences beside it.
+QWidget* dispersionChart(const std::vector<DispersionStrip>& strips, const QString& word,
+                         QWidget* parent = nullptr);
 
 // Writes the plot as it is laid out now to path: SVG for a name ending in
 // ".svg", PNG for ".png" (case ignored). Throws quillon::Error for any other

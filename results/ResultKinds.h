@@ -17,8 +17,8 @@
 
 namespace quillon::browse {
 
-// The display name of a result kind ("Словник", "Сеть", ...); empty for any
-// code outside 0..12.
+// The display name of a result kind ("Словник", "Сеть", ...); empty for an
+// unknown code.
 QString TypeName(int kind);
 
 // The text of one field as the row line writes it.

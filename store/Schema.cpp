@@ -5,7 +5,7 @@
 namespace quillon::store {
 
 QString kindDisplayName(int typeId) {
-    static const std::array<const char*, 13> names = {
+    static const std::array<const char*, 15> names = {
         "Словник",
         "Словник для сети",
         "Список предложений",
@@ -19,6 +19,8 @@ QString kindDisplayName(int typeId) {
         "Объединение списков предложений",
         "Меры связи слов",
         "Индекс словоупотреблений",
+        "Ключевые слова",
+        "Распределение по текстам",
     };
     if (typeId < 0 || typeId >= static_cast<int>(names.size())) {
         return {};

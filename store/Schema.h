@@ -23,6 +23,8 @@ enum ResultKind : int {
     KindUnionSentences = 10,
     KindCollocations = 11,
     KindTokens = 12,
+    KindKeywords = 13,
+    KindDispersion = 14,
 };
 
 // The display name of a kind ("Словник", ...); empty for an unknown code.
@@ -73,6 +75,22 @@ inline const QString kWordsFriquencyPrefix = QStringLiteral("words_friquency_");
 inline const QString kCollocationsPrefix = QStringLiteral("collocations_");
 // The token index (chosen in "Параметры анализа", off by default).
 inline const QString kTokensPrefix = QStringLiteral("tokens_");
+
+// Corpus comparison (comparison/): the keywords of a study vocabulary against
+// a reference one (keywords_ + study id + "_" + reference id), and the
+// dispersion of the words of a category's texts (dispersion_ + category id).
+inline const QString kKeywordsPrefix = QStringLiteral("keywords_");
+inline const QString kDispersionPrefix = QStringLiteral("dispersion_");
+inline const QString kKeywordsColumns = QStringLiteral(
+    "(id INTEGER NOT NULL PRIMARY KEY, word CHAR(200) NOT NULL, type INTEGER NOT NULL, "
+    "fa INTEGER NOT NULL, fb INTEGER NOT NULL, na INTEGER NOT NULL, nb INTEGER NOT NULL, "
+    "g2 FLOAT NOT NULL, pdiff FLOAT NOT NULL, logratio FLOAT NOT NULL, p FLOAT NOT NULL)");
+// The fixed columns of a dispersion table; one column f_ + text id per text
+// of the category follows them (the word's frequency in that text).
+inline const QString kDispersionColumns = QStringLiteral(
+    "id INTEGER NOT NULL PRIMARY KEY, word CHAR(200) NOT NULL, type INTEGER NOT NULL, "
+    "friquency INTEGER NOT NULL, textrange INTEGER NOT NULL, juilland FLOAT, "
+    "dp FLOAT NOT NULL, dpnorm FLOAT");
 
 inline const QString kWordsColumns = QStringLiteral(
     "(id INTEGER NOT NULL PRIMARY KEY, word CHAR(30) NOT NULL, friquency INTEGER NOT NULL, "

@@ -38,7 +38,9 @@ TEST_F(PropertiesTest, TypeNames) {
         {10, "Объединение списков предложений"},
         {11, "Меры связи слов"},
         {12, "Индекс словоупотреблений"},
-        {13, ""},
+        {13, "Ключевые слова"},
+        {14, "Распределение по текстам"},
+        {15, ""},
         {-1, ""},
     };
     for (const auto& [code, name] : cases) {
@@ -105,6 +107,35 @@ TEST_F(PropertiesTest, DamagedRegistryEndsTheWalk) {
                                   "7  union1_words_all_8_1", "  ", "  ", "  "}));
     EXPECT_EQ(properties::describe(*store_, 9, 8).history, (QStringList{"  ", "  "}));
     EXPECT_EQ(properties::provenance(*store_, 7, 7, 3).size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Keywords are traced through their study and reference vocabularies like a
+// union; a dispersion names the category whose texts it was computed from.
+TEST_F(PropertiesTest, KeywordsAndDispersionHistory) {
+    result(1, "words_all_1", 1, 0);
+    result(2, "words_all_2", 2, 0);
+    result(3, "union1_words_all_1_2", -1, 8, 1, 2);
+    result(4, "keywords_1_3", -1, store::KindKeywords, 1, 3);
+    store_->exec(
+        "INSERT INTO Categories (id, name, sdate, description) VALUES (7, ?, "
+        "'2026-01-01', '')",
+        {QString::fromUtf8("Проза")});
+    result(5, "dispersion_7", -1, store::KindDispersion);
+    result(6, "dispersion_8", -1, store::KindDispersion);
+
+    const auto keywords = properties::describe(*store_, 4, store::KindKeywords);
+    EXPECT_TRUE(keywords.union_);
+    EXPECT_EQ(keywords.history, (QStringList{"1  words_all_1", "3  union1_words_all_1_2", "  ",
+                                             "1  words_all_1", "2  words_all_2"}));
+    EXPECT_EQ(properties::describe(*store_, 5, store::KindDispersion).history,
+              QStringList{QString::fromUtf8("Результат получен из текстов категории Проза.")});
+    // A category deleted since: its number.
+    EXPECT_EQ(properties::describe(*store_, 6, store::KindDispersion).history,
+              QStringList{QString::fromUtf8("Результат получен из текстов категории 8.")});
 }
 
 }  // namespace

@@ -288,7 +288,9 @@ TEST_F(ResultsTest, FieldTextFollowsTheDataLayer) {
     EXPECT_EQ(browse::TypeName(7), "Распределеие частот");
     EXPECT_EQ(browse::TypeName(11), "Меры связи слов");
     EXPECT_EQ(browse::TypeName(12), "Индекс словоупотреблений");
-    EXPECT_EQ(browse::TypeName(13), "");
+    EXPECT_EQ(browse::TypeName(13), "Ключевые слова");
+    EXPECT_EQ(browse::TypeName(14), "Распределение по текстам");
+    EXPECT_EQ(browse::TypeName(15), "");
 }
 
 TEST_F(ResultsTest, ExportWritesRowLinesInWindows1251) {
