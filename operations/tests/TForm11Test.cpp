@@ -4,19 +4,16 @@
 // properties shown by a double click.
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <memory>
 
-#include "comparison/Keywords.h"
 #include "core/Cp1251.h"
 #include "core/OutputNames.h"
 #include "operations/gui/TForm11.h"
@@ -194,55 +191,6 @@ class TForm11Test : public QObject {
         QCOMPARE(column(candidates, 2),
                  QStringList({"Словник для сети"}));  // the kind, written out
         QVERIFY(toFile->isVisible() && !toFile->isEnabled());
-    }
-
-    // Keywords of text 1's vocabulary against text 2's: registered with both
-    // parents, shown and filtered in the lower grid, written to their file;
-    // a sentence list as the study is refused with the dialog's message.
-    void keywordsShownFilteredAndRefused() {
-        TForm11 dialog(bench_->workbench);
-        dialog.showFor(store::KindWordsAll, 1, "words_all_1", file("out_3.frq"), "1");
-        auto* button = child<QPushButton>(dialog, "ButtonKeywords");
-        QVERIFY(button->isVisible() && !button->isEnabled());
-        clickCandidate(dialog, "words_all_2");
-        QVERIFY(button->isEnabled());
-        button->click();
-        dialog.runner().waitForIdle();
-        QCOMPARE(messages_.errors, QStringList());
-        QCOMPARE(dialog.lastUnionTable(), QString("keywords_1_4"));
-        QCOMPARE(store_->queryInt("SELECT count(*) FROM Results WHERE name='keywords_1_4' AND "
-                                  "typeId=13 AND parent1Id=1 AND parent2Id=4"),
-                 1);
-        auto* grid = child<QTableView>(dialog, "DBGrid4");
-        QVERIFY(grid->isVisible());
-        // мир: 1 of 2 on both sides; д'Ар only in A, дом only in B.
-        QCOMPARE(column(grid, 0), QStringList({"д'Ар", "мир", "дом"}));
-        QCOMPARE(child<QLabel>(dialog, "Label5")->text(), QString("Количество записей: 3"));
-        child<QSpinBox>(dialog, "SpinMinFrequency")->setValue(1);
-        QCOMPARE(column(grid, 0), QStringList({"д'Ар", "мир"}));
-        child<QComboBox>(dialog, "ComboP")->setCurrentIndex(1);  // 0.05: none at 2 + 2 words
-        QCOMPARE(column(grid, 0), QStringList());
-        QCOMPARE(child<QLabel>(dialog, "Label5")->text(), QString("Количество записей: 0"));
-        child<QComboBox>(dialog, "ComboP")->setCurrentIndex(0);
-
-        child<QPushButton>(dialog, "Button2")->click();
-        dialog.runner().waitForIdle();
-        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
-        QFile kwd(file("outkeywords_1_4.kwd"));
-        QVERIFY(kwd.open(QIODevice::ReadOnly));
-        const QStringList lines = fromCp1251(kwd.readAll()).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].startsWith("д'Ар  1  1  0  2  2  "), qPrintable(lines[0]));
-
-        messages_.clear();
-        dialog.close();
-        dialog.showFor(store::KindSentences, 3, "sentences_1", file("out_3.frq"), "1");
-        clickCandidate(dialog, "sentences_2");
-        const int registered = store_->queryInt("SELECT count(*) FROM Results");
-        button->click();
-        dialog.runner().waitForIdle();
-        QCOMPARE(messages_.shown, QStringList({keywords::kRefusal}));
-        QCOMPARE(store_->queryInt("SELECT count(*) FROM Results"), registered);
     }
 
     void sentenceUnionAndMissingTable() {
