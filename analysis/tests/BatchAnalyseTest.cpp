@@ -466,7 +466,10 @@ TEST(BatchAnalyse, ParallelRunsGiveTheTablesOfSingleRuns) {
     const QStringList files = {texts.path() + "/more/text5.txt", texts.path() + "/text1.txt",
                                texts.path() + "/text2.txt", texts.path() + "/text3.txt",
                                texts.path() + "/text4.txt"};
-    const QStringList common = {"analyse", "--category", u8("Проза"), "--user", "anna"};
+    // Prediction and disambiguation on: the workers' sessions must do what the
+    // library's own state does.
+    const QStringList common = {"analyse", "--category", u8("Проза"),     "--user",
+                                "anna",    "--predict",  "--disambiguate"};
 
     QStringList single;
     {
