@@ -4,8 +4,10 @@
 // connection of its own.
 
 #include <unistd.h>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "BatchCommand.h"
 #include "analysis/Driver.h"
 #include "core/LibraryBinding.h"
+#include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/SessionLexavar.h"
 #include "results/Categories.h"
@@ -179,6 +182,20 @@ QString clockText(qint64 seconds) {
 int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLexavar& lexavar,
                       const store::Settings& settings, bool predict, bool disambiguate) {
     const bool drawLine = isatty(fileno(stderr)) == 1;
+    // The network builder's diagnostics: each text writes its own file beside
+    // the shared one, which gets the lines of every text in turn as each is
+    // finished (one run after another would leave only the last text's).
+    QString diagnostics;
+    for (const CorpusText& text : texts) {
+        if (text.failure.isEmpty()) {
+            diagnostics = diagnosticsFile(text.session);
+            break;
+        }
+    }
+    if (!diagnostics.isEmpty()) {
+        QDir().mkpath(QFileInfo(diagnostics).path());
+        QFile(diagnostics).open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
     std::mutex mutex;  // guards the output, the counters and the texts' results
     std::atomic<std::size_t> next{0};
     int total = 0;
@@ -241,6 +258,8 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
                     analysis::AnalysisDriver driver(lexavar.api(), store, text.session, sink);
                     driver.predictUnknownWords = predict;
                     driver.disambiguate = disambiguate;
+                    driver.pairsOptions.diagnosticsPath =
+                        diagnostics + QStringLiteral(".") + QString::number(i + 1);
                     driver.fullAnalysis({});
                 } catch (const Cancelled&) {
                     failure = QStringLiteral("прервано");
@@ -262,6 +281,17 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
                     printLine(line);
                 }
                 text.milliseconds = watch.elapsed();
+                if (!diagnostics.isEmpty()) {
+                    const QString own = diagnostics + QStringLiteral(".") + QString::number(i + 1);
+                    QFile part(own);
+                    QFile shared(diagnostics);
+                    if (part.open(QIODevice::ReadOnly) &&
+                        shared.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                        shared.write(part.readAll());
+                    }
+                    part.close();
+                    QFile::remove(own);
+                }
                 if (failure.isEmpty()) {
                     text.done = true;
                     text.words = textWords;
