@@ -1,13 +1,29 @@
-// quillon-batch analyse: "Полный анализ" with every builder, for one text
-// after another, into the program's database.
+// quillon-batch analyse: "Полный анализ" with every builder, for each text,
+// into the program's database: one text after another (--jobs 1), or on
+// several worker threads, each with a Lexavar session and a database
+// connection of its own.
 
 #include <unistd.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "BatchCommand.h"
 #include "analysis/Driver.h"
 #include "core/LibraryBinding.h"
+#include "core/OutputNames.h"
+#include "core/Paths.h"
+#include "core/SessionLexavar.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
 #include "store/Settings.h"
@@ -93,11 +109,268 @@ int userIdOf(store::Store& store, const QString& login) {
     throw Error(QStringLiteral("нет учетной записи «%1»").arg(shown));
 }
 
+// The texts the operands name: a file as it is, a folder as every *.txt file
+// under it (at any depth), in the order of their paths so that a run over a
+// folder always takes its texts in the same order.
+QStringList textsOf(const QStringList& operands) {
+    QStringList texts;
+    for (const QString& operand : operands) {
+        if (!QFileInfo(operand).isDir()) {
+            texts << operand;
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(operand, {QStringLiteral("*.txt")}, QDir::Files | QDir::Readable,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            found << it.next();
+        }
+        found.sort();
+        if (found.isEmpty()) {
+            throw Error(QStringLiteral("в папке ") + operand +
+                        QStringLiteral(" нет текстов (файлов *.txt)"));
+        }
+        texts << found;
+    }
+    return texts;
+}
+
+// The value of --jobs: a whole number from 1; the number of cores without it.
+int jobsOption(const ParsedArgs& parsed) {
+    const auto value = parsed.value(QStringLiteral("--jobs"));
+    if (!value) {
+        return std::max(1, QThread::idealThreadCount());
+    }
+    bool ok = false;
+    const int jobs = value->toInt(&ok);
+    if (!ok || jobs < 1 || jobs > 256) {
+        throw UsageError(QStringLiteral("--jobs: нужно целое число от 1 до 256, а не «") + *value +
+                         QStringLiteral("»"));
+    }
+    return jobs;
+}
+
+// One text of a parallel run.
+struct CorpusText {
+    QString path;
+    Session session;
+    QString failure;  // why it was not analysed; empty when it was (or is waiting)
+    bool done = false;
+    qint64 words = 0;
+    qint64 milliseconds = 0;
+};
+
+// A worker's sink: the log lines of its text are kept and printed together
+// when the text is finished, so that the lines of texts analysed at once do
+// not interleave.
+class CollectingSink : public CommandSink {
+  public:
+    void status(const QString&) override {}
+    void progressReset(int) override {}
+    void progressStep() override {}
+    void log(const QString& line) override { lines << line; }
+    bool cancelled() const override { return interrupted(); }
+    QStringList lines;
+};
+
+QString clockText(qint64 seconds) {
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Analyses the registered texts on `jobs` worker threads. Returns the exit
+// code: 0 when every text was analysed, 1 when one failed.
+int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLexavar& lexavar,
+                      const store::Settings& settings, bool predict, bool disambiguate,
+                      const analysis::AnalysisParameters& parameters) {
+    const bool drawLine = isatty(fileno(stderr)) == 1;
+    // The network builder's diagnostics: each text writes its own file beside
+    // the shared one, which gets the lines of every text in turn as each is
+    // finished (one run after another would leave only the last text's).
+    QString diagnostics;
+    for (const CorpusText& text : texts) {
+        if (text.failure.isEmpty()) {
+            diagnostics = diagnosticsFile(text.session);
+            break;
+        }
+    }
+    if (!diagnostics.isEmpty()) {
+        QDir().mkpath(QFileInfo(diagnostics).path());
+        QFile(diagnostics).open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    std::mutex mutex;  // guards the output, the counters and the texts' results
+    std::atomic<std::size_t> next{0};
+    int total = 0;
+    for (const CorpusText& text : texts) {
+        total += text.failure.isEmpty() ? 1 : 0;
+    }
+    int finished = 0;
+    qint64 words = 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool lineDrawn = false;
+    auto drawProgress = [&] {  // with the mutex held
+        if (!drawLine) {
+            return;
+        }
+        const qint64 ms = std::max<qint64>(1, clock.elapsed());
+        const qint64 perSecond = words * 1000 / ms;
+        QString left = QStringLiteral("--:--");
+        if (finished > 0 && finished < total) {
+            left = clockText(ms * (total - finished) / finished / 1000);
+        } else if (finished == total) {
+            left = clockText(0);
+        }
+        const QString line = QStringLiteral("\\rТексты: %1 из %2, %3 слов/с, осталось %4\\x1b[K")
+                                 .arg(finished)
+                                 .arg(total)
+                                 .arg(perSecond)
+                                 .arg(left);
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        lineDrawn = true;
+    };
+    auto clearProgress = [&] {
+        if (lineDrawn) {
+            std::fputs("\\r\\x1b[K", stderr);
+            std::fflush(stderr);
+            lineDrawn = false;
+        }
+    };
+    {
+        const std::lock_guard lock(mutex);
+        drawProgress();
+    }
+
+    auto work = [&] {
+        QString broken;  // why this worker cannot analyse at all
+        try {
+            const SessionLexavar::Use use(lexavar);
+            store::Store store(settings);
+            for (std::size_t i = next++; i < texts.size() && !interrupted(); i = next++) {
+                CorpusText& text = texts[i];
+                if (!text.failure.isEmpty()) {
+                    continue;
+                }
+                CollectingSink sink;
+                QElapsedTimer watch;
+                watch.start();
+                QString failure;
+                try {
+                    analysis::AnalysisDriver driver(lexavar.api(), store, text.session, sink);
+                    driver.predictUnknownWords = predict;
+                    driver.disambiguate = disambiguate;
+                    driver.pairsOptions.diagnosticsPath =
+                        diagnostics + QStringLiteral(".") + QString::number(i + 1);
+                    driver.fullAnalysis(parameters);
+                } catch (const Cancelled&) {
+                    failure = QStringLiteral("прервано");
+                } catch (const Error& e) {
+                    failure = e.message();
+                } catch (const std::exception& e) {
+                    failure = QString::fromLocal8Bit(e.what());
+                }
+                qint64 textWords = 0;
+                for (const WORDS& word : text.session.fullVocabulary) {
+                    textWords += word.friquency;
+                }
+                const std::lock_guard lock(mutex);
+                clearProgress();
+                printLine(QStringLiteral("Текст ") + text.session.textFileName +
+                          QStringLiteral(" (id ") + QString::number(text.session.textId) +
+                          QStringLiteral(")"));
+                for (const QString& line : sink.lines) {
+                    printLine(line);
+                }
+                text.milliseconds = watch.elapsed();
+                if (!diagnostics.isEmpty()) {
+                    const QString own = diagnostics + QStringLiteral(".") + QString::number(i + 1);
+                    QFile part(own);
+                    QFile shared(diagnostics);
+                    if (part.open(QIODevice::ReadOnly) &&
+                        shared.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                        shared.write(part.readAll());
+                    }
+                    part.close();
+                    QFile::remove(own);
+                }
+                if (failure.isEmpty()) {
+                    text.done = true;
+                    text.words = textWords;
+                    words += textWords;
+                } else {
+                    text.failure = failure;
+                    printError(QStringLiteral("quillon-batch analyse: ") + text.path +
+                               QStringLiteral(": ") + failure);
+                }
+                ++finished;
+                drawProgress();
+            }
+        } catch (const Error& e) {
+            broken = e.message();
+        } catch (const std::exception& e) {
+            broken = QString::fromLocal8Bit(e.what());
+        }
+        if (!broken.isEmpty()) {
+            const std::lock_guard lock(mutex);
+            clearProgress();
+            printError(QStringLiteral("quillon-batch analyse: поток анализа остановлен: ") +
+                       broken);
+            drawProgress();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < jobs; ++w) {
+        workers.emplace_back(work);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    clearProgress();
+
+    // The summary: one row per text, then the totals.
+    int failed = 0;
+    int analysed = 0;
+    for (const CorpusText& text : texts) {
+        failed += text.failure.isEmpty() ? 0 : 1;
+        analysed += text.done ? 1 : 0;
+    }
+    int notReached = 0;
+    printLine(QStringLiteral("Итог:"));
+    for (const CorpusText& text : texts) {
+        QString state;
+        if (text.done) {
+            state = QStringLiteral("готово  %1 слов, %2 с")
+                        .arg(text.words)
+                        .arg(text.milliseconds / 1000.0, 0, 'f', 1);
+        } else if (!text.failure.isEmpty()) {
+            state = QStringLiteral("ошибка  ") + text.failure;
+        } else {
+            state = QStringLiteral("не анализирован");
+            ++notReached;
+        }
+        printLine(QStringLiteral("  %1  %2").arg(QFileInfo(text.path).fileName(), -30).arg(state));
+    }
+    const qint64 ms = std::max<qint64>(1, clock.elapsed());
+    printLine(QStringLiteral("Текстов: %1, проанализировано: %2, с ошибкой: %3; потоков: %4; "
+                             "%5 слов за %6 с (%7 слов/с)")
+                  .arg(texts.size())
+                  .arg(analysed)
+                  .arg(failed)
+                  .arg(jobs)
+                  .arg(words)
+                  .arg(ms / 1000.0, 0, 'f', 1)
+                  .arg(words * 1000 / ms));
+    if (interrupted()) {
+        throw Cancelled();
+    }
+    return failed + notReached > 0 ? 1 : 0;
+}
+
 int runAnalyse(const QStringList& args) {
     const ParsedArgs parsed =
         parseArgs(args,
                   {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
-                   QStringLiteral("--encoding")},
+                   QStringLiteral("--encoding"), QStringLiteral("--jobs")},
                   {QStringLiteral("--predict"), QStringLiteral("--disambiguate"),
                    QStringLiteral("--tokens")});
     const QString save = saveOption(parsed);
@@ -105,6 +378,8 @@ int runAnalyse(const QStringList& args) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
     }
     const TextEncoding encoding = encodingOption(parsed);
+    const int jobsWanted = jobsOption(parsed);
+    const QStringList texts = textsOf(parsed.operands);
     const auto user = parsed.value(QStringLiteral("--user"));
     const auto category = parsed.value(QStringLiteral("--category"));
     if (category && !user) {
@@ -134,9 +409,45 @@ int runAnalyse(const QStringList& args) {
         sink.log(line);
     });
     const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
+    const int jobs = std::min<qsizetype>(jobsWanted, texts.size());
+    std::unique_ptr<SessionLexavar> lexavar;
+    if (jobs > 1) {
+        try {
+            lexavar = std::make_unique<SessionLexavar>(library.api(), paths::dataDir());
+        } catch (const Error& e) {
+            printError(QStringLiteral("предупреждение: ") + e.message() +
+                       QStringLiteral("; тексты анализируются по одному"));
+        }
+    }
+    if (lexavar) {
+        // Every text is registered (and filed) here, in the order given, so
+        // that the texts get the ids of one run after another; the workers
+        // only analyse.
+        std::vector<CorpusText> corpus;
+        for (const QString& path : texts) {
+            CorpusText text;
+            text.path = path;
+            try {
+                text.session = sessionFor(path, save, encoding);
+                text.session.textId = store::registerText(store, text.session.textFileName);
+                if (category) {
+                    categories::ensureTables(store);
+                    categories::fileText(store, categories::ensureCategory(store, *category),
+                                         text.session.textId, userId);
+                }
+            } catch (const Error& e) {
+                text.failure = e.message();
+                printError(QStringLiteral("quillon-batch analyse: ") + path + QStringLiteral(": ") +
+                           e.message());
+            }
+            corpus.push_back(std::move(text));
+        }
+        return analyseInParallel(corpus, jobs, *lexavar, store.settings(), predict, disambiguate,
+                                 parameters);
+    }
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
-    for (const QString& text : parsed.operands) {
+    for (const QString& text : texts) {
         Session session = sessionFor(text, save, encoding);
         session.textId = store::registerText(store, session.textFileName);
         if (category) {
@@ -159,7 +470,7 @@ int runAnalyse(const QStringList& args) {
 const BatchCommand analyseCommand = {
     "analyse",
     "--save PATH [--user LOGIN] [--category NAME] [--predict] [--disambiguate] [--tokens] "
-    "[--encoding ENC] TEXT...",
+    "[--encoding ENC] [--jobs N] (TEXT | FOLDER)...",
     "\"Полный анализ\" со всеми построителями для каждого текста TEXT (кодировка определяется сама "
     "или задается --encoding): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
@@ -175,6 +486,16 @@ const BatchCommand analyseCommand = {
     "(\"Омонимия снята: N слов из M\"). "
     "С --tokens сохраняется и индекс словоупотреблений (tokens_ + id текста), "
     "по которому работают команды kwic и ngrams.",
+    "Папка FOLDER дает все файлы *.txt в ней и во вложенных папках, по порядку их путей "
+    "(папка без них — ошибка). "
+    "С --jobs N тексты анализируются в N потоках сразу (по умолчанию по числу ядер процессора), "
+    "у каждого свой сеанс Lexavar и свое соединение с базой; таблицы каждого текста те же, что "
+    "при анализе его одного. Тексты регистрируются по порядку до начала анализа. Строки журнала "
+    "текста выводятся вместе, когда он готов; на терминале одна строка хода работы (готово "
+    "текстов из всех, слов в секунду, оставшееся время), в конце итоговая таблица. Текст, "
+    "который не удалось прочитать или проанализировать, назван с причиной, остальные "
+    "анализируются дальше, и код выхода 1. --jobs 1: тексты по одному, первая ошибка "
+    "останавливает команду.",
     &runAnalyse};
 
 }  // namespace quillon::batch

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -389,7 +391,7 @@ TEST(BatchAnalyse, SameNamedTextsNeverMix) {
     }
 }
 
-// A device, a FIFO or a folder as the text: a clear refusal at once (a FIFO
+// A device, a FIFO or a folder without texts: a clear refusal at once (a FIFO
 // with no writer would block a reader for ever), and nothing stored.
 TEST(BatchAnalyse, SpecialFilesAreRefused) {
     TempDatabase db;
@@ -506,5 +508,131 @@ TEST(BatchAnalyse, InterruptStopsCleanly) {
     for (const QString& table : kTables) {
         EXPECT_FALSE(db.store().tableExists(table)) << table.toStdString();
         EXPECT_FALSE(db.store().tableExists(table + "__fill")) << table.toStdString();
+    }
+}
+
+namespace {
+
+// Five small texts of different lengths made from a few sentences, so that
+// they share words but differ in their counts and pairs.
+void writeCorpus(const QString& folder) {
+    const char* sentences[] = {"Мама мыла раму.",
+                               "Папа читал газету, а мама мыла окно.",
+                               "Кот спал на окне.",
+                               "Мама любила кота.",
+                               "Дети шли в школу по длинной дороге.",
+                               "Старый дом стоял у реки.",
+                               "Река была холодной и быстрой.",
+                               "Папа купил новую газету."};
+    unsigned seed = 7;
+    for (int t = 1; t <= 5; ++t) {
+        QString text;
+        for (int s = 0; s < 6 + 5 * t; ++s) {
+            seed = seed * 1103515245u + 12345u;
+            text += u8(sentences[(seed >> 16) % 8]) + (s % 4 == 3 ? "\r\n" : " ");
+        }
+        // In a sub-folder, one text: a folder is searched at every depth.
+        const QString path =
+            t == 5 ? folder + "/more/text5.txt" : folder + QStringLiteral("/text%1.txt").arg(t);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(writeBytes(path, toCp1251(text)));
+    }
+    ASSERT_TRUE(writeBytes(folder + "/notes.md", "not a text of the corpus\n"));
+}
+
+// The registry, the texts and every table of texts 1..5 with their rows. The
+// ids of the registry's rows follow the order in which the tables were
+// finished, which texts analysed at once do not keep: they are left out.
+QStringList corpusSnapshot(store::Store& store) {
+    QStringList results;
+    for (const QString& row : registry(store)) {
+        results << row.section('|', 1);
+    }
+    results.sort();
+    QStringList out = results;
+    for (const QString& text : rows(store, "ProccessedTexts", "id, name")) {
+        out << text.trimmed();
+    }
+    QSqlQuery filed = store.exec("SELECT categoryId, textId FROM " + store.quoted("Connect") +
+                                 " ORDER BY textId");
+    while (filed.next()) {
+        out << filed.value(0).toString() + "|" + filed.value(1).toString();
+    }
+    for (int id = 1; id <= 5; ++id) {
+        for (const QString& base : kTables) {
+            const QString table = base.chopped(1) + QString::number(id);
+            out << table << (store.tableExists(table) ? rows(store, table) : QStringList{"-"});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// --jobs 2 over a folder gives every text the tables that analysing the
+// texts one at a time gives; a text that cannot be read among good ones is
+// named with its reason, the others are analysed and the exit code is 1.
+TEST(BatchAnalyse, ParallelRunsGiveTheTablesOfSingleRuns) {
+    QTemporaryDir texts;
+    ASSERT_TRUE(texts.isValid());
+    writeCorpus(texts.path());
+    // In the order a folder gives them: by their paths.
+    const QStringList files = {texts.path() + "/more/text5.txt", texts.path() + "/text1.txt",
+                               texts.path() + "/text2.txt", texts.path() + "/text3.txt",
+                               texts.path() + "/text4.txt"};
+    // Prediction and disambiguation on: the workers' sessions must do what the
+    // library's own state does.
+    const QStringList common = {"analyse", "--category", u8("Проза"),     "--user",
+                                "anna",    "--predict",  "--disambiguate"};
+
+    QStringList single;
+    {
+        TempDatabase db;
+        store::accounts::ensureTable(db.store());
+        store::accounts::create(db.store(), "anna", "secret");
+        for (const QString& file : files) {
+            const BatchRun run = batch(db.value(), db.folder(),
+                                       QStringList(common) << "--save" << db.folder() + "/out"
+                                                           << "--jobs"
+                                                           << "1" << file);
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        }
+        single = corpusSnapshot(db.store());
+    }
+    ASSERT_GT(single.size(), 100);
+
+    TempDatabase db;
+    store::accounts::ensureTable(db.store());
+    store::accounts::create(db.store(), "anna", "secret");
+    const BatchRun run = batch(db.value(), db.folder(),
+                               QStringList(common) << "--save" << db.folder() + "/out"
+                                                   << "--jobs"
+                                                   << "2" << texts.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(corpusSnapshot(db.store()), single);
+    EXPECT_FALSE(run.out.contains("notes.md"));
+    EXPECT_TRUE(run.out.contains(u8("Текстов: 5, проанализировано: 5, с ошибкой: 0")))
+        << run.out.toStdString();
+
+    // A missing file and one that is not text among good ones.
+    const QString pdf = texts.path() + "/paper.txt";
+    ASSERT_TRUE(writeBytes(pdf, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    const BatchRun mixed = batch(db.value(), db.folder(),
+                                 {"analyse", "--save", db.folder() + "/out", "--jobs", "2",
+                                  files[1], texts.path() + "/missing.txt", pdf, files[2]});
+    EXPECT_EQ(mixed.exitCode, 1);
+    EXPECT_TRUE(mixed.err.contains("missing.txt")) << mixed.err.toStdString();
+    EXPECT_TRUE(mixed.err.contains("PDF")) << mixed.err.toStdString();
+    EXPECT_TRUE(mixed.out.contains(u8("Текстов: 4, проанализировано: 2, с ошибкой: 2")))
+        << mixed.out.toStdString();
+    EXPECT_TRUE(mixed.out.contains("text1.txt") && mixed.out.contains("text2.txt"));
+
+    // --jobs must be a whole number from 1.
+    for (const char* bad : {"0", "two", "-3"}) {
+        const BatchRun refused =
+            batch(db.value(), db.folder(),
+                  {"analyse", "--save", db.folder() + "/out", "--jobs", bad, files[0], files[1]});
+        EXPECT_EQ(refused.exitCode, 2) << bad;
+        EXPECT_TRUE(refused.err.contains("--jobs")) << refused.err.toStdString();
     }
 }
