@@ -63,11 +63,11 @@ sanitized_window() {
             -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests)$"
         ;;
     tsan)
-        cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
+        cmake -S . -B build-tsan-window -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
             -DQUILLON_BUILD_BENCH=OFF
-        cmake --build build-tsan --target "${SANITIZED_WINDOW_TESTS[@]}"
+        cmake --build build-tsan-window --target "${SANITIZED_WINDOW_TESTS[@]}"
         QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-            ctest --test-dir build-tsan --output-on-failure -j1 \
+            ctest --test-dir build-tsan-window --output-on-failure -j1 \
             -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests)$"
         ;;
     esac
