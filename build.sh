@@ -9,7 +9,8 @@
 #                     once more under ASan and UBSan, then build the Debian
 #                     package and check it
 #   ./build.sh sanitize  the window's tests and long-command scenarios under
-#                     ASan+UBSan (build-asan) and ThreadSanitizer (build-tsan)
+#                     ASan+UBSan (build-asan-window) and ThreadSanitizer
+#                     (build-tsan-window)
 #   ./build.sh package  build build/quillon_<version>_amd64.deb and check it
 #   ./build.sh deps   only install the Debian packages
 #
@@ -50,7 +51,7 @@ configure_and_build() {
 # analyse again; a search or the picture asked during a run) in a build tree
 # of their own:
 #   asan  build-asan-window, AddressSanitizer and UndefinedBehaviorSanitizer
-#   tsan  build-tsan, ThreadSanitizer
+#   tsan  build-tsan-window, ThreadSanitizer
 SANITIZED_WINDOW_TESTS=(window_gui_tests analysis_window_tests shell_runner_tests)
 sanitized_window() {
     case "$1" in
