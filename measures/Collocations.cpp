@@ -486,11 +486,6 @@ QString unavailableResults() {
     return QStringLiteral("Результаты для выбранного текста недоступны");
 }
 
-namespace {
-
-// The name of the text's result of one kind, trailing blanks of a fixed-width
-// column dropped, checked to be a plain identifier. A text without such a
-// result, or whose table is gone, has its results unavailable.
 QString resultTable(store::Store& store, int textId, int kind) {
     const QString name =
         store
@@ -505,16 +500,12 @@ QString resultTable(store::Store& store, int textId, int kind) {
     return name;
 }
 
-// A lookup index that cannot be made (a read-only database, a missing right)
-// leaves the lookup slower, not wrong.
 void tryIndex(store::Store& store, const QString& table, const QString& column) {
     try {
         store.ensureIndex(table, column);
     } catch (const Error&) {
     }
 }
-
-}  // namespace
 
 QStringList examplesOf(store::Store& store, int textId, const QString& word) {
     const QString pairs = resultTable(store, textId, store::KindPares);

@@ -113,6 +113,17 @@ QStringList sharedSentences(store::Store& store, int textId, const QString& word
 // для выбранного текста недоступны".
 QString unavailableResults();
 
+// The table of text textId's result of one kind (trailing blanks of the
+// fixed-width name column dropped), checked to be a plain identifier. Throws
+// Error(unavailableResults()) when the text has no such result or its table
+// is gone.
+QString resultTable(store::Store& store, int textId, int kind);
+
+// Makes a lookup index on table.column; one that cannot be made (a read-only
+// database, a missing right) leaves lookups slower, not wrong, and is passed
+// over.
+void tryIndex(store::Store& store, const QString& table, const QString& column);
+
 // The sentences of text textId holding word (a normal form, as the pairs
 // table stores it) on either side of a pair, each once, in the order "Найти"
 // lists them. Throws Error(unavailableResults()) when the text lacks its

@@ -18,32 +18,6 @@ namespace {
 
 const QString kNoReading = QStringLiteral("Error");
 
-// The name of the text's result of one kind, trailing blanks of a fixed-width
-// column dropped, checked to be a plain identifier. A text without such a
-// result, or whose table is gone, is told as unavailable results.
-QString resultTable(store::Store& store, int textId, int kind) {
-    const QString name =
-        store
-            .queryText(QStringLiteral("SELECT name FROM Results WHERE textId=? AND typeId=? "
-                                      "ORDER BY id;"),
-                       {textId, kind})
-            .trimmed();
-    if (name.isEmpty() || !store.tableExists(name)) {
-        throw Error(unavailableMessage());
-    }
-    store::Store::requireIdentifier(name);
-    return name;
-}
-
-// A lookup index that cannot be made (a read-only database, a missing right)
-// leaves the search slower, not wrong.
-void tryIndex(store::Store& store, const QString& table, const QString& column) {
-    try {
-        store.ensureIndex(table, column);
-    } catch (const Error&) {
-    }
-}
-
 bool isWordChar(QChar c) {
     return c.isLetterOrNumber();
 }
@@ -170,7 +144,8 @@ void prepareIndexes(store::Store& store, int textId) {
                   {store::KindWordsNetwork, "word"}};
     for (const auto& w : wanted) {
         try {
-            tryIndex(store, resultTable(store, textId, w.kind), QString::fromLatin1(w.column));
+            collocations::tryIndex(store, collocations::resultTable(store, textId, w.kind),
+                                   QString::fromLatin1(w.column));
         } catch (const Error&) {
             // A text without this result: nothing to index.
         }
@@ -220,9 +195,10 @@ SearchOutcome runSearch(const LexavarApi& api, store::Store& store, CommandSink&
         }
 
         sink.status(QStringLiteral("Идет поиск связей слова..."));
-        const QString network = resultTable(store, textId, store::KindNetwork);
-        const QString vocabulary = resultTable(store, textId, store::KindWordsNetwork);
-        tryIndex(store, vocabulary, QStringLiteral("word"));
+        const QString network = collocations::resultTable(store, textId, store::KindNetwork);
+        const QString vocabulary =
+            collocations::resultTable(store, textId, store::KindWordsNetwork);
+        collocations::tryIndex(store, vocabulary, QStringLiteral("word"));
         // The words at the other end of every connection of the word that are
         // in the network vocabulary: a connection (w, x) with w the word joins
         // each vocabulary row of x, and (x, w) each row of x likewise. Rows
