@@ -17,6 +17,7 @@
 #include "core/LibraryBinding.h"
 #include "core/Session.h"
 #include "core/TextEncoding.h"
+#include "store/Store.h"
 
 namespace quillon::batch {
 
@@ -56,6 +57,13 @@ Session sessionFor(const QString& textFile, const QString& savePath,
 
 // The value of --encoding (Detect when absent); UsageError for an unknown name.
 TextEncoding encodingOption(const ParsedArgs& parsed);
+
+// A result id given on the command line; UsageError "номер результата должен
+// быть целым числом: …" when it is not an integer.
+int resultIdOf(const QString& operand);
+// The registered result (Results row) with this id; Error "нет результата с
+// номером …" when there is none.
+Result registeredResult(store::Store& store, int id);
 
 // The value of --save; UsageError "не указан путь для сохранения (--save
 // PATH)" without it.

@@ -8,6 +8,7 @@
 #include "core/OutputNames.h"
 #include "core/SystemErrors.h"
 #include "core/TextFile.h"
+#include "store/TextRegistry.h"
 
 namespace quillon::batch {
 
@@ -111,6 +112,21 @@ TextEncoding encodingOption(const ParsedArgs& parsed) {
         throw UsageError(QStringLiteral("неизвестная кодировка ") + *name +
                          QStringLiteral(" (допустимы utf-8, windows-1251, koi8-r, cp866, auto)"));
     return *encoding;
+}
+
+int resultIdOf(const QString& operand) {
+    bool ok = false;
+    const int id = operand.toInt(&ok);
+    if (!ok)
+        throw UsageError(QStringLiteral("номер результата должен быть целым числом: ") + operand);
+    return id;
+}
+
+Result registeredResult(store::Store& store, int id) {
+    const auto found = store::findResult(store, id);
+    if (!found)
+        throw Error(QStringLiteral("нет результата с номером ") + QString::number(id));
+    return *found;
 }
 
 void printLine(const QString& line) {

@@ -19,23 +19,6 @@
 namespace quillon::batch {
 namespace {
 
-int resultIdOf(const QString& operand) {
-    bool ok = false;
-    const int id = operand.toInt(&ok);
-    if (!ok) {
-        throw UsageError(QStringLiteral("номер результата должен быть целым числом: ") + operand);
-    }
-    return id;
-}
-
-Result operandOf(store::Store& store, int id) {
-    const auto found = store::findResult(store, id);
-    if (!found) {
-        throw Error(QStringLiteral("нет результата с номером ") + QString::number(id));
-    }
-    return *found;
-}
-
 // The file beside the save path: its base, the table's name and ".csv".
 QString csvPath(const QString& save, const QString& table) {
     return deriveOutputNames(QFileInfo(save).absoluteFilePath()).base + table +
@@ -115,8 +98,8 @@ int runKeywords(const QStringList& args) {
     const int referenceId = resultIdOf(parsed.operands[1]);
 
     store::Store store(store::Settings::fromEnvironment());
-    const Result study = operandOf(store, studyId);
-    const Result reference = operandOf(store, referenceId);
+    const Result study = registeredResult(store, studyId);
+    const Result reference = registeredResult(store, referenceId);
     QuietSink sink;
     const keywords::Outcome out = keywords::compute(store, study, reference, sink);
     if (out.refused) {

@@ -110,11 +110,7 @@ int runPlot(const QStringList& args) {
         if (!idText || parsed.operands.size() != 1)
             throw UsageError(QStringLiteral("для графика ") + kind +
                              QStringLiteral(" нужен номер результата (--result ID)"));
-        bool ok = false;
-        const int id = idText->toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("номер результата должен быть целым числом: ") +
-                             *idText);
+        const int id = resultIdOf(*idText);
         store::Store store(store::Settings::fromEnvironment());
         const plots::StoredResult result = plots::loadResult(store, id);
         if (kind == QLatin1String("zipf")) {

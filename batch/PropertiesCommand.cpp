@@ -15,20 +15,11 @@ int runProperties(const QStringList& args) {
     if (parsed.operands.size() != 1) {
         throw UsageError(QStringLiteral("нужен номер одного результата"));
     }
-    bool ok = false;
-    const int id = parsed.operands[0].toInt(&ok);
-    if (!ok) {
-        throw UsageError(QStringLiteral("номер результата должен быть целым числом: ") +
-                         parsed.operands[0]);
-    }
+    const int id = resultIdOf(parsed.operands[0]);
     store::Store store(store::Settings::fromEnvironment());
     properties::Properties p;
     try {
-        const auto result = unions::findResult(store, id);
-        if (!result) {
-            throw Error(QStringLiteral("нет результата с номером ") + QString::number(id));
-        }
-        p = properties::describe(store, id, result->typeId);
+        p = properties::describe(store, id, registeredResult(store, id).typeId);
     } catch (const Error& e) {
         throw Error(unions::kTableUnavailable + QLatin1Char(' ') + e.message());
     }

@@ -14,23 +14,6 @@ namespace quillon::batch {
 
 namespace {
 
-int resultIdOf(const QString& operand) {
-    bool ok = false;
-    const int id = operand.toInt(&ok);
-    if (!ok) {
-        throw UsageError(QStringLiteral("номер результата должен быть целым числом: ") + operand);
-    }
-    return id;
-}
-
-Result operandOf(store::Store& store, int id) {
-    const auto found = unions::findResult(store, id);
-    if (!found) {
-        throw Error(QStringLiteral("нет результата с номером ") + QString::number(id));
-    }
-    return *found;
-}
-
 int runUnite(const QStringList& args) {
     // The operation is chosen by one flag without a value.
     const std::pair<const char*, unions::Operation> flags[] = {
@@ -67,8 +50,8 @@ int runUnite(const QStringList& args) {
     const int secondId = resultIdOf(parsed.operands[1]);
 
     store::Store store(store::Settings::fromEnvironment());
-    Result first = operandOf(store, firstId);
-    Result second = operandOf(store, secondId);
+    Result first = registeredResult(store, firstId);
+    Result second = registeredResult(store, secondId);
     // Operands of the dialog carry no text id.
     first.textId = -1;
     second.textId = -1;

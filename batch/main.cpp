@@ -34,8 +34,8 @@ namespace {
 const BatchCommand* const kCommands[] = {
     &lettersCommand,    &combinationCommand, &analyseCommand,      &uniteCommand,
     &propertiesCommand, &searchCommand,      &migrateCommand,      &resultsCommand,
-    &exportCommand,     &plotCommand,        &collocationsCommand, &kwicCommand,         &ngramsCommand,
-    &keywordsCommand,   &dispersionCommand,
+    &exportCommand,     &plotCommand,        &collocationsCommand, &kwicCommand,
+    &ngramsCommand,     &keywordsCommand,    &dispersionCommand,
 };
 
 QString usageOf(const BatchCommand& c) {
