@@ -84,6 +84,38 @@ inline unsigned char cp1251Byte(char32_t c) {
     return 0;
 }
 
+// The first byte of a UTF-8 sequence: the sequence's length (2 to 4; 0 for a
+// byte that starts none), the code point bits the byte gives, and the bounds
+// of the byte after it (the later ones lie in 0x80..0xBF).
+struct Utf8Lead {
+    int length = 0;
+    char32_t bits = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+};
+
+inline Utf8Lead utf8Lead(unsigned char b) {
+    Utf8Lead lead;
+    if (b >= 0xC2 && b <= 0xDF) {
+        lead.length = 2;
+        lead.bits = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        lead.length = 3;
+        lead.bits = b & 0x0F;
+        if (b == 0xE0)
+            lead.lo = 0xA0;
+        else if (b == 0xED)
+            lead.hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        lead.length = 4;
+        lead.bits = b & 0x07;
+        if (b == 0xF0)
+            lead.lo = 0x90;
+        else if (b == 0xF4)
+            lead.hi = 0x8F;
+    }
+    return lead;
+}
+
 // The length of the well-formed UTF-8 sequence at s[i] (1 to 4) with its code
 // point in *c; 0 when the bytes there are not one.
 inline int decodeUtf8(std::string_view s, std::size_t i, char32_t* c) {
@@ -93,27 +125,10 @@ inline int decodeUtf8(std::string_view s, std::size_t i, char32_t* c) {
         *c = b;
         return 1;
     }
-    int length = 0;
-    char32_t cp = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        cp = b & 0x0F;
-        if (b == 0xE0)
-            lo = 0xA0;
-        else if (b == 0xED)
-            hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        cp = b & 0x07;
-        if (b == 0xF0)
-            lo = 0x90;
-        else if (b == 0xF4)
-            hi = 0x8F;
-    }
+    const Utf8Lead lead = utf8Lead(b);
+    const int length = lead.length;
+    char32_t cp = lead.bits;
+    const unsigned char lo = lead.lo, hi = lead.hi;
     if (length == 0 || i + static_cast<std::size_t>(length) > s.size())
         return 0;
     for (int k = 1; k < length; ++k) {

@@ -408,27 +408,10 @@ class Converter {
                 }
                 continue;
             }
-            int length = 0;
-            char32_t c = 0;
-            unsigned char lo = 0x80, hi = 0xBF;
-            if (b >= 0xC2 && b <= 0xDF) {
-                length = 2;
-                c = b & 0x1F;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                length = 3;
-                c = b & 0x0F;
-                if (b == 0xE0)
-                    lo = 0xA0;
-                else if (b == 0xED)
-                    hi = 0x9F;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                length = 4;
-                c = b & 0x07;
-                if (b == 0xF0)
-                    lo = 0x90;
-                else if (b == 0xF4)
-                    hi = 0x8F;
-            }
+            const charset::Utf8Lead lead = charset::utf8Lead(b);
+            const int length = lead.length;
+            char32_t c = lead.bits;
+            const unsigned char lo = lead.lo, hi = lead.hi;
             if (length == 0) {
                 out[o++] = ' ';
                 ++unmapped;
