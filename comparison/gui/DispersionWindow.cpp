@@ -73,6 +73,17 @@ bool DispersionWindow::open(Workbench& workbench, BackgroundRunner& runner, int 
                 return;
             }
             runGuarded(parent, [&] {
+                // A window still open on the table computed again shows what
+                // it was: it gives way to the new one.
+                if (parent) {
+                    for (auto* old : parent->findChildren<DispersionWindow*>(
+                             QString(), Qt::FindDirectChildrenOnly)) {
+                        if (old->table() == out->table) {
+                            old->close();
+                            old->deleteLater();
+                        }
+                    }
+                }
                 auto* window = new DispersionWindow(workbench, runner, categoryName, *out, parent);
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 window->show();

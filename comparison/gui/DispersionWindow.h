@@ -54,8 +54,9 @@ class DispersionWindow : public QDialog {
 
   public:
     // Computes the dispersion of the category as a command of runner and then
-    // opens a window (deleted on close) for it, a child of parent. Returns
-    // false when the runner refused to start (another command runs).
+    // opens a window (deleted on close) for it, a child of parent, in place
+    // of one parent still has open on the same table. Returns false when the
+    // runner refused to start (another command runs).
     static bool open(Workbench& workbench, BackgroundRunner& runner, int categoryId,
                      const QString& categoryName, QWidget* parent);
 

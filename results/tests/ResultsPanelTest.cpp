@@ -393,9 +393,12 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(messages_.errors.size(), 1);
         QVERIFY2(messages_.errors[0].contains("b.txt"), qPrintable(messages_.errors[0]));
         QCOMPARE(window->plotPanel().count(), 1);
-        // A second computation replaces the table and keeps one registration.
+        // A second computation replaces the table and keeps one registration;
+        // its window takes the place of the first.
         clickAndWait(button);
         QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE name='dispersion_1'"), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(panel_->findChildren<DispersionWindow*>().size(), 1);
     }
 
   private:
