@@ -146,6 +146,9 @@ int main(int argc, char** argv) {
             ? "yes"
             : "NO");
     t.restart();
+    const std::size_t all = keywords::read(store, kw.table).size();
+    std::printf("  unfiltered: %zu rows read in %.1f ms\n", all, msSince(t));
+    t.restart();
     keywords::Filter significant;
     significant.p = 0.05;
     significant.bonferroni = true;
