@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFont>
 #include <QHideEvent>
 #include <QLabel>
@@ -20,10 +21,12 @@
 #include "operations/gui/TForm3.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
+#include "shell/FileDialogs.h"
 #include "shell/Guarded.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
 #include "store/ColumnCaptions.h"
+#include "store/CsvExport.h"
 #include "store/DatabaseError.h"
 #include "store/RowsModel.h"
 #include "store/Schema.h"
@@ -141,6 +144,10 @@ TForm11::TForm11(Workbench& workbench, BackgroundRunner& runner, QWidget* parent
     Button3 = bold(named(new QPushButton(QStringLiteral("Печать"), this), "Button3"));
     Button3->setGeometry(772, 434, 139, 30);
     Button3->hide();
+    ButtonCsv = bold(named(new QPushButton(QStringLiteral("Экспорт в CSV…"), this), "ButtonCsv"));
+    ButtonCsv->setGeometry(772, 472, 139, 30);
+    ButtonCsv->setToolTip(QStringLiteral("Вся таблица ключевых слов в формате CSV"));
+    ButtonCsv->hide();
 
     // Keywords: the button beside "Объединить", the filters left of the
     // lower grid.
@@ -182,6 +189,7 @@ TForm11::TForm11(Workbench& workbench, BackgroundRunner& runner, QWidget* parent
     connectGuarded(Button1, &QPushButton::clicked, this, this, [this] { Button1Click(); });
     connectGuarded(Button2, &QPushButton::clicked, this, this, [this] { Button2Click(); });
     connectGuarded(Button3, &QPushButton::clicked, this, this, [this] { Button3Click(); });
+    connectGuarded(ButtonCsv, &QPushButton::clicked, this, this, [this] { ButtonCsvClick(); });
     connectGuarded(ButtonKeywords, &QPushButton::clicked, this, this,
                    [this] { ButtonKeywordsClick(); });
     connectGuarded(SpinMinFrequency, &QSpinBox::valueChanged, this, this,
@@ -220,6 +228,7 @@ void TForm11::updateActionState() {
     DBGrid1->setEnabled(idle);
     Button2->setEnabled(idle && savePathFlag_ == QLatin1String("1"));
     Button3->setEnabled(idle);
+    ButtonCsv->setEnabled(idle);
 }
 
 void TForm11::showFor(int typeId, int id, const QString& name, const QString& savePath,
@@ -398,6 +407,7 @@ void TForm11::showKeywords(const QString& table) {
         ComboType->setCurrentIndex(std::max(0, ComboType->findData(chosen)));
     }
     showKeywordFilters(true);
+    ButtonCsv->show();
     loadKeywords();
     showUnionArea(false);
 }
@@ -438,6 +448,7 @@ void TForm11::loadKeywords() {
 void TForm11::showUnion(unions::Operation op, const unions::UnionOutcome& out) {
     keywordsShown_ = false;
     showKeywordFilters(false);
+    ButtonCsv->hide();
     lastUnionTable_ = out.table;
     lastOperation_ = op;
     unionModel_->setTable(store(), unions::checkedTableName(out.table), unions::unitedColumns(op));
@@ -512,6 +523,29 @@ void TForm11::Button3Click() {
             if (ok) {
                 runGuarded(this,
                            [this, path] { printTextFile(this, workbench_.fileDialogs(), path); });
+            }
+        });
+}
+
+void TForm11::ButtonCsvClick() {
+    if (!keywordsShown_ || lastUnionTable_.isEmpty()) {
+        return;
+    }
+    QString path = workbench_.fileDialogs().saveFileOfType(
+        this, lastUnionTable_ + QStringLiteral(".csv"), QStringLiteral("Таблица CSV (*.csv)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    runner_.start(
+        [table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+            store::exportCsv(context.store, table, path, &context.sink);
+        },
+        [this](bool ok) {
+            if (ok) {
+                messages().information(this, unions::kFileCreated);
             }
         });
 }

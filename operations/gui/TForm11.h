@@ -25,7 +25,8 @@
 // frequency in the study (SpinMinFrequency), the p threshold (ComboP: any,
 // 0.05, 0.01, 0.001, 0.05 with Bonferroni's correction) and the part of
 // speech (ComboType); each change reads the rows again. "Вывод в файл" and
-// "Печать" then write the rows the filters keep.
+// "Печать" then write the rows the filters keep, "Экспорт в CSV…"
+// (ButtonCsv) the whole table as CSV (store/CsvExport.h) to the file chosen.
 //
 // The workbench must outlive the dialog; its store serves every statement and
 // its file dialogs the printer. Database and file errors are shown as
@@ -103,6 +104,7 @@ class TForm11 : public QDialog {
     void Button2Click();
     void Button3Click();
     void ButtonKeywordsClick();
+    void ButtonCsvClick();
     void FormClose();
 
   protected:
@@ -160,6 +162,7 @@ class TForm11 : public QDialog {
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QPushButton* ButtonKeywords = nullptr;
+    QPushButton* ButtonCsv = nullptr;
     QLabel* LabelMinFrequency = nullptr;
     QSpinBox* SpinMinFrequency = nullptr;
     QLabel* LabelP = nullptr;

@@ -199,8 +199,8 @@ class TForm11Test : public QObject {
     // Keywords of text 1's vocabulary against text 2's: computed by the
     // runner, registered once with both parents, shown at once in the lower
     // grid with Russian captions, narrowed by each filter, written to their
-    // file as filtered; a sentence list as the study is refused with the
-    // dialog's message and nothing is registered.
+    // file as filtered and exported whole as CSV; a sentence list as the
+    // study is refused with the dialog's message and nothing is registered.
     void keywordsShownFilteredWrittenAndRefused() {
         // An adverb in the reference, so that the part of speech can narrow.
         store_->exec(
@@ -261,6 +261,19 @@ class TForm11Test : public QObject {
         const QStringList lines = fromCp1251(kwd.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith("д'Ар  1  1  0  2  3  "), qPrintable(lines[0]));
+
+        // The whole table as CSV, read back.
+        bench_->dialogs->saveAnswers.push_back(file("kw"));
+        child<QPushButton>(dialog, "ButtonCsv")->click();
+        dialog.runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+        QFile csv(file("kw.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList records =
+            QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(records.size(), 5);
+        QCOMPARE(records[0], QString("id,word,type,fa,fb,na,nb,g2,pdiff,logratio,p"));
+        QVERIFY2(records[1].startsWith("1,д'Ар,1,1,0,2,3,"), qPrintable(records[1]));
 
         messages_.clear();
         dialog.close();
