@@ -153,6 +153,11 @@ DispersionWindow::DispersionWindow(Workbench& workbench, BackgroundRunner& runne
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(top);
     splitter->addWidget(plotPanel_);
+    // The table and the plot share the height; neither can be hidden away.
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({400, 360});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     resize(1000, 760);
