@@ -93,6 +93,7 @@ class ResultsPanel : public QWidget {
     void PlotsButtonClick();         // Графики
     void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
     void ButtonPictureClick();       // Картина сети: the picture window of the text
+    void ButtonDispersionClick();  // Распределение по текстам of the chosen category
     // Экспорт графа (ButtonGraph, menu actions ActionGraphMl/ActionGexf): the
     // text's network as a graph file chosen in the save dialog.
     void exportGraph(graph::Format format);
@@ -117,6 +118,9 @@ class ResultsPanel : public QWidget {
     qint64 shownRows_ = 0;
     // The result last chosen is on show (its table could be read).
     bool resultShown_ = false;
+    // The category last chosen (none for the row of unfiled texts).
+    int categoryId_ = 0;
+    QString categoryName_;
 
     QLabel* Label4 = nullptr;
     QTableView* ListOfCategories = nullptr;
@@ -135,6 +139,7 @@ class ResultsPanel : public QWidget {
     QPushButton* ButtonCollocations = nullptr;
     QPushButton* ButtonPicture = nullptr;
     QPushButton* ButtonGraph = nullptr;
+    QPushButton* ButtonDispersion = nullptr;
 
     store::RowsModel* categories_ = nullptr;
     store::RowsModel* texts_ = nullptr;
