@@ -45,6 +45,7 @@ struct Figures {
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
     std::map<std::string, long> posConfusions;  // gold part of speech -> type code
+    std::map<std::string, long> posWords;       // the same, with the word's form
     long convention[6] = {};                    // lemma errors that are differences of convention
 };
 
@@ -121,8 +122,10 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             const bool posRight =
                 n > 0 && std::find(types.begin(), types.end(), type) != types.end();
             f.pos += posRight;
-            if (!posRight)
+            if (!posRight) {
                 ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
+                ++f.posWords[a.pos + " as type " + std::to_string(type) + "  " + a.form];
+            }
             if (n > 0 && first == a.gold)
                 continue;
             if (n > 0) {
@@ -334,6 +337,15 @@ int main(int argc, char** argv) {
             std::printf("  part-of-speech errors with disambiguation on:\n");
             for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
                 std::printf("    %5ld  %s\n", top[k].first, top[k].second.c_str());
+            top.clear();
+            for (const auto& [what, n] : on.posWords)
+                top.push_back({n, what});
+            std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
+            std::printf("  part-of-speech errors by word (form in lower case):\n");
+            for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
+                std::printf("    %5ld  %s\n", top[k].first, conllu::ToUtf8(top[k].second).c_str());
         }
     }
     return 0;

@@ -17,7 +17,9 @@
 // a form of its verb. Tokens without a gold reading still serve
 // as context. An averaged perceptron then learns, over N passes (default 5)
 // in a fixed order, to choose each ambiguous word's gold reading greedily
-// from left to right with the features of morph/src/Context.h. The file
+// from left to right with the features of morph/src/Context.h, leaving out
+// the readings that agreement rules out (RuledOutReadings) as Lexavar
+// does. The file
 // also holds how often each form had each reading (forms with more than
 // one reading) and each reading, for ordering without context; these
 // frequencies are also features of a reading, and each token is left out of
@@ -267,6 +269,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0x2545F4914F6CDD1Dull;
     std::vector<std::uint64_t> keys;
     std::vector<std::size_t> keyStart;
+    std::vector<char> excluded(256);
     for (int epoch = 0; epoch < epochs; ++epoch) {
         for (std::size_t k = order.size(); k > 1; --k) {  // Fisher-Yates, xorshift
             seed ^= seed << 13;
@@ -274,7 +277,7 @@ int main(int argc, char** argv) {
             seed ^= seed << 17;
             std::swap(order[k - 1], order[seed % k]);
         }
-        long right = 0, total = 0;
+        long right = 0, total = 0, goldRuledOut = 0;
         for (std::size_t e : order) {
             Example& ex = examples[e];
             for (std::size_t i = 0; i < ex.tokens.size(); ++i) {
@@ -287,10 +290,20 @@ int main(int argc, char** argv) {
                     continue;
                 keys.clear();
                 keyStart.assign(1, 0);
-                int best = 0;
+                if (excluded.size() < f.readingCount)
+                    excluded.resize(f.readingCount);
+                const std::uint64_t ruledOut = RuledOutReadings(forms, ex.tokens, i);
+                int best = -1;
                 float bestScore = 0.0f;
                 for (std::uint32_t r = 0; r < f.readingCount; ++r) {
                     const FormReading& reading = forms.reading(f.firstReading + r);
+                    // Readings the agreement rule leaves out are never chosen;
+                    // their keys stay empty.
+                    excluded[r] = r < 64 && (ruledOut >> r & 1);
+                    if (excluded[r]) {
+                        keyStart.push_back(keys.size());
+                        continue;
+                    }
                     auto add = [&](std::uint64_t key) { keys.push_back(key); };
                     // Leave the token out of the frequencies it is learnt with.
                     FormReading own = reading;
@@ -304,13 +317,18 @@ int main(int argc, char** argv) {
                     float score = 0.0f;
                     for (std::size_t q = keyStart[r]; q < keys.size(); ++q)
                         score += model.Score(keys[q]);
-                    if (r == 0 || score > bestScore) {
+                    if (best < 0 || score > bestScore) {
                         bestScore = score;
                         best = static_cast<int>(r);
                     }
                 }
+                if (best < 0) {  // none left: the word keeps its first reading
+                    t.chosen = 0;
+                    continue;
+                }
                 const int gold = ex.gold[i];
-                if (gold >= 0) {
+                goldRuledOut += gold >= 0 && excluded[gold];
+                if (gold >= 0 && !excluded[gold]) {
                     ++total;
                     right += best == gold;
                     if (best != gold) {
@@ -324,8 +342,10 @@ int main(int argc, char** argv) {
                 t.chosen = best;
             }
         }
-        std::fprintf(stderr, "pass %d: %.2f%% of ambiguous words right\n", epoch + 1,
-                     total ? 100.0 * right / total : 0.0);
+        std::fprintf(stderr,
+                     "pass %d: %.2f%% of ambiguous words right; %ld gold readings left out by "
+                     "agreement\n",
+                     epoch + 1, total ? 100.0 * right / total : 0.0, goldRuledOut);
     }
     std::vector<std::pair<std::uint64_t, float>> weights = model.Averaged(threshold);
     const std::size_t learnt = weights.size();
