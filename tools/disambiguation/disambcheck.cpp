@@ -42,6 +42,10 @@ namespace {
 
 struct Figures {
     long tokens = 0, unaligned = 0, runs = 0, covered = 0, lemma = 0, pos = 0;
+    // Part of speech wrong with the lemma right, where no reading of the
+    // unit with that lemma has a type code of the gold part of speech: the
+    // dictionary classes the word otherwise, and no choice could agree.
+    long posClass = 0;
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
     std::map<std::string, long> posConfusions;  // gold part of speech -> type code
@@ -122,6 +126,13 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             const bool posRight =
                 n > 0 && std::find(types.begin(), types.end(), type) != types.end();
             f.pos += posRight;
+            if (!posRight && n > 0 && first == a.gold) {
+                bool expressible = false;
+                for (int v = 0; v < n && !expressible; ++v)
+                    expressible = conllu::Folded(GetMainForm(v)) == a.gold &&
+                                  std::find(types.begin(), types.end(), GetType(v)) != types.end();
+                f.posClass += !expressible;
+            }
             if (!posRight) {
                 ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
                 ++f.posWords[a.pos + " as type " + std::to_string(type) + "  " + a.form];
@@ -299,6 +310,10 @@ int main(int argc, char** argv) {
               {"disambiguation on", on}})
             std::printf("  %-28s %7.2f%% %7.2f%% %7.2f%%\n", label, Percent(f.covered, f.tokens),
                         Percent(f.lemma, f.tokens), Percent(f.pos, f.tokens));
+        std::printf(
+            "  POS, where the dictionary classes the lemma otherwise than UD counted as "
+            "agreement: off %.2f%%, on %.2f%%\n",
+            Percent(off.pos + off.posClass, off.tokens), Percent(on.pos + on.posClass, on.tokens));
         const long wrong = on.tokens - on.lemma;
         std::printf("  lemma errors with disambiguation on: %ld\n", wrong);
         std::printf("    not aligned with a unit        %6ld\n", on.unaligned);
