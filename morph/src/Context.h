@@ -215,14 +215,14 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 // is left:
 // - a full adjective or pronominal adjective that DisagreesWithNextNoun;
 // - at the start of a clause (after punctuation or a conjunction), when a
-//   pronominal adjective reading is a
-//   nominative that agrees with the finite verb right after it (its
-//   subject: «Все пришли», «Всё прошло»), the adverb, particle and
-//   conjunction readings.
+//   pronominal adjective reading is a nominative that agrees with the
+//   finite verb right after it (its subject: «Все пришли», «Всё прошло»),
+//   the adverb, particle and conjunction readings.
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 
-// Chooses a reading for every word of the sentence, left to right.
+// Chooses a reading for every word of the sentence, left to right, among
+// the readings agreement leaves.
 void ChooseSentence(const ContextModel& model, const FormTable& forms,
                     std::vector<ContextToken>& sentence);
 
