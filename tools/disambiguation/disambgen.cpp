@@ -1,6 +1,6 @@
 // lexavar-disambgen: trains Lexavar's context model (disamb.bin).
 //
-//   lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS
+//   lexavar-disambgen [--data DIR] [--epochs N] [--seed N] --out FILE CORPUS
 //
 // CORPUS is a CoNLL-U file of hand-disambiguated sentences ("-": standard
 // input), such as the OpenCorpora corpus unpacked by
@@ -26,8 +26,9 @@
 // them while its own choice is learnt.
 //
 // The result depends only on the corpus and the dictionary: the sentence
-// order of each pass comes from a fixed seed, and the weights are written
-// sorted by key.
+// order of each pass comes from a fixed seed (--seed gives another, to see
+// how much a figure owes to the order), and the weights are written sorted
+// by key.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     std::string data = QUILLON_DISAMB_DATA, out, corpus;
     int epochs = 5;
     float threshold = 0.02f;
+    std::uint64_t seed = 0x2545F4914F6CDD1Dull;  // of the sentence order
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--data" && k + 1 < argc)
@@ -132,19 +134,23 @@ int main(int argc, char** argv) {
             out = argv[++k];
         else if (a == "--epochs" && k + 1 < argc)
             epochs = std::max(1, std::atoi(argv[++k]));
+        else if (a == "--seed" && k + 1 < argc)
+            seed = std::strtoull(argv[++k], nullptr, 0) | 1;
         else if (a == "--threshold" && k + 1 < argc)
             threshold = std::strtof(argv[++k], nullptr);
         else if (corpus.empty())
             corpus = a;
         else {
             std::fprintf(stderr,
-                         "usage: lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS\n");
+                         "usage: lexavar-disambgen [--data DIR] [--epochs N] [--seed N] --out FILE "
+                         "CORPUS\n");
             return 2;
         }
     }
     if (out.empty() || corpus.empty()) {
         std::fprintf(stderr,
-                     "usage: lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS\n");
+                     "usage: lexavar-disambgen [--data DIR] [--epochs N] [--seed N] --out FILE "
+                     "CORPUS\n");
         return 2;
     }
     MorphEngine engine((data + "/main.dic").c_str(), (data + "/end.mdl").c_str(),
@@ -266,7 +272,6 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> order(examples.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    std::uint64_t seed = 0x2545F4914F6CDD1Dull;
     std::vector<std::uint64_t> keys;
     std::vector<std::size_t> keyStart;
     std::vector<char> excluded(256);
