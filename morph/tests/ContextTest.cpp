@@ -89,6 +89,12 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Всё прошло.", "Все", "весь", 21},
         {"Все пришли домой, и всё прошло хорошо.", "все", "весь", 21},
         {"Он всё ходил по комнате.", "все", "все", 8},
+        // An adjective that agrees with no form of the noun after it is not
+        // chosen; the second locative takes the adjective of the first, and
+        // after a number the pair may differ in case and number.
+        {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
+        {"Это было в прошлом году.", "прошлом", "прошлый", 5},
+        {"Создано три рабочих места.", "рабочих", "рабочий", 5},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
