@@ -23,7 +23,12 @@
 // run's first word. It then breaks the lemma errors with disambiguation on down:
 // tokens without any variant, tokens whose gold lemma is not among the
 // readings, and wrong choices (another type, or the same type and another
-// normal form); --show N lists the N most frequent confusions of each file.
+// normal form); --show N lists the N most frequent confusions of each file,
+// and the N most frequent part-of-speech errors, by type code and by word.
+// The part of speech is also given with the tokens counted as right whose
+// chosen normal form is the gold lemma while no reading of the unit with
+// that normal form has a type code of the gold part of speech (the
+// dictionary classes the word otherwise than UD).
 // Exit status: 0, or 1 when a file cannot be read.
 #include <lexavar.h>
 
