@@ -71,10 +71,30 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         const char* normalForm;
         int type;
     } cases[] = {
-        {"Мы стали друзьями.", "стали", "стать", 7},  {"Нож из стали.", "стали", "сталь", 1},
-        {"Его дом стоит на горе.", "Его", "его", 21}, {"Я вижу его.", "его", "он", 20},
-        {"Это мой брат.", "мой", "мой", 21},          {"Все были дома.", "были", "быть", 7},
-        {"Тем более что он знал.", "Тем", "тем", 17}, {"Он был тем человеком.", "тем", "тот", 21},
+        {"Мы стали друзьями.", "стали", "стать", 7},
+        {"Нож из стали.", "стали", "сталь", 1},
+        {"Его дом стоит на горе.", "Его", "его", 21},
+        {"Я вижу его.", "его", "он", 20},
+        {"Это мой брат.", "мой", "мой", 21},
+        {"Все были дома.", "были", "быть", 7},
+        {"Тем более что он знал.", "Тем", "тем", 17},
+        {"Он был тем человеком.", "тем", "тот", 21},
+        // Agreement decides where the corpus the model learnt from is silent:
+        // a possessive that does not agree with the noun after it is the
+        // imperative; a clause's first word that agrees with its verb is
+        // its subject, not the adverb «всё»; the adverb stays mid-clause.
+        // (The segmenter reads ё as е, in the units' text too.)
+        {"Мой руки!", "Мой", "мыть", 7},
+        {"Все пришли.", "Все", "весь", 21},
+        {"Всё прошло.", "Все", "весь", 21},
+        {"Все пришли домой, и всё прошло хорошо.", "все", "весь", 21},
+        {"Он всё ходил по комнате.", "все", "все", 8},
+        // An adjective that agrees with no form of the noun after it is not
+        // chosen; the second locative takes the adjective of the first, and
+        // after a number the pair may differ in case and number.
+        {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
+        {"Это было в прошлом году.", "прошлом", "прошлый", 5},
+        {"Создано три рабочих места.", "рабочих", "рабочий", 5},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
