@@ -848,27 +848,35 @@ std::string Dictionary::OwnNominative(AnalysisState& st, const MorphVariant& v) 
     const bool feminineName = (type == 3 || type == 4) && v.slots[1] == 2;
     const bool variantNoun =
         (type == 1 || type == 3 || type == 4 || type == 23) && v.slots[13] == 9;
-    if ((!feminineName && !variantNoun) || v.entry < 0 ||
+    const bool superlative = type == 5 && v.slots[5] == 4;
+    if ((!feminineName && !variantNoun && !superlative) || v.entry < 0 ||
         static_cast<std::size_t>(v.entry) >= entries_.size())
         return {};
     const int p = entries_[v.entry].paradigm;
     if (p < 0 || static_cast<std::size_t>(p) >= paradigms_.size())
         return {};
+    const Paradigm& paradigm = paradigms_[p];
+    const std::string_view stem = v.Stem();
+    // A form that is a word of its own (наибольший) has its own normal form already.
+    if (v.normalForm.size() != stem.size() + paradigm.normalEnding.size() ||
+        v.normalForm.compare(stem.size(), std::string::npos, paradigm.normalEnding) != 0)
+        return {};
     const CodeKey lemmaKey = MakeCodeKey(v.lemmaCode);
     const ParadigmItem* best = nullptr;
-    for (const ParadigmItem& item : paradigms_[p].items) {
+    for (const ParadigmItem& item : paradigm.items) {
         const short* a = Attributes(st, item.formKey, lemmaKey);
-        if (a[0] != type || a[2] != 1 || a[3] != 1)
+        if (a[0] != type || a[2] != 1 || a[3] != 1 || item.normalItem >= 0)
             continue;
-        if (feminineName ? (a[1] != 2 || a[13] >= 6) : a[13] != 9)
+        if (feminineName && (a[1] != 2 || a[13] >= 6))
+            continue;
+        if (variantNoun && a[13] != 9)
+            continue;
+        if (superlative && (a[5] != 4 || a[1] != 1 || a[13] >= 6))
             continue;
         if (!best || item.formNumber < best->formNumber)
             best = &item;
     }
-    if (!best)
-        return {};
-    const std::string_view stem = v.Stem();
-    if (stem.size() + best->ending.size() > kMaxWord)
+    if (!best || stem.size() + best->ending.size() > kMaxWord)
         return {};
     std::string own(stem);
     own += best->ending;

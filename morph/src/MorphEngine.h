@@ -236,9 +236,10 @@ class Dictionary {
     //    the hyphen;
     //  - a feminine form of a first name, surname or patronymic whose lemma
     //    is masculine (Астаховой: астахов) also reads with the feminine
-    //    nominative as its normal form (астахова), and a variant spelling of
-    //    a noun (знанья, a form of знание) with the variant's own nominative
-    //    (знанье);
+    //    nominative as its normal form (астахова), a variant spelling of a
+    //    noun (знанья, a form of знание) with the variant's own nominative
+    //    (знанье), and a superlative of an adjective (крупнейших, a form of
+    //    крупный) with the superlative's own (крупнейший);
     //  - with predict set, a predicted word none of whose predicted readings
     //    has the word itself as its normal form also reads as itself, an
     //    indeclinable noun (type 1, usage mark 3).

@@ -62,6 +62,8 @@ TEST_F(ContextReadings, AddedOnlyWhileDisambiguating) {
         {"Бахаревой", {"бахарева", 4}},     // feminine surname: бахарев
         {"Алексеевны", {"алексеевна", 4}},  // feminine patronymic: алексеевич
         {"знанья", {"знанье", 1}},          // variant spelling of знание
+        {"крупнейших", {"крупнейший", 5}},  // superlative of крупный
+        {"лучших", {"лучший", 5}},          // superlative of хороший
         {"Сырбу", {"сырбу", 1}},            // unknown: itself
         {"джакузи", {"джакузи", 1}},
     };
@@ -85,6 +87,8 @@ TEST_F(ContextReadings, NotAddedWhereTheyDoNotApply) {
     SetDisambiguation(1);
     EXPECT_FALSE(Has(Readings("Бахаревым"), Reading("бахарева", 4)));
     EXPECT_FALSE(Has(Readings("знания"), Reading("знанье", 1)));
+    EXPECT_FALSE(Has(Readings("крупных"), Reading("крупнейший", 5)));
+    EXPECT_FALSE(Has(Readings("наилучших"), Reading("лучший", 5)));
     for (const char* word : {"стали", "Сырбуев"}) {
         SCOPED_TRACE(word);
         const std::vector<Reading> on = Readings(word);
