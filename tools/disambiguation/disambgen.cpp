@@ -19,9 +19,10 @@
 // as context. A word whose form (lower case, ё read as е) occurs only once
 // in the corpus is analysed as if the dictionary lacked it: with prediction
 // and the reading as itself only, as Lexavar reads a word it does not know,
-// so that the model learns how such guesses fare in context. An averaged perceptron then learns,
-// over N passes (default 5) in a fixed order, to choose each ambiguous word's gold reading greedily
-// from left to right with the features of morph/src/Context.h. The file
+// so that the model learns how such guesses fare in context. An averaged
+// perceptron then learns, over N passes (default 5) in a fixed order, to
+// choose each ambiguous word's gold reading greedily from left to right
+// with the features of morph/src/Context.h. The file
 // also holds how often each form had each reading (forms with more than
 // one reading) and each reading, for ordering without context; these
 // frequencies are also features of a reading, and each token is left out of
