@@ -4,6 +4,7 @@
 // its own, because the types table is read once per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,13 +111,16 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
 
 // On a passage: with disambiguation on every unit has the variants it has
 // with it off, reordered so that exactly GetChosenCount of them, one
-// reading, come first; with it off again the variants are those of before,
-// in their order, and GetChosenCount is -1.
+// reading, come first, and then perhaps the context readings the engine
+// adds only when it disambiguates (they follow all of today's variants in
+// the analysis); with it off again the variants are those of before, in
+// their order, and GetChosenCount is -1.
 TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
     const std::string text =
         Cp("Все смешалось в доме Облонских. Жена узнала, что муж был в связи с бывшею в их доме "
            "француженкою-гувернанткой, и объявила мужу, что не может жить с ним в одном доме. "
-           "Мой руки! Стали ли они друзьями? Косой косой косил траву.");
+           "Мой руки! Стали ли они друзьями? Косой косой косил траву. Звонил Бахаревой "
+           "Сырбу, человек без знанья дела.");
     const int units = GrafAnalys(text.c_str());
     ASSERT_GT(units, 50);
     std::vector<std::vector<Variant>> before;
@@ -125,13 +129,20 @@ TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
     EXPECT_EQ(GetChosenCount(0), -1);
 
     ASSERT_EQ(SetDisambiguation(1), 0);
-    int reordered = 0;
+    int reordered = 0, extended = 0;
     for (int u = 0; u < units; ++u) {
         SCOPED_TRACE(u);
         const int chosen = GetChosenCount(u);
         const std::vector<Variant> on = Variants(NormolWordByNom(u, 1));
-        ASSERT_EQ(on.size(), before[u].size());
-        EXPECT_TRUE(std::is_permutation(on.begin(), on.end(), before[u].begin()));
+        // Today's variants, each once, and the context readings.
+        std::vector<Variant> extra = on;
+        for (const Variant& x : before[u]) {
+            const auto it = std::find(extra.begin(), extra.end(), x);
+            ASSERT_NE(it, extra.end());
+            extra.erase(it);
+        }
+        ASSERT_EQ(on.size(), before[u].size() + extra.size());
+        extended += !extra.empty();
         if (on.empty()) {
             EXPECT_EQ(chosen, 0);
             continue;
@@ -142,15 +153,17 @@ TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
             const bool same = on[v].normalForm == on[0].normalForm && on[v].type == on[0].type;
             EXPECT_EQ(same, v < chosen) << v;
         }
-        // The other readings keep their order.
+        // The other readings keep their order, the context readings last.
         std::vector<Variant> rest(on.begin() + chosen, on.end()), old;
-        for (const Variant& x : before[u])
-            if (!(x.normalForm == on[0].normalForm && x.type == on[0].type))
-                old.push_back(x);
+        for (const std::vector<Variant>* list : {&before[u], &extra})
+            for (const Variant& x : *list)
+                if (!(x.normalForm == on[0].normalForm && x.type == on[0].type))
+                    old.push_back(x);
         EXPECT_EQ(rest, old);
         reordered += on != before[u];
     }
     EXPECT_GT(reordered, 0);
+    EXPECT_GE(extended, 3);
     EXPECT_EQ(GetChosenCount(-1), -1);
     EXPECT_EQ(GetChosenCount(units), -1);
 

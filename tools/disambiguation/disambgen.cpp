@@ -8,18 +8,22 @@
 // types.chn (default: the build tree's data folder).
 //
 // Every word token is analysed with the dictionary, prediction on, as
-// Lexavar analyses a unit of a text; its gold reading is the reading whose
+// Lexavar analyses a unit of a text when it disambiguates (with the context
+// readings of MorphEngine.h); its gold reading is the reading whose
 // normal form is the token's lemma (lower case, ё read as е) with a type
 // code that stands for its UD part of speech (the usual one first), or
 // failing that the only reading with that normal form. A short adjective of
 // the corpus that the dictionary also reads as a short participle (the
 // corpus makes no difference between them) is taken as the participle,
 // a form of its verb. Tokens without a gold reading still serve
-// as context. An averaged perceptron then learns, over N passes (default 5)
-// in a fixed order, to choose each ambiguous word's gold reading greedily
-// from left to right with the features of morph/src/Context.h, leaving out
-// the readings that agreement rules out (RuledOutReadings) as Lexavar
-// does. The file
+// as context. A word whose form (lower case, ё read as е) occurs only once
+// in the corpus is analysed as if the dictionary lacked it: with prediction
+// and the reading as itself only, as Lexavar reads a word it does not know,
+// so that the model learns how such guesses fare in context. An averaged
+// perceptron then learns, over N passes (default 5) in a fixed order, to
+// choose each ambiguous word's gold reading greedily from left to right
+// with the features of morph/src/Context.h, leaving out the readings that
+// agreement rules out (RuledOutReadings) as Lexavar does. The file
 // also holds how often each form had each reading (forms with more than
 // one reading) and each reading, for ordering without context; these
 // frequencies are also features of a reading, and each token is left out of
@@ -159,6 +163,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lexavar-disambgen: cannot read the dictionary in %s\n", data.c_str());
         return 1;
     }
+    // The readings Lexavar offers the model when it disambiguates.
+    engine.SetContextReadings(true);
     std::ifstream file;
     if (corpus != "-") {
         file.open(corpus);
@@ -173,9 +179,24 @@ int main(int argc, char** argv) {
     std::vector<Example> examples;
     std::unordered_map<std::uint64_t, float> counts;
     long words = 0, golden = 0, ambiguous = 0;
-    conllu::Sentence sentence;
+    // Words that occur once in the corpus are analysed as if the dictionary
+    // lacked them, so that the model learns how Lexavar's guesses for
+    // unknown words (prediction and the word itself) read in context.
+    std::vector<conllu::Sentence> sentences;
+    std::unordered_map<std::string, int> formCounts;
+    {
+        conllu::Sentence s;
+        std::string key;
+        while (conllu::ReadSentence(in, s)) {
+            for (const conllu::Token& tok : s) {
+                conllu::ToCp1251(tok.form, key);
+                ++formCounts[conllu::Folded(key)];
+            }
+            sentences.push_back(std::move(s));
+        }
+    }
     std::string cp;
-    while (conllu::ReadSentence(in, sentence)) {
+    for (const conllu::Sentence& sentence : sentences) {
         Example ex;
         for (const conllu::Token& tok : sentence) {
             conllu::ToCp1251(tok.form, cp);
@@ -191,7 +212,10 @@ int main(int argc, char** argv) {
                     if (ch == '\xA8')
                         ch = '\xC5';
                 }
-                t.form = forms.Add(engine, cp, true);
+                const bool unknown = formCounts[conllu::Folded(cp)] == 1;
+                engine.SetAsUnknown(unknown);
+                t.form = forms.Add(engine, cp, true);  // a once-only form is added once
+                engine.SetAsUnknown(false);
                 const FormInfo& f = forms.form(t.form);
                 t.capital = f.capital;
                 std::string lemma;
