@@ -493,7 +493,8 @@ HeatMapLayout heatMapLayout(const HeatMap& map, const QSizeF& size, const QFont&
     for (;;) {
         const double left = pad + line + pad + letterLanes * letterWidth;
         const double bottom = pad + positionLanes * line + pad;
-        out.grid = QRectF(left, gridTop, std::max(1.0, w - left - pad),
+        // The last position's label is centred on its column: room for its half.
+        out.grid = QRectF(left, gridTop, std::max(1.0, w - left - pad - positionWidth / 2),
                           std::max(1.0, h - gridTop - bottom));
         const int needLetters = lanesFor(line, out.grid.height() / rows, rows);
         const int needPositions = lanesFor(positionWidth, out.grid.width() / cols, cols);
