@@ -37,6 +37,12 @@ QString number(double v, int decimals) {
     return russian.toString(v, 'f', decimals);
 }
 
+// The fit as the charts show it: "s = 1,020, R² = 0,980".
+QString fitLabel(const ZipfFit& fit) {
+    return QStringLiteral("s = ") + number(fit.exponent, 3) + QStringLiteral(", R² = ") +
+           number(fit.r2, 3);
+}
+
 void showTip(bool state, const QString& text) {
     if (state)
         QToolTip::showText(QCursor::pos(), text);
@@ -46,6 +52,9 @@ void showTip(bool state, const QString& text) {
 
 QChartView* viewOf(QChart* chart, const char* name, QWidget* parent) {
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Axis figures with a decimal comma, as every other number on screen.
+    chart->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    chart->setLocalizeNumbers(true);
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
     view->setObjectName(QString::fromLatin1(name));
@@ -372,7 +381,7 @@ QWidget* lengthChart(const LengthDistribution& lengths, QWidget* parent) {
 
 QWidget* zipfChart(const RankFrequency& curve, QWidget* parent) {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Ранг – частота (закон Ципфа): ") + fitText(curve.fit));
+    chart->setTitle(QStringLiteral("Ранг – частота (закон Ципфа): ") + fitLabel(curve.fit));
     auto* data = new QLineSeries;
     data->setName(QStringLiteral("Частота слова"));
     QList<QPointF> points;
@@ -390,7 +399,7 @@ QWidget* zipfChart(const RankFrequency& curve, QWidget* parent) {
     const double n = points.isEmpty() ? 1.0 : points.back().x();
     if (curve.fit.points >= 2) {
         auto* fit = new QLineSeries;
-        fit->setName(QStringLiteral("Приближение: ") + fitText(curve.fit));
+        fit->setName(QStringLiteral("Приближение: ") + fitLabel(curve.fit));
         const double c = std::pow(10.0, curve.fit.intercept);
         fit->append(1, c);
         fit->append(n, c * std::pow(n, -curve.fit.exponent));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHorizontalBarSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -59,6 +60,14 @@ class ResultPlotsDialogTest : public QObject {
             QCOMPARE(dialog.panel().count(), 2);
             QCOMPARE(dialog.panel().plot(0)->objectName(), QStringLiteral("ZipfChart"));
             QCOMPARE(dialog.panel().plot(1)->objectName(), QString::fromLatin1(second));
+            // Figures on screen have a decimal comma: the fit in the title and
+            // the axes.
+            QChart* zipf = qobject_cast<QChartView*>(dialog.panel().plot(0))->chart();
+            QVERIFY2(
+                zipf->title().contains(QRegularExpression("s = \\d+,\\d{3}, R² = \\d,\\d{3}$")),
+                qPrintable(zipf->title()));
+            QVERIFY(zipf->localizeNumbers());
+            QCOMPARE(zipf->locale().decimalPoint(), QStringLiteral(","));
         }
         QVERIFY_THROWS_EXCEPTION(Error, ResultPlotsDialog(bench_.workbench, sentences_));
         QVERIFY_THROWS_EXCEPTION(Error, ResultPlotsDialog(bench_.workbench, 12345));
