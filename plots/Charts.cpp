@@ -623,7 +623,9 @@ void layOutOffscreen(QWidget* plot, QSize size) {
     plot->setAttribute(Qt::WA_DontShowOnScreen);
     plot->resize(size);
     plot->show();
-    QCoreApplication::processEvents();
+    // A chart lays out again once its labels have claimed their room.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 }  // namespace quillon::plots
