@@ -65,7 +65,7 @@ QChartView* viewOf(QChart* chart, const char* name, QWidget* parent) {
 QValueAxis* valueAxis(const QString& title) {
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setLabelFormat(QStringLiteral("%.6g"));
     return axis;
 }
 
@@ -73,7 +73,7 @@ QLogValueAxis* logAxis(const QString& title) {
     auto* axis = new QLogValueAxis;
     axis->setTitleText(title);
     axis->setBase(10);
-    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setLabelFormat(QStringLiteral("%.6g"));
     axis->setMinorTickCount(-1);
     return axis;
 }

@@ -323,6 +323,7 @@ class LettersPanelTest : public QObject {
         QVERIFY(letters && letters->isVisible());
         const QString lettersProblem = testing::categoryLabelProblem(letters);
         QVERIFY2(lettersProblem.isEmpty(), qPrintable(lettersProblem));
+        QVERIFY(testing::axisFigures(letters).size() >= 2);
         const QString shown = control<QTextEdit>(*form_, "RichEdit1")->toPlainText();
         QVERIFY2(
             shown.contains(QRegularExpression(QStringLiteral("\\n[ЪЫЬ] +\\d+ +\\d+,\\d\\d\\n"))),

@@ -67,6 +67,14 @@ class ResultPlotsDialogTest : public QObject {
                 zipf->title().contains(QRegularExpression("s = \\d+,\\d{3}, R² = \\d,\\d{3}$")),
                 qPrintable(zipf->title()));
             QVERIFY(zipf->localizeNumbers());
+            for (int plot = 0; plot < 2; ++plot) {
+                auto* view = qobject_cast<QChartView*>(dialog.panel().plot(plot));
+                control<QTabWidget>(dialog, "PlotTabs")->setCurrentIndex(plot);
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                QVERIFY2(testing::axisFigures(view).size() >= 2,
+                         qPrintable(testing::axisFigures(view).join(" | ")));
+            }
             QCOMPARE(zipf->locale().decimalPoint(), QStringLiteral(","));
         }
         QVERIFY_THROWS_EXCEPTION(Error, ResultPlotsDialog(bench_.workbench, sentences_));

@@ -11,6 +11,8 @@
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <vector>
@@ -78,6 +80,18 @@ inline QString categoryLabelProblem(QChartView* view) {
         placed.push_back({categories[i], rect});
     }
     return detail::overlapProblem(placed, QRectF(view->rect()));
+}
+
+// The figures the chart's value axes show now (visible axis labels that are
+// numbers), in no particular order.
+inline QStringList axisFigures(QChartView* view) {
+    QStringList figures;
+    static const QRegularExpression figure(QStringLiteral("^[0-9][0-9 ,e+-]*$"));
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            if (figure.match(text->toPlainText()).hasMatch())
+                figures << text->toPlainText();
+    return figures;
 }
 
 // The heat map view's labels and legend, in the view's own font.
