@@ -67,6 +67,7 @@ GraphExportDialog::GraphExportDialog(TForm2& form, int textId, QWidget* parent)
     ButtonWrite->setDefault(true);
 
     auto* strongest = new QFormLayout;
+    strongest->setContentsMargins(24, 0, 0, 0);  // under its choice
     strongest->addRow(QStringLiteral("Мера:"), MeasureBox);
     strongest->addRow(QStringLiteral("Пар:"), CountBox);
     strongest->addRow(QStringLiteral("f(xy) не меньше:"), FloorBox);
