@@ -113,8 +113,8 @@ double batchSeconds(const QString& database, const QString& textName) {
 }
 
 // The window from the click on "Меры связи" until the table is on show;
-// rows: the number of rows it shows.
-double windowSeconds(const QString& database, long long* rows) {
+// rows: the number of rows it shows; job: when the command itself ended.
+double windowSeconds(const QString& database, long long* rows, double* job) {
     PrintedMessages messages;
     quillon::setMessageDisplay(&messages);
     quillon::Workbench workbench(quillon::store::Settings::sqlite(database));
@@ -158,6 +158,10 @@ double windowSeconds(const QString& database, long long* rows) {
 
         auto* label = control<QLabel>(*panel, "Label10");
         QElapsedTimer clock;
+        // The command's own end, before the panels read again and the
+        // table is shown.
+        QObject::connect(&form.runner(), &quillon::BackgroundRunner::finished, &form,
+                         [&clock, job] { *job = clock.nsecsElapsed() / 1e9; });
         clock.start();
         control<QPushButton>(*panel, "ButtonCollocations")->click();
         form.runner().waitForIdle();
@@ -210,13 +214,15 @@ int main(int argc, char** argv) {
         batch.push_back(batchSeconds(database, QFileInfo(text).fileName()));
         dropMeasures(database);
         long long rows = 0;
-        window.push_back(windowSeconds(database, &rows));
+        double job = 0;
+        window.push_back(windowSeconds(database, &rows, &job));
         if (batch.back() <= 0 || window.back() <= 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
-        std::printf("round %d: batch %.2f s, window %.2f s (%lld pairs shown)\n", round + 1,
-                    batch.back(), window.back(), rows);
+        std::printf(
+            "round %d: batch %.2f s, window %.2f s (its command %.2f s; %lld pairs shown)\n",
+            round + 1, batch.back(), window.back(), job, rows);
         std::fflush(stdout);
     }
     const double b = median(batch);
