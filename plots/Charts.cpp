@@ -343,6 +343,7 @@ class DispersionView : public QWidget {
   public:
     DispersionView(std::vector<DispersionStrip> strips, QString word, QWidget* parent)
         : QWidget(parent), strips_(std::move(strips)), word_(std::move(word)) {
+        setObjectName(QStringLiteral("DispersionChart"));
         setMinimumSize(400, 120);
         QPalette p = palette();
         p.setColor(QPalette::Window, Qt::white);

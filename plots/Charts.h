@@ -9,7 +9,7 @@
 // without parent unless one is given; the caller owns it. They need a
 // QApplication and run on the GUI thread. Object names: "LetterChart",
 // "HeatMap", "LengthChart", "ZipfChart", "SpectrumChart",
-// "PartOfSpeechChart".
+// "PartOfSpeechChart", "DispersionChart".
 
 #include <QSize>
 #include <QString>

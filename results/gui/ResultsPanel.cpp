@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "comparison/gui/DispersionWindow.h"
 #include "core/CommandSink.h"
 #include "core/Session.h"
 #include "measures/Collocations.h"
@@ -93,6 +94,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     ButtonPicture =
         boldButton(QStringLiteral("ButtonPicture"), QStringLiteral("Картина сети"), this);
     ButtonGraph = boldButton(QStringLiteral("ButtonGraph"), QStringLiteral("Экспорт графа…"), this);
+    ButtonDispersion = boldButton(QStringLiteral("ButtonDispersion"),
+                                  QStringLiteral("Распределение по текстам"), this);
 
     categories_ = new store::RowsModel(this);
     texts_ = new store::RowsModel(this);
@@ -113,8 +116,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     RichEdit5->hide();
 
     auto* lists = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label4, ListOfCategories, Label1, ListOfTexts,
-                                                      Label3, ListOfResults}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, ListOfCategories, ButtonDispersion,
+                                                      Label1, ListOfTexts, Label3, ListOfResults}) {
         lists->addWidget(w);
     }
     auto* buttons = new QHBoxLayout;
@@ -147,6 +150,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(ButtonCollocations, &QPushButton::clicked, this,
             &ResultsPanel::ButtonCollocationsClick);
     connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
+    connect(ButtonDispersion, &QPushButton::clicked, this, &ResultsPanel::ButtonDispersionClick);
     connect(ButtonGraph, &QPushButton::clicked, this, &ResultsPanel::ButtonGraphClick);
     DBGrid1->installEventFilter(this);
 
@@ -198,8 +202,8 @@ void ResultsPanel::updateActionState() {
     const bool idle = !form_.runner().running();
     Button23->setEnabled(idle && workbench_.session().savePathChosen);
     ButtonCsv->setEnabled(idle && resultShown_);
-    for (QPushButton* button :
-         {Button16, Button25, PlotsButton, ButtonCollocations, ButtonPicture, ButtonGraph}) {
+    for (QPushButton* button : {Button16, Button25, PlotsButton, ButtonCollocations, ButtonPicture,
+                                ButtonGraph, ButtonDispersion}) {
         button->setEnabled(idle);
     }
 }
@@ -227,6 +231,10 @@ void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
         // By the row's id: names may repeat, and the row of the texts filed
         // under no category has none of its own.
         const int id = categories_->value(index.row(), QStringLiteral("id")).toInt();
+        categoryId_ = id;
+        categoryName_ =
+            categories_->value(index.row(), QStringLiteral("name")).toString().trimmed();
+        ButtonDispersion->setVisible(id != browse::kUnfiled);
         browser().showTexts(*texts_, id);
         ListOfTexts->show();
         Label1->show();
@@ -280,6 +288,14 @@ void ResultsPanel::ListOfResultsCellClick(const QModelIndex& index) {
 void ResultsPanel::ButtonPictureClick() {
     guarded(
         [this] { NetworkWindow::open(form_, workbench_.session().openResult.textId, {}, this); });
+}
+
+void ResultsPanel::ButtonDispersionClick() {
+    guarded([this] {
+        if (categoryId_ != browse::kUnfiled) {
+            DispersionWindow::open(workbench_, form_.runner(), categoryId_, categoryName_, this);
+        }
+    });
 }
 
 void ResultsPanel::ButtonGraphClick() {

@@ -91,6 +91,7 @@ class ResultsPanel : public QWidget {
     void PlotsButtonClick();         // Графики
     void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
     void ButtonPictureClick();       // Картина сети: the picture window of the text
+    void ButtonDispersionClick();  // Распределение по текстам of the chosen category
     // Экспорт графа… (ButtonGraph): the graph export dialog of the text
     // (GraphExportDialog, one at a time).
     void ButtonGraphClick();
@@ -115,6 +116,9 @@ class ResultsPanel : public QWidget {
     qint64 shownRows_ = 0;
     // The result last chosen is on show (its table could be read).
     bool resultShown_ = false;
+    // The category last chosen (none for the row of unfiled texts).
+    int categoryId_ = 0;
+    QString categoryName_;
 
     QLabel* Label4 = nullptr;
     QTableView* ListOfCategories = nullptr;
@@ -133,6 +137,7 @@ class ResultsPanel : public QWidget {
     QPushButton* ButtonCollocations = nullptr;
     QPushButton* ButtonPicture = nullptr;
     QPushButton* ButtonGraph = nullptr;
+    QPushButton* ButtonDispersion = nullptr;
 
     QPointer<GraphExportDialog> graphDialog_;
 

@@ -1,11 +1,14 @@
 // The Results panel, headless: browsing from a category to a text to its
 // results, a sentence list in RichEdit5 and other kinds in DBGrid1, the files
 // of "Создать файл", "Экспорт в CSV…" and "Печать", a registered table that
-// is gone, and row deletion in the grid.
+// is gone, row deletion in the grid, the graph export dialog, and the
+// dispersion of a category with its plot.
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +19,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "comparison/gui/DispersionWindow.h"
 #include "core/CommandSink.h"
 #include "core/Cp1251.h"
 #include "core/OutputNames.h"
@@ -394,6 +398,90 @@ class ResultsPanelTest : public QObject {
         QCOMPARE(find<QLabel>("Label10")->text(), QString("Всего записей: 1"));
         QTest::keyClick(grid, Qt::Key_Delete);  // without Ctrl nothing happens
         QCOMPARE(db().queryInt("SELECT COUNT(*) FROM words_all_7"), 1);
+    }
+
+    // "Распределение по текстам" of the chosen category: computed in the
+    // background, registered once, shown with Russian captions and the texts'
+    // names, exported as CSV; the plot of a word from the token index, saved
+    // as PNG and SVG; a text without an index named in the error.
+    void dispersionOfTheChosenCategory() {
+        store::Store& s = db();
+        s.exec("INSERT INTO ProccessedTexts VALUES (8, 'b.txt', '2026-01-01', '')");
+        s.exec("INSERT INTO ProccessedTexts VALUES (9, 'c.txt', '2026-01-01', '')");
+        categories::fileText(s, 1, 8, 1);
+        categories::fileText(s, 1, 9, 1);  // never analysed
+        s.ensureTable("words_all_8", store::schema::kWordsColumns);
+        s.exec("INSERT INTO words_all_8 VALUES (1, 'кот', 3, 1, 1)");
+        s.ensureTable("tokens_7", store::schema::kTokensColumns);
+        int id = 0;
+        for (const char* norm : {"о'хара", "кот", "о'хара"}) {
+            ++id;
+            s.exec(
+                "INSERT INTO tokens_7 (id, sentId, posInSent, form, norm, type, byteOffset) "
+                "VALUES (?, 1, ?, ?, ?, 1, ?)",
+                {id, id, QString::fromUtf8(norm), QString::fromUtf8(norm), id * 8});
+        }
+
+        auto* button = find<QPushButton>("ButtonDispersion");
+        QVERIFY(button->isHidden());
+        clickRow(find<QTableView>("ListOfCategories"), 0);
+        QVERIFY(!button->isHidden() && button->isEnabled());
+        clickAndWait(button);
+        QCOMPARE(messages_.errors, QStringList());
+        auto* window = panel_->findChild<DispersionWindow*>("DispersionWindow");
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->table(), QString("dispersion_1"));
+        QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE name='dispersion_1' AND "
+                               "typeId=14"),
+                 1);
+        QVERIFY(control<QLabel>(*window, "LabelSummary")->text().contains("текстов 2"));
+        QVERIFY(control<QLabel>(*window, "LabelSummary")->text().contains("c.txt"));
+        QCOMPARE(control<QLabel>(*window, "LabelCount")->text(), QString("Количество записей: 2"));
+        auto* grid = control<QTableView>(*window, "DispersionGrid");
+        QStringList captions;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, QStringList({"№", "Слово", "Часть речи", "Частота", "Число текстов",
+                                        "D Жюйана", "DP", "DPnorm", "o'hara.txt", "b.txt"}));
+        QCOMPARE(grid->model()->index(0, 1).data().toString().trimmed(), QString("кот"));
+        QCOMPARE(grid->model()->index(0, 4).data().toString(), QString("2"));
+
+        bench_->dialogs->saveAnswers.push_back(dir_.filePath("disp"));
+        clickAndWait(control<QPushButton>(*window, "ButtonCsv"));
+        QCOMPARE(messages_.shown.last(), QString("Файл успешно создан!"));
+        const QList<QByteArray> csv = read(dir_.filePath("disp.csv")).split('\n');
+        QCOMPARE(csv.value(0).trimmed(),
+                 QByteArray("id,word,type,friquency,textrange,juilland,dp,dpnorm,f_7,f_8"));
+        QVERIFY2(csv.value(2).startsWith(QString("2,о'хара,4,2,1,0,").toUtf8()), csv.value(2));
+
+        // A click on a row takes its word; one text's strip, then saved.
+        clickRow(grid, 1, 1);
+        QCOMPARE(control<QLineEdit>(*window, "EditWord")->text(), QString("о'хара"));
+        auto* scope = control<QComboBox>(*window, "ComboScope");
+        QCOMPARE(scope->count(), 3);  // the whole category and its two texts
+        scope->setCurrentIndex(scope->findText("o'hara.txt"));
+        clickAndWait(control<QPushButton>(*window, "ButtonPlot"));
+        QCOMPARE(messages_.errors, QStringList());
+        QCOMPARE(window->plotPanel().count(), 1);
+        QCOMPARE(window->plotPanel().plot(0)->objectName(), QString("DispersionChart"));
+        for (const char* name : {"plot.png", "plot.svg"}) {
+            bench_->dialogs->saveAnswers.push_back(dir_.filePath(name));
+            window->plotPanel().saveCurrent();
+            QVERIFY2(QFileInfo(dir_.filePath(name)).size() > 0, name);
+        }
+        // Over the whole category b.txt has no token index: named, the plot
+        // shown before stays.
+        scope->setCurrentIndex(0);
+        clickAndWait(control<QPushButton>(*window, "ButtonPlot"));
+        QCOMPARE(messages_.errors.size(), 1);
+        QVERIFY2(messages_.errors[0].contains("b.txt"), qPrintable(messages_.errors[0]));
+        QCOMPARE(window->plotPanel().count(), 1);
+        // A second computation replaces the table and keeps one registration;
+        // its window takes the place of the first.
+        clickAndWait(button);
+        QCOMPARE(db().queryInt("SELECT count(*) FROM Results WHERE name='dispersion_1'"), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(panel_->findChildren<DispersionWindow*>().size(), 1);
     }
 
   private:
