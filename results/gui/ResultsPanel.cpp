@@ -1,12 +1,10 @@
 #include "results/gui/ResultsPanel.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -16,7 +14,7 @@
 #include "core/CommandSink.h"
 #include "core/Session.h"
 #include "measures/Collocations.h"
-#include "measures/GraphExport.h"
+#include "picture/gui/GraphExportDialog.h"
 #include "picture/gui/NetworkWindow.h"
 #include "plots/gui/ResultPlotsDialog.h"
 #include "results/ResultExport.h"
@@ -95,16 +93,9 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
         boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
     ButtonPicture =
         boldButton(QStringLiteral("ButtonPicture"), QStringLiteral("Картина сети"), this);
-    ButtonGraph = boldButton(QStringLiteral("ButtonGraph"), QStringLiteral("Экспорт графа"), this);
+    ButtonGraph = boldButton(QStringLiteral("ButtonGraph"), QStringLiteral("Экспорт графа…"), this);
     ButtonDispersion = boldButton(QStringLiteral("ButtonDispersion"),
                                   QStringLiteral("Распределение по текстам"), this);
-    auto* graphMenu = new QMenu(ButtonGraph);
-    graphMenu->setObjectName(QStringLiteral("GraphMenu"));
-    QAction* graphMl = graphMenu->addAction(QStringLiteral("GraphML…"));
-    graphMl->setObjectName(QStringLiteral("ActionGraphMl"));
-    QAction* gexf = graphMenu->addAction(QStringLiteral("GEXF…"));
-    gexf->setObjectName(QStringLiteral("ActionGexf"));
-    ButtonGraph->setMenu(graphMenu);
 
     categories_ = new store::RowsModel(this);
     texts_ = new store::RowsModel(this);
@@ -160,8 +151,7 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
             &ResultsPanel::ButtonCollocationsClick);
     connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
     connect(ButtonDispersion, &QPushButton::clicked, this, &ResultsPanel::ButtonDispersionClick);
-    connect(graphMl, &QAction::triggered, this, [this] { exportGraph(graph::Format::GraphMl); });
-    connect(gexf, &QAction::triggered, this, [this] { exportGraph(graph::Format::Gexf); });
+    connect(ButtonGraph, &QPushButton::clicked, this, &ResultsPanel::ButtonGraphClick);
     DBGrid1->installEventFilter(this);
 
     // What a background run wrote (a new analysis, a measures table, a union)
@@ -308,21 +298,21 @@ void ResultsPanel::ButtonDispersionClick() {
     });
 }
 
-void ResultsPanel::exportGraph(graph::Format chosen) {
-    guarded([this, chosen] {
+void ResultsPanel::ButtonGraphClick() {
+    guarded([this] {
+        // One dialog at a time, for the text of the result on show.
         const int textId = workbench_.session().openResult.textId;
-        const QString suffix = graph::fileSuffix(chosen);
-        QString path = workbench_.fileDialogs().saveFile(
-            this, store::schema::kNetworkPrefix + QString::number(textId) + suffix);
-        if (path.isEmpty()) {
-            return;
+        if (graphDialog_ && graphDialog_->textId() != textId && !graphDialog_->writing()) {
+            graphDialog_->close();
+            graphDialog_ = nullptr;
         }
-        if (QFileInfo(path).suffix().isEmpty()) {
-            path += suffix;
+        if (!graphDialog_) {
+            graphDialog_ = new GraphExportDialog(form_, textId, this);
+            graphDialog_->setAttribute(Qt::WA_DeleteOnClose);
         }
-        writeFileInBackground([textId, chosen, path](BackgroundRunner::Context& context) {
-            graph::writeFile(graph::load(context.store, textId, &context.sink), chosen, path);
-        });
+        graphDialog_->show();
+        graphDialog_->raise();
+        graphDialog_->activateWindow();
     });
 }
 
