@@ -14,6 +14,7 @@
 
 #include "Context.h"
 #include "Cp1251.h"
+#include "TempPath.h"
 #include "lexavar.h"
 
 namespace fs = std::filesystem;
@@ -189,7 +190,7 @@ TEST(ContextModelFile, DamagedFilesAreRefused) {
     std::ifstream in(kData / "disamb.bin", std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(good.size(), 24u);
-    const fs::path path = fs::temp_directory_path() / "lexavar-context-test.bin";
+    const fs::path path = ownTempPath("lexavar-context-test.bin");
     auto load = [&](const std::string& bytes, std::string& error) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         lexavar::ContextModel model;
@@ -227,7 +228,7 @@ TEST(ContextModelFile, DamagedFilesAreRefused) {
 // Start with a damaged model beside the dictionary: the dictionary works,
 // a warning is written, and disambiguation stays off in effect.
 TEST(ContextModelFile, StartWithADamagedModelKeepsDisambiguationOff) {
-    const fs::path dir = fs::temp_directory_path() / "lexavar-context-damaged";
+    const fs::path dir = ownTempPath("lexavar-context-damaged");
     fs::create_directories(dir);
     for (const char* f : {"main.dic", "end.mdl", "types.chn"})
         fs::copy_file(kData / f, dir / f, fs::copy_options::overwrite_existing);
