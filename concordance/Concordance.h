@@ -16,14 +16,16 @@
 // sort first), or the text and position; ties keep text order. Keys compare
 // as small letters with е for ё.
 //
-// The rows are read once per query: the hits through the index on norm (or
-// form), then the contexts by id ranges around them; sorting works in memory.
+// The rows are read once per query: the hits through the index on norm or on
+// form (hitsStatement), then the contexts by id ranges around them; sorting
+// works in memory.
 //
 // Errors: a missing token index, an unknown text or category and database
 // failures throw quillon::Error. Not thread-safe; uses the store's connection.
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
@@ -96,6 +98,27 @@ bool matchesPattern(const QString& form, const QString& pattern);
 // Tokens joined as text: a blank between them, none before closing
 // punctuation (, . ! ? : ; ) ]) and none after an opening bracket.
 QString joinTokens(const QStringList& tokens);
+
+// The statement that reads the candidate hits of a query from one token
+// table, in no particular order (the caller sorts them by id and keeps those
+// whose folded form is the word or matches the pattern). A lemma query looks its normal forms up in
+// the norm index. An exact form looks up each of its spellings (capitals, ё for е; at most 64, else
+// the small, capitalised and capital spellings) in the form index, and its normal forms in the norm
+// index for the rest, so a form is found whatever reading it was stored with. A pattern reads every
+// word; with ranges (SQLite, whose text order is that of the code points) a fixed start becomes
+// ranges of the form index, one for each of its spellings.
+struct HitsStatement {
+    QString sql;
+    QVariantList values;
+};
+// The normal forms a lemma or exact-form query looks up: lemmasOf the word,
+// and the word itself; none for a pattern.
+QStringList normsOf(const LexavarApi& api, const Query& query);
+HitsStatement hitsStatement(const QStringList& norms, const QString& table, const Query& query,
+                            bool ranges);
+// Every spelling of a folded word (each letter small or capital, е also ё or
+// Ё); empty when there are more than limit.
+QStringList spellingsOf(const QString& folded, int limit);
 
 // Runs the query over the texts (each must have a token index) and returns
 // its lines sorted by text and position. With stop, ends with Cancelled once

@@ -196,6 +196,46 @@ TEST_F(ConcordanceTest, FormPatternPartOfSpeechServiceWordAndYo) {
     EXPECT_THROW(find(" "), Error);
 }
 
+// An exact form is found through the form index whatever reading it was
+// stored with (a reading the library would not give it today, as a guessed
+// one), in any case; a pattern's fixed start reads ranges of the form index.
+TEST_F(ConcordanceTest, ExactFormsAndPatternStartsUseTheFormIndex) {
+    store().exec(u8("UPDATE tokens_1 SET norm = 'ёлочка' WHERE form = 'Ёлка'"));
+    store().exec(u8("UPDATE tokens_1 SET form = 'ДоМ' WHERE id = 9"));
+    const auto words = [](const Concordance& c) {
+        QStringList out;
+        for (const Line& l : c.lines) {
+            out << l.word;
+        }
+        return out;
+    };
+    EXPECT_EQ(words(find("елка", Match::Form)), QStringList{u8("Ёлка")});
+    EXPECT_EQ(words(find("дом", Match::Form)), QStringList({u8("ДоМ"), u8("Дом"), u8("дом")}));
+    EXPECT_EQ(words(find("ёл*", Match::Pattern)), QStringList{u8("Ёлка")});
+
+    if (store().settings().kind != store::Settings::Kind::Sqlite) {
+        return;
+    }
+    const auto plan = [this](const char* word, Match match) {
+        Query query;
+        query.word = u8(word);
+        query.match = match;
+        const HitsStatement s =
+            hitsStatement(normsOf(api_, query), QStringLiteral("tokens_1"), query, true);
+        QSqlQuery explain = store().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.values);
+        QString details;
+        while (explain.next()) {
+            details += explain.value(3).toString() + u'\n';
+        }
+        return details;
+    };
+    EXPECT_TRUE(plan("дом", Match::Form).contains("tokens_1_form"))
+        << plan("дом", Match::Form).toStdString();
+    EXPECT_TRUE(plan("дом", Match::Lemma).contains("tokens_1_norm"));
+    EXPECT_TRUE(plan("мам*", Match::Pattern).contains("tokens_1_form"));
+    EXPECT_FALSE(plan("*ма", Match::Pattern).contains("tokens_1_form"));
+}
+
 TEST_F(ConcordanceTest, CategoryQueryRunsOverEveryTextFiledUnderIt) {
     categories::ensureTables(store());
     const int tales = categories::ensureCategory(store(), u8("Сказки"));
