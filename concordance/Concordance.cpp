@@ -1,5 +1,7 @@
 #include "concordance/Concordance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <tuple>
 
 #include "core/Cp1251.h"
+#include "core/TextFile.h"
 #include "store/CsvExport.h"
 #include "store/RowReader.h"
 #include "store/Schema.h"
@@ -560,6 +563,41 @@ QString sentenceOf(store::Store& store, const Concordance& concordance, const Li
         }
     }
     return joinTokens(tokens);
+}
+
+SourceText readSource(const QString& path, TextEncoding encoding) {
+    SourceText source;
+    try {
+        TextReader reader(path, encoding);
+        if (!reader.ok()) {
+            source.problem = reader.problem();
+            return source;
+        }
+        source.text = fromCp1251(reader.readAll());
+    } catch (const Error& e) {
+        source.problem = e.message();
+    }
+    return source;
+}
+
+bool standsAt(const QString& text, const Line& line) {
+    if (line.offset < 0 || line.offset + line.word.size() > text.size()) {
+        return false;
+    }
+    // The form as the index holds it went through Windows-1251 once.
+    return QStringView(text).mid(line.offset, line.word.size()) == fromCp1251(toCp1251(line.word));
+}
+
+QString sourcePathOf(const Text& text, int sessionTextId, const QString& sessionTextPath) {
+    if (sessionTextPath.isEmpty()) {
+        return {};
+    }
+    if (text.id == sessionTextId) {
+        return sessionTextPath;
+    }
+    const QFileInfo session(sessionTextPath);
+    const QFileInfo beside(session.dir(), text.name);
+    return !text.name.isEmpty() && beside.isFile() ? beside.filePath() : QString();
 }
 
 QStringList sentencesOfText(store::Store& store, int textId) {

@@ -32,6 +32,7 @@
 #include "concordance/Corpus.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
+#include "core/TextEncoding.h"
 #include "store/Store.h"
 
 class QIODevice;
@@ -132,6 +133,23 @@ void sortLines(Concordance& concordance, SortKey key);
 
 // The whole sentence of a line, its tokens joined as text.
 QString sentenceOf(store::Store& store, const Concordance& concordance, const Line& line);
+
+// The text of a file as its token index was made from it: its characters
+// as Windows-1251 bytes, one character a byte, so that a line's byte offset
+// is its place in the text. problem names what is wrong when the file cannot
+// be read (missing, not text); text is then empty.
+struct SourceText {
+    QString text;
+    QString problem;
+};
+SourceText readSource(const QString& path, TextEncoding encoding);
+// Whether the line's word stands at its byte offset in a source text (false
+// when the file changed since the index was made).
+bool standsAt(const QString& text, const Line& line);
+// The file a text of a concordance was read from, as far as it is known: the
+// session's text when it is that text, else a file of the text's name in the
+// folder of the session's text; empty when neither.
+QString sourcePathOf(const Text& text, int sessionTextId, const QString& sessionTextPath);
 
 // The sentences of a text for reading, in order (sentence n at index n - 1):
 // its sentence list (sentences_ + id) when it has one, else the sentences of
