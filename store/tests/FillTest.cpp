@@ -177,11 +177,13 @@ TEST_F(FillTest, BatchedRowsReadBackAsWritten) {
                                 insert.insert();
                             }
                         });
-        const QStringList stored = rows(store_, QStringLiteral("words_all_9"),
-                                        QStringLiteral("id, word, friquency, type, norm_friq"));
+        // (NULL as -1: the drivers show a NULL number differently)
+        const QStringList stored =
+            rows(store_, QStringLiteral("words_all_9"),
+                 QStringLiteral("id, word, friquency, type, COALESCE(norm_friq, -1)"));
         ASSERT_EQ(stored.size(), count);
         for (int i = 0; i < count; ++i) {
-            const QString normFriq = i % 5 == 0 ? QString() : QString::number(i / 4.0);
+            const QString normFriq = i % 5 == 0 ? QStringLiteral("-1") : QString::number(i / 4.0);
             EXPECT_EQ(stored[i], QStringLiteral("%1|слово %2|%3|%4|%5")
                                      .arg(i + 1)
                                      .arg(i)
