@@ -92,6 +92,7 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
     out.rows.reserve(static_cast<std::size_t>(units / 2 + 1));
     out.forms.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 2);
     ProgressRule progress(sink, sentences);
+    std::string segmented;
     std::string unit;
     for (int s = 0; s < sentences; ++s) {
         progress.advance(s);
@@ -99,12 +100,13 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
         const int count = api.GetSent(s, &first);
         int position = 0;
         for (int u = first; u < first + count && u < units; ++u) {
+            // Copied: the library may reuse the buffer of GetWord.
             const char* w = api.GetWord(u);
-            const std::string_view segmented = w ? std::string_view(w) : std::string_view();
+            segmented.assign(w ? w : "");
             // The library shows blanks for the characters outside its classes;
             // the unit proper lies between them.
             const std::size_t begin = segmented.find_first_not_of(' ');
-            if (begin == std::string_view::npos) {
+            if (begin == std::string::npos) {
                 continue;
             }
             const std::size_t end = segmented.find_last_not_of(' ') + 1;
@@ -112,7 +114,7 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
             row.sentence = s + 1;
             row.position = ++position;
             row.offset = offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(begin);
-            std::string_view form = segmented.substr(begin, end - begin);
+            std::string_view form = std::string_view(segmented).substr(begin, end - begin);
             if (row.offset + static_cast<qint64>(end - begin) <= size) {
                 form = std::string_view(text.constData() + row.offset, end - begin);
             }
@@ -182,7 +184,7 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
         store, table, store::schema::kTokensColumns, session.textId, store::KindTokens,
         [&sink, &tokens, total](store::RowWriter& insert, int id) {
             ProgressRule progress(sink, total);
-            insert.batch(64);
+            insert.batch(256);
             for (int i = 0; i < total; ++i) {
                 progress.advance(i);
                 const TokenRows::Row& t = tokens.rows[static_cast<std::size_t>(i)];

@@ -173,9 +173,12 @@ void RowWriter::batch(int rows) {
     if (!statement_ || batch_ || rows < 2 || columns_.isEmpty()) {
         return;
     }
-    // Within SQLite's least limit on parameters (999 before 3.32).
+    // Within the connection's limit on parameters (999 before SQLite 3.32).
     const auto perRow = static_cast<std::size_t>(columns_.size());
-    batchRows_ = std::min<std::size_t>(static_cast<std::size_t>(rows), 999 / perRow);
+    const int limit =
+        sqlite3_limit(sqlite3_db_handle(statement_), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    batchRows_ = std::min<std::size_t>(static_cast<std::size_t>(rows),
+                                       static_cast<std::size_t>(std::max(limit, 0)) / perRow);
     if (batchRows_ < 2) {
         return;
     }
@@ -207,7 +210,6 @@ void RowWriter::sendBatch(sqlite3_stmt* statement, std::size_t rows) {
     }
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
     if (result != SQLITE_DONE) {
         throw sqliteError(sqlite3_db_handle(statement), batchSql(rows));
     }

@@ -18,6 +18,7 @@
 #include "core/Cp1251.h"
 #include "results/Categories.h"
 #include "store/Schema.h"
+#include "tests/support/FakeLexavar.h"
 #include "tests/support/LexavarFixture.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -341,6 +342,30 @@ TEST_F(ConcordanceTest, ExportsReadBack) {
     EXPECT_NEAR(g[1].toArray()[7].toString().toDouble(), 14 + std::log2(6.0 / 8.0), 1e-12);
 
     EXPECT_THROW(save(c, db_.folder() + "/no/such/kwic.csv", Format::Csv), Error);
+}
+
+// Out of context a unit keeps the reading of its spelling; with the reading
+// chosen in context each occurrence keeps its own.
+TEST(TokenIndexReadings, ChosenInContextForEachOccurrence) {
+    setFakeText({{unit("steel", "*stat:7 stal:1"), unit(".")},
+                 {unit("steel", "stat:7 *stal:1"), unit(".")}});
+    const LexavarApi api = fakeLexavar();
+    NullSink sink;
+    for (const bool inContext : {false, true}) {
+        const int previous = api.SetDisambiguation(inContext ? 1 : 0);
+        const analysis::TokenRows tokens = analysis::collectTokens(api, QByteArray(), sink);
+        api.SetDisambiguation(previous);
+        QStringList readings;
+        for (const analysis::TokenRows::Row& row : tokens.rows) {
+            const auto r = static_cast<std::size_t>(row.reading);
+            readings << QString::fromStdString(std::string(tokens.form(row))) + "|" +
+                            QString::fromStdString(tokens.norms[r]) + "|" +
+                            QString::number(tokens.types[r]);
+        }
+        EXPECT_EQ(readings,
+                  inContext ? QStringList({"steel|stat|7", ".|.|-2", "steel|stal|1", ".|.|-2"})
+                            : QStringList({"steel|stat|7", ".|.|-2", "steel|stat|7", ".|.|-2"}));
+    }
 }
 
 TEST(ConcordanceText, PatternsFoldingAndJoining) {
