@@ -14,6 +14,8 @@
 
 namespace quillon::analysis {
 
+struct UnitReadings;
+
 // The check boxes of "Параметры анализа".
 struct AnalysisParameters {
     bool fullVocabulary = true;  // "Полный словник": build the vocabulary
@@ -80,7 +82,7 @@ class AnalysisDriver {
     void distribution();  // "Получить распределение частот"
 
   private:
-    void buildVocabulary(bool chosenReadingOnly);
+    void buildVocabulary(bool chosenReadingOnly, UnitReadings* readings = nullptr);
     // pairsOptions, with each unit's chosen reading only or every reading.
     PairsOptions pairsOptionsFor(bool chosenReadingOnly) const;
 

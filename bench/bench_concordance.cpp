@@ -145,7 +145,9 @@ int main(int argc, char** argv) {
         "                                       CPU  %8.0f ms without the index, %8.0f ms "
         "with it: +%.1f %%\n",
         median(cpuWithout), median(cpuWith), 100.0 * (median(cpuWith) / median(cpuWithout) - 1));
-    // (the index alone, into a fresh table, as the bytes it takes are counted)
+    // (the index alone, into a fresh table, as the bytes it takes are counted;
+    // its rows must be those the analysis wrote)
+    store.exec(QStringLiteral("CREATE TABLE tokens_analysed AS SELECT * FROM tokens_1"));
     store.exec(QStringLiteral("DROP TABLE tokens_1"));
     const qint64 before = usedBytes(store);
     Session session;
@@ -160,6 +162,13 @@ int main(int argc, char** argv) {
     const int rows = store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1"));
     const int words =
         store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1 WHERE type <> -2"));
+    const int differing =
+        store.queryInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM tokens_1 EXCEPT "
+                                      "SELECT * FROM tokens_analysed)")) +
+        store.queryInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM tokens_analysed "
+                                      "EXCEPT SELECT * FROM tokens_1)"));
+    store.exec(QStringLiteral("DROP TABLE tokens_analysed"));
+    std::printf("  rows of the index alone that differ from the analysis's: %d\n", differing);
     std::printf("  token index alone                  %8.0f ms  (%.1f %% of the analysis)\n",
                 tokens, 100.0 * tokens / full);
     std::printf("  token index rows                   %8d (%d words), %.1f MB, %.0f bytes a row\n",

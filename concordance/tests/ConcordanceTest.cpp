@@ -51,7 +51,7 @@ class ConcordanceTest : public ::testing::Test {
         analyse(2, "second.txt", kSecond);
     }
 
-    void analyse(int id, const QString& name, const char* text) {
+    void analyse(int id, const QString& name, const char* text, bool everyResult = false) {
         const QString path = db_.folder() + "/" + name;
         ASSERT_TRUE(writeCp1251(path, text));
         store().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ProccessedTexts") +
@@ -66,7 +66,8 @@ class ConcordanceTest : public ::testing::Test {
         RecordingSink sink;
         analysis::AnalysisDriver driver(api_, store(), session, sink);
         driver.pairsOptions.diagnosticsPath = db_.folder() + "/errors.txt";
-        analysis::AnalysisParameters parameters = analysis::AnalysisParameters::none();
+        analysis::AnalysisParameters parameters =
+            everyResult ? analysis::AnalysisParameters{} : analysis::AnalysisParameters::none();
         parameters.tokens = true;
         driver.fullAnalysis(parameters);
     }
@@ -107,6 +108,11 @@ TEST_F(ConcordanceTest, TokenIndexHoldsEveryUnitButBlanksWithItsPlaceAndReading)
         const QStringList f = row.split('|');
         EXPECT_EQ(text.mid(f[5].toInt(), f[2].size()), f[2]) << row.toStdString();
     }
+    // The same rows when the index takes the readings the vocabulary of the
+    // run noted.
+    store().exec("DELETE FROM ProccessedTexts WHERE id = 1");
+    analyse(1, "first.txt", kFirst, true);
+    EXPECT_EQ(rows(store(), "tokens_1", "sentId, posInSent, form, norm, type, byteOffset"), stored);
     // Looked up by normal form and by form once in place.
     QSqlQuery indexes = store().exec(store().dialect().secondaryIndexesQuery(), {"tokens_1"});
     int made = 0;
