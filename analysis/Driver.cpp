@@ -105,11 +105,11 @@ void logged(CommandSink& sink, Command command) {
 
 }  // namespace
 
-void AnalysisDriver::buildVocabulary(bool chosenReadingOnly, UnitReadings* readings) {
+void AnalysisDriver::buildVocabulary(bool chosenReadingOnly) {
     const bool predicting =
         predictUnknownWords && api_.SetPrediction != nullptr && api_.IsPredicted != nullptr;
-    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting, chosenReadingOnly,
-                    readings);
+    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting,
+                    chosenReadingOnly);
     if (onVocabularyBuilt) {
         onVocabularyBuilt();
     }
@@ -135,12 +135,8 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
             // at the end: a run that stops on the way leaves all the earlier
             // ones.
             store::TableSet run(store_);
-            // The token index takes the units' readings from the vocabulary's
-            // pass over the text rather than analyse them again.
-            UnitReadings readings;
-            const bool noted = parameters.fullVocabulary && parameters.tokens;
             if (parameters.fullVocabulary) {
-                buildVocabulary(choice.on(), noted ? &readings : nullptr);
+                buildVocabulary(choice.on());
             }
             if (parameters.sentences) {
                 BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
@@ -153,8 +149,7 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
                 BuildFrequencyDistribution(store_, session_, sink_);
             }
             if (parameters.tokens) {
-                BuildTokenIndex(api_, store_, session_, sink_, session_.textPath,
-                                noted ? &readings : nullptr);
+                BuildTokenIndex(api_, store_, session_, sink_, session_.textPath);
             }
             run.commit();
         }

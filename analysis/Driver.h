@@ -14,8 +14,6 @@
 
 namespace quillon::analysis {
 
-struct UnitReadings;
-
 // The check boxes of "Параметры анализа".
 struct AnalysisParameters {
     bool fullVocabulary = true;  // "Полный словник": build the vocabulary
@@ -82,7 +80,7 @@ class AnalysisDriver {
     void distribution();  // "Получить распределение частот"
 
   private:
-    void buildVocabulary(bool chosenReadingOnly, UnitReadings* readings = nullptr);
+    void buildVocabulary(bool chosenReadingOnly);
     // pairsOptions, with each unit's chosen reading only or every reading.
     PairsOptions pairsOptionsFor(bool chosenReadingOnly) const;
 

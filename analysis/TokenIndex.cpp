@@ -51,8 +51,7 @@ Reading chooseReading(const LexavarApi& api, int count, const char* unit) {
     return first;
 }
 
-TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink,
-                        const UnitReadings* known) {
+TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink) {
     TokenRows out;
     const int units = api.GrafAnalys(text.constData());
     if (units <= 0) {
@@ -67,9 +66,6 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
             offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(w ? std::strlen(w) : 0);
     }
     const qint64 size = text.size();
-    if (known && known->ofUnit.size() != static_cast<std::size_t>(units)) {
-        known = nullptr;  // another segmentation: analyse here
-    }
     // Out of context a word's reading depends on its characters alone, and a
     // unit of punctuation is its own norm: each distinct one is looked up
     // once, the words by their unit as segmented, punctuation by its form as
@@ -131,15 +127,9 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
                 }
                 row.reading = it->second;
             } else {
-                const int noted = known ? known->ofUnit[static_cast<std::size_t>(u)] : -1;
-                const auto cached = contextual || known ? words.end() : words.find(unit);
-                if (known) {
-                    row.reading = noted >= 0
-                                      ? addReading(known->norms[static_cast<std::size_t>(noted)],
-                                                   known->types[static_cast<std::size_t>(noted)])
-                                      : addReading(foldCp1251(unit), store::schema::kNoReading);
-                } else if (cached != words.end()) {
-                    row.reading = cached->second;
+                const auto known = contextual ? words.end() : words.find(unit);
+                if (known != words.end()) {
+                    row.reading = known->second;
                 } else {
                     const int n = api.NormolWordByNom(u, 1);
                     const int chosen = api.GetChosenCount ? api.GetChosenCount(u) : -1;
@@ -171,7 +161,7 @@ void indexTokenTable(store::Store& store, int textId) {
 }
 
 void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,
-                     CommandSink& sink, const QString& path, const UnitReadings* known) {
+                     CommandSink& sink, const QString& path) {
     sink.status(QStringLiteral("Построение индекса словоупотреблений..."));
     const Stopwatch watch;
     QByteArray text;
@@ -184,7 +174,7 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
             text = reader.readAll();
         }
     }
-    const TokenRows tokens = collectTokens(api, text, sink, known);
+    const TokenRows tokens = collectTokens(api, text, sink);
     sink.status(QStringLiteral("Сохранение результата..."));
 
     const QString table = store::schema::kTokensPrefix + QString::number(session.textId);

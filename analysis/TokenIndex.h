@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/Vocabulary.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
 #include "core/Session.h"
@@ -59,11 +58,8 @@ std::string foldCp1251(std::string_view word);
 
 // Segments text (Windows-1251 bytes) with the library and reads its tokens.
 // Cancellable through sink (progress over the sentences). Each distinct unit
-// is analysed once; a unit of punctuation has its form as its norm. With
-// known (the readings the vocabulary of the same run noted for the same
-// segmentation: as many units), no unit is analysed again.
-TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink,
-                        const UnitReadings* known = nullptr);
+// is analysed once; a unit of punctuation has its form as its norm.
+TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
 
 // Makes the lookup indexes of tokens_<textId> on norm and on form (kept when
 // they exist). The table must be in place.
@@ -77,6 +73,6 @@ void indexTokenTable(store::Store& store, int textId);
 // and log lines to sink. Throws Error for a file that is not text or a
 // database failure (the earlier index then stays as it was).
 void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,
-                     CommandSink& sink, const QString& path, const UnitReadings* known = nullptr);
+                     CommandSink& sink, const QString& path);
 
 }  // namespace quillon::analysis

@@ -1,6 +1,5 @@
 #include "analysis/Vocabulary.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,7 +8,6 @@
 
 #include "analysis/Sorting.h"
 #include "analysis/Support.h"
-#include "analysis/TokenIndex.h"
 #include "core/Cp1251.h"
 #include "store/ResultTable.h"
 #include "store/Schema.h"
@@ -33,50 +31,10 @@ void numberList(WordList& list) {
     }
 }
 
-// Notes the reading chooseReading gives unit u among the first count of its
-// variants (NormolWordByNom(u, 1) has just given them).
-class ReadingNotes {
-  public:
-    ReadingNotes(UnitReadings* readings, int units) : readings_(readings) {
-        if (readings_) {
-            *readings_ = {};
-            readings_->ofUnit.assign(static_cast<std::size_t>(std::max(units, 0)), -1);
-        }
-    }
-    void note(const LexavarApi& api, int u, int count) {
-        if (!readings_ || count <= 0) {
-            return;
-        }
-        const char* w = api.GetWord(u);
-        unit_.assign(w ? w : "");
-        const std::size_t begin = unit_.find_first_not_of(' ');
-        if (begin == std::string::npos) {
-            return;
-        }
-        unit_ = unit_.substr(begin, unit_.find_last_not_of(' ') + 1 - begin);
-        Reading reading = chooseReading(api, count, unit_.c_str());
-        key_ = reading.norm;
-        key_ += '\0';
-        key_ += std::to_string(reading.type);
-        const auto [it, added] = index_.emplace(key_, static_cast<int>(readings_->types.size()));
-        if (added) {
-            readings_->norms.push_back(std::move(reading.norm));
-            readings_->types.push_back(reading.type);
-        }
-        readings_->ofUnit[static_cast<std::size_t>(u)] = it->second;
-    }
-
-  private:
-    UnitReadings* readings_;
-    std::unordered_map<std::string, int> index_;
-    std::string unit_;
-    std::string key_;
-};
-
 // The lists from every reading of every unit (the units are segmented
 // already).
 void collectEvery(const LexavarApi& api, VocabularyLists& lists, CommandSink& sink,
-                  bool countPredicted, ReadingNotes& notes) {
+                  bool countPredicted) {
     WordIndex fullIndex;
     WordIndex networkIndex;
     // The readings of the current unit, to skip repeats of a form and type.
@@ -89,7 +47,6 @@ void collectEvery(const LexavarApi& api, VocabularyLists& lists, CommandSink& si
         if (n <= 0) {
             continue;
         }
-        notes.note(api, u, n);
         readings.clear();
         int capital = -1;  // the capital test of unit u, made when first needed
         for (int k = 0; k < n; ++k) {
@@ -162,7 +119,7 @@ std::string formAndType(std::string_view form, int type) {
 // The lists from the reading each word unit's context chose (the units are
 // segmented already).
 void collectChosen(const LexavarApi& api, VocabularyLists& lists, CommandSink& sink,
-                   bool countPredicted, ReadingNotes& notes) {
+                   bool countPredicted) {
     WordIndex fullIndex;
     WordIndex networkIndex;
     ProgressRule progress(sink, lists.units);
@@ -172,8 +129,6 @@ void collectChosen(const LexavarApi& api, VocabularyLists& lists, CommandSink& s
         if (n <= 0) {
             continue;
         }
-        const int chosen = api.GetChosenCount(u);
-        notes.note(api, u, chosen > 0 ? chosen : n);
         // Copied: the next GetMainForm reuses the library's buffer.
         const char* mainForm = api.GetMainForm(0);
         const std::string form = mainForm ? mainForm : "";
@@ -251,7 +206,7 @@ bool startsWithCapital(const char* unit) {
 
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
                                   bool countPredicted, TextEncoding encoding,
-                                  bool chosenReadingOnly, UnitReadings* readings) {
+                                  bool chosenReadingOnly) {
     countPredicted = countPredicted && api.IsPredicted != nullptr;
     chosenReadingOnly = chosenReadingOnly && api.GetChosenCount != nullptr;
     VocabularyLists lists;
@@ -259,11 +214,10 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
     if (lists.units < 0) {
         lists.units = 0;
     }
-    ReadingNotes notes(readings, lists.units);
     if (chosenReadingOnly) {
-        collectChosen(api, lists, sink, countPredicted, notes);
+        collectChosen(api, lists, sink, countPredicted);
     } else {
-        collectEvery(api, lists, sink, countPredicted, notes);
+        collectEvery(api, lists, sink, countPredicted);
     }
 
     SortByFrequency(lists.full, static_cast<std::ptrdiff_t>(lists.full.size()));
@@ -294,8 +248,8 @@ void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
 }
 
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
-                     CommandSink& sink, const QString& path, bool predicted, bool chosenReadingOnly,
-                     UnitReadings* readings) {
+                     CommandSink& sink, const QString& path, bool predicted,
+                     bool chosenReadingOnly) {
     chosenReadingOnly = chosenReadingOnly && api.GetChosenCount != nullptr;
     sink.progressReset(100);
     sink.status(QStringLiteral("Получение словника..."));
@@ -303,8 +257,8 @@ void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& sessio
 
     session.fullVocabulary.clear();
     session.networkVocabulary.clear();
-    VocabularyLists lists = collectVocabulary(api, path, sink, predicted, session.textEncoding,
-                                              chosenReadingOnly, readings);
+    VocabularyLists lists =
+        collectVocabulary(api, path, sink, predicted, session.textEncoding, chosenReadingOnly);
     session.fullVocabulary = std::move(lists.full);
     session.networkVocabulary = std::move(lists.network);
 

@@ -6,8 +6,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
@@ -25,15 +23,6 @@ bool isExcludedType(int type);
 // True when the unit's characters start with a capital Cyrillic letter
 // (Windows-1251 0xC0 to 0xDF).
 bool startsWithCapital(const char* unit);
-
-// The reading of each unit of a segmented text as the token index keeps it:
-// each distinct normal form (Windows-1251) and type once, and for each unit
-// the index of its reading (-1: the unit has no variant).
-struct UnitReadings {
-    std::vector<std::string> norms;
-    std::vector<int> types;
-    std::vector<int> ofUnit;
-};
 
 struct VocabularyLists {
     WordList full;
@@ -73,14 +62,10 @@ ChosenReading chosenReading(int type, bool capital);
 // entry of that normal form; counted, ambiguous and resolved are then set. A
 // unit whose reading the library did not choose (GetChosenCount 0 or -1)
 // adds its first reading.
-//
-// With readings, also notes for each unit the reading the token index keeps
-// for it (TokenIndex.h chooseReading), so that the index of the same run
-// need not analyse the units again.
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
                                   bool countPredicted = false,
                                   TextEncoding encoding = TextEncoding::Detect,
-                                  bool chosenReadingOnly = false, UnitReadings* readings = nullptr);
+                                  bool chosenReadingOnly = false);
 
 // Builds the vocabulary of the text at path, keeps both lists in the session
 // (replacing the earlier ones), stores them in words_all_<id> and
@@ -93,10 +78,9 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
 // made. With chosenReadingOnly (collectVocabulary), the log line "Омонимия
 // снята: N слов из M" follows them, M the word units with more than one
 // reading and N those of them whose reading the library chose.
-// With readings, notes the units' readings as collectVocabulary does.
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
                      CommandSink& sink, const QString& path, bool predicted = false,
-                     bool chosenReadingOnly = false, UnitReadings* readings = nullptr);
+                     bool chosenReadingOnly = false);
 
 // Stores one vocabulary list as the rows of table (emptied or created first),
 // ids from MAX(id) + 1 in list order, and registers it with kind.
