@@ -5,6 +5,7 @@
 
 #include "analysis/Support.h"
 #include "analysis/Vocabulary.h"
+#include "charset/Cp1251.h"
 #include "core/Cp1251.h"
 #include "core/TextFile.h"
 #include "store/ResultTable.h"
@@ -50,11 +51,11 @@ Reading chooseReading(const LexavarApi& api, int count, const char* unit) {
     return first;
 }
 
-std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink) {
-    std::vector<Token> tokens;
+TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink) {
+    TokenRows out;
     const int units = api.GrafAnalys(text.constData());
     if (units <= 0) {
-        return tokens;
+        return out;
     }
     // The units follow one another without gaps, so a unit starts where the
     // ones before it end.
@@ -65,20 +66,43 @@ std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, 
             offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(w ? std::strlen(w) : 0);
     }
     const qint64 size = text.size();
-    // A unit's reading depends on its characters alone: each distinct unit is
-    // analysed once.
-    std::unordered_map<std::string, Reading> readings;
+    // Out of context a word's reading depends on its characters alone, and a
+    // unit of punctuation is its own norm: each distinct one is looked up
+    // once, the words by their unit as segmented, punctuation by its form as
+    // written. With the reading chosen in context (the library's
+    // disambiguation, seen by its chosen count) every word unit is looked up
+    // on its own, and its chosen variants come first.
+    std::unordered_map<std::string, int> words;
+    std::unordered_map<std::string, int> marks;
+    std::unordered_map<std::string, int> readings;  // norm and type -> reading
+    bool contextual = false;
+    const auto addReading = [&out, &readings](std::string_view normCp1251, int type) {
+        std::string key(normCp1251);
+        key += '\0';
+        key += std::to_string(type);
+        const auto [it, added] =
+            readings.emplace(std::move(key), static_cast<int>(out.types.size()));
+        if (added) {
+            out.norms.push_back(charset::cp1251ToUtf8(normCp1251));
+            out.types.push_back(type);
+        }
+        return it->second;
+    };
     const int sentences = api.GetColSents() > 0 ? api.GetColSents() : 0;
-    tokens.reserve(static_cast<std::size_t>(units / 2 + 1));
+    out.rows.reserve(static_cast<std::size_t>(units / 2 + 1));
+    out.forms.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 2);
     ProgressRule progress(sink, sentences);
+    std::string segmented;
+    std::string unit;
     for (int s = 0; s < sentences; ++s) {
         progress.advance(s);
         int first = 0;
         const int count = api.GetSent(s, &first);
         int position = 0;
         for (int u = first; u < first + count && u < units; ++u) {
+            // Copied: the library may reuse the buffer of GetWord.
             const char* w = api.GetWord(u);
-            const std::string segmented = w ? w : "";
+            segmented.assign(w ? w : "");
             // The library shows blanks for the characters outside its classes;
             // the unit proper lies between them.
             const std::size_t begin = segmented.find_first_not_of(' ');
@@ -86,39 +110,48 @@ std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, 
                 continue;
             }
             const std::size_t end = segmented.find_last_not_of(' ') + 1;
-            Token token;
-            token.sentence = s + 1;
-            token.position = ++position;
-            token.offset = offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(begin);
-            if (token.offset + static_cast<qint64>(end - begin) <= size) {
-                token.form.assign(text.constData() + token.offset, end - begin);
-            } else {
-                token.form = segmented.substr(begin, end - begin);
+            TokenRows::Row row;
+            row.sentence = s + 1;
+            row.position = ++position;
+            row.offset = offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(begin);
+            std::string_view form = std::string_view(segmented).substr(begin, end - begin);
+            if (row.offset + static_cast<qint64>(end - begin) <= size) {
+                form = std::string_view(text.constData() + row.offset, end - begin);
             }
-            if (!isLetterOrDigit(static_cast<unsigned char>(segmented[begin]))) {
-                token.norm = token.form;
-                token.type = store::schema::kPunctuation;
-            } else {
-                const std::string unit = segmented.substr(begin, end - begin);
-                auto it = readings.find(unit);
-                if (it == readings.end()) {
-                    Reading reading;
-                    const int n = api.NormolWordByNom(u, 1);
-                    if (n > 0) {
-                        reading = chooseReading(api, n, unit.c_str());
-                    } else {
-                        reading.norm = foldCp1251(unit);
-                        reading.type = store::schema::kNoReading;
-                    }
-                    it = readings.emplace(unit, std::move(reading)).first;
+            unit.assign(segmented.substr(begin, end - begin));
+            if (!isLetterOrDigit(static_cast<unsigned char>(unit.front()))) {
+                const std::string key(form);
+                auto it = marks.find(key);
+                if (it == marks.end()) {
+                    it = marks.emplace(key, addReading(form, store::schema::kPunctuation)).first;
                 }
-                token.norm = it->second.norm;
-                token.type = it->second.type;
+                row.reading = it->second;
+            } else {
+                const auto known = contextual ? words.end() : words.find(unit);
+                if (known != words.end()) {
+                    row.reading = known->second;
+                } else {
+                    const int n = api.NormolWordByNom(u, 1);
+                    const int chosen = api.GetChosenCount ? api.GetChosenCount(u) : -1;
+                    contextual = contextual || chosen >= 0;
+                    if (n > 0) {
+                        const Reading r = chooseReading(api, chosen > 0 ? chosen : n, unit.c_str());
+                        row.reading = addReading(r.norm, r.type);
+                    } else {
+                        row.reading = addReading(foldCp1251(unit), store::schema::kNoReading);
+                    }
+                    if (!contextual) {
+                        words.emplace(unit, row.reading);
+                    }
+                }
             }
-            tokens.push_back(std::move(token));
+            row.formAt = out.forms.size();
+            charset::appendCp1251AsUtf8(form, out.forms);
+            row.formSize = out.forms.size() - row.formAt;
+            out.rows.push_back(row);
         }
     }
-    return tokens;
+    return out;
 }
 
 void indexTokenTable(store::Store& store, int textId) {
@@ -141,31 +174,31 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
             text = reader.readAll();
         }
     }
-    const std::vector<Token> tokens = collectTokens(api, text, sink);
+    const TokenRows tokens = collectTokens(api, text, sink);
     sink.status(QStringLiteral("Сохранение результата..."));
 
     const QString table = store::schema::kTokensPrefix + QString::number(session.textId);
-    const int total = static_cast<int>(tokens.size());
+    const int total = static_cast<int>(tokens.rows.size());
     // Columns: id, sentId, posInSent, form, norm, type, byteOffset.
-    store::fillResultTable(store, table, store::schema::kTokensColumns, session.textId,
-                           store::KindTokens,
-                           [&sink, &tokens, total](store::RowWriter& insert, int id) {
-                               ProgressRule progress(sink, total);
-                               for (int i = 0; i < total; ++i) {
-                                   progress.advance(i);
-                                   const Token& t = tokens[static_cast<std::size_t>(i)];
-                                   const store::BoundText form(fromCp1251(t.form));
-                                   const store::BoundText norm(fromCp1251(t.norm));
-                                   insert.setInt(0, ++id);
-                                   insert.setInt(1, t.sentence);
-                                   insert.setInt(2, t.position);
-                                   insert.setText(3, form);
-                                   insert.setText(4, norm);
-                                   insert.setInt(5, t.type);
-                                   insert.setInt(6, t.offset);
-                                   insert.insert();
-                               }
-                           });
+    store::fillResultTable(
+        store, table, store::schema::kTokensColumns, session.textId, store::KindTokens,
+        [&sink, &tokens, total](store::RowWriter& insert, int id) {
+            ProgressRule progress(sink, total);
+            insert.batch(256);
+            for (int i = 0; i < total; ++i) {
+                progress.advance(i);
+                const TokenRows::Row& t = tokens.rows[static_cast<std::size_t>(i)];
+                const auto r = static_cast<std::size_t>(t.reading);
+                insert.setInt(0, ++id);
+                insert.setInt(1, t.sentence);
+                insert.setInt(2, t.position);
+                insert.setUtf8(3, tokens.form(t));
+                insert.setUtf8(4, tokens.norms[r]);
+                insert.setInt(5, tokens.types[r]);
+                insert.setInt(6, t.offset);
+                insert.insert();
+            }
+        });
     if (!store.tableSet()) {
         indexTokenTable(store, session.textId);
     }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CommandSink.h"
@@ -19,14 +20,25 @@
 
 namespace quillon::analysis {
 
-// One row of the index.
-struct Token {
-    int sentence = 0;   // from 1
-    int position = 0;   // from 1 within the sentence
-    std::string form;   // Windows-1251, as written in the text
-    std::string norm;   // Windows-1251
-    int type = 0;       // part-of-speech code, store::schema::kNoReading or kPunctuation
-    qint64 offset = 0;  // byte offset of the form in the text
+// The rows of the index as collected, before they are written: each form in
+// UTF-8 within one buffer, each distinct reading once.
+struct TokenRows {
+    struct Row {
+        int sentence = 0;        // from 1
+        int position = 0;        // from 1 within the sentence
+        int reading = 0;         // index into norms and types
+        qint64 offset = 0;       // byte offset of the form in the text
+        std::size_t formAt = 0;  // the form as written: forms.substr(formAt, formSize)
+        std::size_t formSize = 0;
+    };
+    std::vector<Row> rows;
+    std::string forms;               // UTF-8
+    std::vector<std::string> norms;  // UTF-8, by reading
+    std::vector<int> types;  // part-of-speech code, store::schema::kNoReading or kPunctuation
+
+    std::string_view form(const Row& row) const {
+        return std::string_view(forms).substr(row.formAt, row.formSize);
+    }
 };
 
 // The reading of unit u stored in the index, chosen among the variants the
@@ -45,8 +57,9 @@ Reading chooseReading(const LexavarApi& api, int count, const char* unit);
 std::string foldCp1251(std::string_view word);
 
 // Segments text (Windows-1251 bytes) with the library and reads its tokens.
-// Cancellable through sink (progress over the sentences).
-std::vector<Token> collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
+// Cancellable through sink (progress over the sentences). Each distinct unit
+// is analysed once; a unit of punctuation has its form as its norm.
+TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
 
 // Makes the lookup indexes of tokens_<textId> on norm and on form (kept when
 // they exist). The table must be in place.

@@ -1,8 +1,9 @@
 // The token index, the concordance and the n-grams on the novels of the
 // corpus with the shipped dictionary and an embedded SQLite database:
 //
-//  - the cost of the token index against the full analysis of the first
-//    novel (time, rows, bytes);
+//  - the cost of the token index: the full analysis of the first novel
+//    without and with it, in alternating rounds (median wall and CPU time of
+//    each, and their ratio), then the index alone (time, rows, bytes);
 //  - a category of ten texts (the first novel cut into eight parts, the
 //    second into two), each with its token index: the concordance of «быть»
 //    in every form, its first 100 lines and the whole, query and sort
@@ -16,15 +17,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 #include "analysis/Driver.h"
 #include "analysis/TokenIndex.h"
 #include "bench/BenchSupport.h"
-#include "results/Categories.h"
 #include "concordance/Concordance.h"
 #include "concordance/NGrams.h"
 #include "core/Cp1251.h"
+#include "results/Categories.h"
 #include "store/Store.h"
 #include "store/TextRegistry.h"
 
@@ -62,6 +66,40 @@ QStringList split(const QString& text, int parts, const QString& folder, const Q
     return out;
 }
 
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// "Полный анализ" with every box checked, and the token index's box as given.
+Cost fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                  const QString& folder, bool tokens) {
+    Session session;
+    session.textId = 1;
+    session.textPath = text;
+    NullSink sink;
+    analysis::AnalysisDriver driver(api, store, session, sink);
+    driver.pairsOptions.diagnosticsPath = folder + QStringLiteral("/errors.txt");
+    analysis::AnalysisParameters parameters;
+    parameters.tokens = tokens;
+    QElapsedTimer t;
+    const double cpu = cpuMs();
+    t.start();
+    driver.fullAnalysis(parameters);
+    return {msSince(t), cpuMs() - cpu};
+}
+
 int analyseTokens(const LexavarApi& api, store::Store& store, const QString& path) {
     Session session;
     session.textPath = path;
@@ -84,9 +122,33 @@ int main(int argc, char** argv) {
     store::Store store(store::Settings::sqlite(folder.filePath(QStringLiteral("bench.sqlite"))));
 
     // The cost of the index on the first novel: the full analysis without
-    // it, then the index alone.
+    // and with it, in alternating rounds; then the index alone.
     const QString& novel = texts->front();
-    const double full = bench::fullAnalysis(api, store, novel, folder.path());
+    constexpr int kRounds = 5;
+    std::vector<double> wallWithout, wallWith, cpuWithout, cpuWith;
+    fullAnalysis(api, store, novel, folder.path(), true);  // warm-up
+    for (int round = 0; round < kRounds; ++round) {
+        const Cost without = fullAnalysis(api, store, novel, folder.path(), false);
+        const Cost with = fullAnalysis(api, store, novel, folder.path(), true);
+        wallWithout.push_back(without.wall);
+        cpuWithout.push_back(without.cpu);
+        wallWith.push_back(with.wall);
+        cpuWith.push_back(with.cpu);
+    }
+    const double full = median(wallWithout);
+    std::printf("text %s\n", qPrintable(novel));
+    std::printf(
+        "  full analysis, median of %d rounds:  wall %8.0f ms without the index, %8.0f ms "
+        "with it: +%.1f %%\n",
+        kRounds, full, median(wallWith), 100.0 * (median(wallWith) / full - 1));
+    std::printf(
+        "                                       CPU  %8.0f ms without the index, %8.0f ms "
+        "with it: +%.1f %%\n",
+        median(cpuWithout), median(cpuWith), 100.0 * (median(cpuWith) / median(cpuWithout) - 1));
+    // (the index alone, into a fresh table, as the bytes it takes are counted;
+    // its rows must be those the analysis wrote)
+    store.exec(QStringLiteral("CREATE TABLE tokens_analysed AS SELECT * FROM tokens_1"));
+    store.exec(QStringLiteral("DROP TABLE tokens_1"));
     const qint64 before = usedBytes(store);
     Session session;
     session.textId = 1;
@@ -100,9 +162,14 @@ int main(int argc, char** argv) {
     const int rows = store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1"));
     const int words =
         store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1 WHERE type <> -2"));
-    std::printf("text %s\n", qPrintable(novel));
-    std::printf("  full analysis (without the index)  %8.0f ms\n", full);
-    std::printf("  token index                        %8.0f ms  (%.1f %% of the analysis)\n",
+    const int differing =
+        store.queryInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM tokens_1 EXCEPT "
+                                      "SELECT * FROM tokens_analysed)")) +
+        store.queryInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM tokens_analysed "
+                                      "EXCEPT SELECT * FROM tokens_1)"));
+    store.exec(QStringLiteral("DROP TABLE tokens_analysed"));
+    std::printf("  rows of the index alone that differ from the analysis's: %d\n", differing);
+    std::printf("  token index alone                  %8.0f ms  (%.1f %% of the analysis)\n",
                 tokens, 100.0 * tokens / full);
     std::printf("  token index rows                   %8d (%d words), %.1f MB, %.0f bytes a row\n",
                 rows, words, bytes / 1048576.0, double(bytes) / rows);
@@ -138,7 +205,9 @@ int main(int argc, char** argv) {
     const QString word = QString::fromUtf8("быть");
     for (int round = 0; round < 3; ++round) {
         t.restart();
-        concordance::Query first{word, concordance::Match::Lemma, {}, 5, 100};
+        concordance::Query first;
+        first.word = word;
+        first.limit = 100;
         // (the hits of every text are counted; contexts only for the first 100)
         concordance::Concordance head = concordance::search(api, store, corpus, first);
         concordance::sortLines(head, concordance::SortKey::Position);

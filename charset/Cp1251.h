@@ -183,10 +183,8 @@ inline std::string utf8ToCp1251(std::string_view utf8) {
     return out;
 }
 
-// Windows-1251 bytes as UTF-8.
-inline std::string cp1251ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
+// Appends Windows-1251 bytes as UTF-8.
+inline void appendCp1251AsUtf8(std::string_view bytes, std::string& out) {
     for (const char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
         const char32_t c = b < 0x80 ? b : kCp1251High[b - 0x80];
@@ -201,6 +199,13 @@ inline std::string cp1251ToUtf8(std::string_view bytes) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+}
+
+// Windows-1251 bytes as UTF-8.
+inline std::string cp1251ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    appendCp1251AsUtf8(bytes, out);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "concordance/Concordance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <tuple>
 
 #include "core/Cp1251.h"
+#include "core/TextFile.h"
 #include "store/CsvExport.h"
 #include "store/RowReader.h"
 #include "store/Schema.h"
@@ -276,6 +279,114 @@ QStringList lemmasOf(const LexavarApi& api, const QString& word) {
     return lemmas;
 }
 
+QStringList normsOf(const LexavarApi& api, const Query& query) {
+    QStringList norms;
+    if (query.match == Match::Pattern) {
+        return norms;
+    }
+    const QString word = fold(query.word.trimmed());
+    norms = lemmasOf(api, word);
+    if (!norms.contains(word)) {
+        norms << word;
+    }
+    return norms;
+}
+
+QStringList spellingsOf(const QString& folded, int limit) {
+    // Each character with its capital and, for е, ё and Ё.
+    std::vector<QStringList> choices;
+    qint64 count = 1;
+    for (const QChar ch : folded) {
+        QStringList here{QString(ch)};
+        const QString upper = QString(ch).toUpper();
+        if (upper != here.front()) {
+            here << upper;
+        }
+        if (ch == QChar(0x0435)) {
+            here << QString(QChar(0x0451)) << QString(QChar(0x0401));
+        }
+        count *= here.size();
+        if (count > limit) {
+            return {};
+        }
+        choices.push_back(here);
+    }
+    QStringList out{QString()};
+    for (const QStringList& here : choices) {
+        QStringList next;
+        for (const QString& head : out) {
+            for (const QString& c : here) {
+                next << head + c;
+            }
+        }
+        out = std::move(next);
+    }
+    return out;
+}
+
+HitsStatement hitsStatement(const QStringList& norms, const QString& table, const Query& query,
+                            bool ranges) {
+    HitsStatement s;
+    s.sql =
+        QStringLiteral("SELECT id, sentId, posInSent, form, norm, type, byteOffset FROM ") + table;
+    const QString word = fold(query.word.trimmed());
+    const auto inList = [&s](const QString& column, const QStringList& values) {
+        QString sql = column + QStringLiteral(" IN (");
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            s.values << values[i];
+        }
+        return sql + u')';
+    };
+    constexpr int kSpellings = 64;
+    if (query.match == Match::Pattern) {
+        s.sql += QStringLiteral(" WHERE type <> ?");
+        s.values << kPunctuation;
+        // A fixed start: ranges of the form index, one for each spelling of
+        // the longest part of it that has at most kSpellings.
+        qsizetype fixed = 0;
+        while (fixed < word.size() && word[fixed] != u'*' && word[fixed] != u'?') {
+            ++fixed;
+        }
+        QStringList starts;
+        for (qsizetype n = fixed; ranges && n > 0 && starts.isEmpty(); --n) {
+            starts = spellingsOf(word.left(n), kSpellings);
+        }
+        QStringList terms;
+        for (const QString& start : starts) {
+            const QChar last = start.back();
+            if (last.unicode() == 0xFFFF || last.isSurrogate()) {
+                terms.clear();
+                break;
+            }
+            terms << QStringLiteral("(form >= ? AND form < ?)");
+            s.values << start << start.left(start.size() - 1) + QChar(last.unicode() + 1);
+        }
+        if (!terms.isEmpty()) {
+            s.sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + u')';
+        }
+    } else if (query.match == Match::Form) {
+        // Through the form index, each spelling; through the norm index the
+        // spellings beyond those (a mixed case) whose reading is one of the
+        // form's own.
+        QStringList spellings = spellingsOf(word, kSpellings);
+        if (spellings.isEmpty()) {
+            spellings << word << word.left(1).toUpper() + word.mid(1) << word.toUpper();
+        }
+        s.sql += QStringLiteral(" WHERE (") + inList(QStringLiteral("form"), spellings) +
+                 QStringLiteral(" OR ") + inList(QStringLiteral("norm"), norms) + u')';
+    } else {
+        s.sql += QStringLiteral(" WHERE ") + inList(QStringLiteral("norm"), norms);
+    }
+    if (query.type) {
+        s.sql += QStringLiteral(" AND type = ?");
+        s.values << *query.type;
+    }
+    // No ORDER BY: it would make SQLite read the table in id order rather
+    // than the indexes; the caller sorts the hits.
+    return s;
+}
+
 Concordance search(const LexavarApi& api, store::Store& store, const std::vector<Text>& texts,
                    const Query& query, const CommandSink* stop) {
     requireTokenIndex(store, texts);
@@ -287,21 +398,10 @@ Concordance search(const LexavarApi& api, store::Store& store, const std::vector
     }
     const int width = std::max(0, query.width);
 
-    // What the hits are looked up by: the normal forms (an exact form's
-    // occurrences all have one of its own readings, or the form itself).
-    QStringList norms;
-    if (query.match != Match::Pattern) {
-        norms = lemmasOf(api, word);
-        if (!norms.contains(word)) {
-            norms << word;
-        }
-        if (query.match == Match::Lemma) {
-            c.lemmas = lemmasOf(api, word);
-        }
+    const QStringList norms = normsOf(api, query);
+    if (query.match == Match::Lemma) {
+        c.lemmas = lemmasOf(api, word);
     }
-    const QString columns =
-        QStringLiteral("SELECT id, sentId, posInSent, form, norm, type, byteOffset FROM ");
-
     for (int t = 0; t < static_cast<int>(texts.size()); ++t) {
         const QString table = tokensTable(texts[static_cast<std::size_t>(t)].id);
         if (stop) {
@@ -315,25 +415,8 @@ Concordance search(const LexavarApi& api, store::Store& store, const std::vector
         // The hits.
         std::vector<Line> hits;
         {
-            QString sql = columns + table;
-            QVariantList values;
-            if (query.match == Match::Pattern) {
-                sql += QStringLiteral(" WHERE type <> ?");
-                values << kPunctuation;
-            } else {
-                sql += QStringLiteral(" WHERE norm IN (");
-                for (qsizetype i = 0; i < norms.size(); ++i) {
-                    sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-                    values << norms[i];
-                }
-                sql += u')';
-            }
-            if (query.type) {
-                sql += QStringLiteral(" AND type = ?");
-                values << *query.type;
-            }
-            sql += QStringLiteral(" ORDER BY id");
-            store::RowReader reader(store, sql, values);
+            const HitsStatement statement = hitsStatement(norms, table, query, isSqlite(store));
+            store::RowReader reader(store, statement.sql, statement.values);
             qint64 seen = 0;
             while (reader.next()) {
                 if (stop && (++seen & 0xFFFF) == 0) {
@@ -359,6 +442,8 @@ Concordance search(const LexavarApi& api, store::Store& store, const std::vector
                 hits.push_back(std::move(line));
             }
         }
+        std::sort(hits.begin(), hits.end(),
+                  [](const Line& a, const Line& b) { return a.id < b.id; });
         c.hits += static_cast<qint64>(hits.size());
         if (query.limit > 0) {
             const auto room = static_cast<std::size_t>(
@@ -478,6 +563,41 @@ QString sentenceOf(store::Store& store, const Concordance& concordance, const Li
         }
     }
     return joinTokens(tokens);
+}
+
+SourceText readSource(const QString& path, TextEncoding encoding) {
+    SourceText source;
+    try {
+        TextReader reader(path, encoding);
+        if (!reader.ok()) {
+            source.problem = reader.problem();
+            return source;
+        }
+        source.text = fromCp1251(reader.readAll());
+    } catch (const Error& e) {
+        source.problem = e.message();
+    }
+    return source;
+}
+
+bool standsAt(const QString& text, const Line& line) {
+    if (line.offset < 0 || line.offset + line.word.size() > text.size()) {
+        return false;
+    }
+    // The form as the index holds it went through Windows-1251 once.
+    return QStringView(text).mid(line.offset, line.word.size()) == fromCp1251(toCp1251(line.word));
+}
+
+QString sourcePathOf(const Text& text, int sessionTextId, const QString& sessionTextPath) {
+    if (sessionTextPath.isEmpty()) {
+        return {};
+    }
+    if (text.id == sessionTextId) {
+        return sessionTextPath;
+    }
+    const QFileInfo session(sessionTextPath);
+    const QFileInfo beside(session.dir(), text.name);
+    return !text.name.isEmpty() && beside.isFile() ? beside.filePath() : QString();
 }
 
 QStringList sentencesOfText(store::Store& store, int textId) {

@@ -16,20 +16,23 @@
 // sort first), or the text and position; ties keep text order. Keys compare
 // as small letters with е for ё.
 //
-// The rows are read once per query: the hits through the index on norm (or
-// form), then the contexts by id ranges around them; sorting works in memory.
+// The rows are read once per query: the hits through the index on norm or on
+// form (hitsStatement), then the contexts by id ranges around them; sorting
+// works in memory.
 //
 // Errors: a missing token index, an unknown text or category and database
 // failures throw quillon::Error. Not thread-safe; uses the store's connection.
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
 #include "concordance/Corpus.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
+#include "core/TextEncoding.h"
 #include "store/Store.h"
 
 class QIODevice;
@@ -97,6 +100,27 @@ bool matchesPattern(const QString& form, const QString& pattern);
 // punctuation (, . ! ? : ; ) ]) and none after an opening bracket.
 QString joinTokens(const QStringList& tokens);
 
+// The statement that reads the candidate hits of a query from one token
+// table, in no particular order (the caller sorts them by id and keeps those
+// whose folded form is the word or matches the pattern). A lemma query looks its normal forms up in
+// the norm index. An exact form looks up each of its spellings (capitals, ё for е; at most 64, else
+// the small, capitalised and capital spellings) in the form index, and its normal forms in the norm
+// index for the rest, so a form is found whatever reading it was stored with. A pattern reads every
+// word; with ranges (SQLite, whose text order is that of the code points) a fixed start becomes
+// ranges of the form index, one for each of its spellings.
+struct HitsStatement {
+    QString sql;
+    QVariantList values;
+};
+// The normal forms a lemma or exact-form query looks up: lemmasOf the word,
+// and the word itself; none for a pattern.
+QStringList normsOf(const LexavarApi& api, const Query& query);
+HitsStatement hitsStatement(const QStringList& norms, const QString& table, const Query& query,
+                            bool ranges);
+// Every spelling of a folded word (each letter small or capital, е also ё or
+// Ё); empty when there are more than limit.
+QStringList spellingsOf(const QString& folded, int limit);
+
 // Runs the query over the texts (each must have a token index) and returns
 // its lines sorted by text and position. With stop, ends with Cancelled once
 // it says so. A lemma query needs api (the library started); the others do
@@ -109,6 +133,23 @@ void sortLines(Concordance& concordance, SortKey key);
 
 // The whole sentence of a line, its tokens joined as text.
 QString sentenceOf(store::Store& store, const Concordance& concordance, const Line& line);
+
+// The text of a file as its token index was made from it: its characters
+// as Windows-1251 bytes, one character a byte, so that a line's byte offset
+// is its place in the text. problem names what is wrong when the file cannot
+// be read (missing, not text); text is then empty.
+struct SourceText {
+    QString text;
+    QString problem;
+};
+SourceText readSource(const QString& path, TextEncoding encoding);
+// Whether the line's word stands at its byte offset in a source text (false
+// when the file changed since the index was made).
+bool standsAt(const QString& text, const Line& line);
+// The file a text of a concordance was read from, as far as it is known: the
+// session's text when it is that text, else a file of the text's name in the
+// folder of the session's text; empty when neither.
+QString sourcePathOf(const Text& text, int sessionTextId, const QString& sessionTextPath);
 
 // The sentences of a text for reading, in order (sentence n at index n - 1):
 // its sentence list (sentences_ + id) when it has one, else the sentences of

@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <string>
@@ -147,12 +148,75 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
            marks.join(QStringLiteral(", ")) + QStringLiteral(");");
     if (sqlite3* db = sqliteHandle(store)) {
         statement_ = prepareSqlite(db, sql_);
+        table_ = table;
+        columns_ = columns;
         return;
     }
     query_ = store.prepare(sql_);
 }
 
+QString RowWriter::batchSql(std::size_t rows) const {
+    QStringList marks;
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        marks << QStringLiteral("?");
+    }
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
+                  columns_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + row;
+    for (std::size_t i = 1; i < rows; ++i) {
+        sql += QStringLiteral(", ") + row;
+    }
+    return sql;
+}
+
+void RowWriter::batch(int rows) {
+    if (!statement_ || batch_ || rows < 2 || columns_.isEmpty()) {
+        return;
+    }
+    // Within the connection's limit on parameters (999 before SQLite 3.32).
+    const auto perRow = static_cast<std::size_t>(columns_.size());
+    const int limit =
+        sqlite3_limit(sqlite3_db_handle(statement_), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    batchRows_ = std::min<std::size_t>(static_cast<std::size_t>(rows),
+                                       static_cast<std::size_t>(std::max(limit, 0)) / perRow);
+    if (batchRows_ < 2) {
+        return;
+    }
+    batch_ = prepareSqlite(sqlite3_db_handle(statement_), batchSql(batchRows_));
+    pending_.assign(batchRows_ * perRow, Pending{});
+    pendingRows_ = 0;
+}
+
+void RowWriter::sendBatch(sqlite3_stmt* statement, std::size_t rows) {
+    const std::size_t count = rows * static_cast<std::size_t>(columns_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Pending& value = pending_[i];
+        const int at = static_cast<int>(i) + 1;
+        switch (value.kind) {
+            case Pending::Kind::Null:
+                sqlite3_bind_null(statement, at);
+                break;
+            case Pending::Kind::Int:
+                sqlite3_bind_int64(statement, at, value.integer);
+                break;
+            case Pending::Kind::Double:
+                sqlite3_bind_double(statement, at, value.real);
+                break;
+            case Pending::Kind::Text:
+                sqlite3_bind_text(statement, at, value.text.data() ? value.text.data() : "",
+                                  static_cast<int>(value.text.size()), SQLITE_STATIC);
+                break;
+        }
+    }
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (result != SQLITE_DONE) {
+        throw sqliteError(sqlite3_db_handle(statement), batchSql(rows));
+    }
+}
+
 RowWriter::~RowWriter() {
+    sqlite3_finalize(batch_);
     sqlite3_finalize(statement_);
     if (copy_) {
         // Abandoned: the server discards the rows of this COPY.
@@ -164,7 +228,12 @@ RowWriter::~RowWriter() {
 }
 
 void RowWriter::setInt(int column, qint64 value) {
-    if (statement_) {
+    if (batch_) {
+        Pending& p = pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
+                              static_cast<std::size_t>(column)];
+        p.kind = Pending::Kind::Int;
+        p.integer = value;
+    } else if (statement_) {
         sqlite3_bind_int64(statement_, column + 1, value);
     } else if (copy_) {
         fields_[static_cast<std::size_t>(column)] = QByteArray::number(value);
@@ -174,7 +243,12 @@ void RowWriter::setInt(int column, qint64 value) {
 }
 
 void RowWriter::setDouble(int column, double value) {
-    if (statement_) {
+    if (batch_) {
+        Pending& p = pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
+                              static_cast<std::size_t>(column)];
+        p.kind = Pending::Kind::Double;
+        p.real = value;
+    } else if (statement_) {
         sqlite3_bind_double(statement_, column + 1, value);
     } else if (copy_) {
         // Shortest text that reads back as the same double.
@@ -185,7 +259,10 @@ void RowWriter::setDouble(int column, double value) {
 }
 
 void RowWriter::setText(int column, const BoundText& value) {
-    if (statement_) {
+    if (batch_) {
+        setUtf8(column, std::string_view(value.utf8.constData(),
+                                         static_cast<std::size_t>(value.utf8.size())));
+    } else if (statement_) {
         sqlite3_bind_text(statement_, column + 1, value.utf8.constData(),
                           static_cast<int>(value.utf8.size()), SQLITE_STATIC);
     } else if (copy_) {
@@ -195,8 +272,30 @@ void RowWriter::setText(int column, const BoundText& value) {
     }
 }
 
+void RowWriter::setUtf8(int column, std::string_view utf8) {
+    if (batch_) {
+        Pending& p = pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
+                              static_cast<std::size_t>(column)];
+        p.kind = Pending::Kind::Text;
+        p.text = utf8;
+    } else if (statement_) {
+        // (a null pointer would bind NULL, not an empty text)
+        sqlite3_bind_text(statement_, column + 1, utf8.data() ? utf8.data() : "",
+                          static_cast<int>(utf8.size()), SQLITE_STATIC);
+    } else if (copy_) {
+        fields_[static_cast<std::size_t>(column)] =
+            copyText(QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    } else {
+        query_.bindValue(column,
+                         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+}
+
 void RowWriter::setNull(int column) {
-    if (statement_) {
+    if (batch_) {
+        pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
+                 static_cast<std::size_t>(column)] = Pending{};
+    } else if (statement_) {
         sqlite3_bind_null(statement_, column + 1);
     } else if (copy_) {
         fields_[static_cast<std::size_t>(column)] = QByteArrayLiteral("\\N");
@@ -234,6 +333,14 @@ void RowWriter::insert() {
         ++rows_;
         return;
     }
+    if (batch_) {
+        ++rows_;
+        if (++pendingRows_ == batchRows_) {
+            pendingRows_ = 0;
+            sendBatch(batch_, batchRows_);
+        }
+        return;
+    }
     if (sqlite3_step(statement_) != SQLITE_DONE) {
         Error error = sqliteError(sqlite3_db_handle(statement_), sql_);
         sqlite3_reset(statement_);
@@ -254,6 +361,19 @@ void RowWriter::sendCopyData(bool) {
 }
 
 void RowWriter::finish() {
+    if (batch_ && pendingRows_ > 0) {
+        // The rows of a last, shorter batch.
+        sqlite3_stmt* tail = prepareSqlite(sqlite3_db_handle(batch_), batchSql(pendingRows_));
+        const std::size_t rows = pendingRows_;
+        pendingRows_ = 0;
+        try {
+            sendBatch(tail, rows);
+        } catch (...) {
+            sqlite3_finalize(tail);
+            throw;
+        }
+        sqlite3_finalize(tail);
+    }
     if (!copy_) {
         return;
     }

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "store/Store.h"
@@ -85,7 +86,17 @@ class RowWriter {
     void setInt(int column, qint64 value);
     void setDouble(int column, double value);
     void setText(int column, const BoundText& value);
+    // A text given as UTF-8 bytes, which must stay alive until insert() has
+    // returned: no conversion on SQLite and PostgreSQL.
+    void setUtf8(int column, std::string_view utf8);
     void setNull(int column);
+
+    // On SQLite, from now on sends the rows in statements of `rows` rows each
+    // (multi-row VALUES), which costs SQLite much less a row; elsewhere it
+    // changes nothing. The texts set (setText, setUtf8) must then stay alive
+    // until finish() has returned, and a row the database refuses fails the
+    // rows sent with it. For builders whose rows cannot fail one by one.
+    void batch(int rows);
 
     // Inserts the row of the values set.
     void insert();
@@ -97,7 +108,16 @@ class RowWriter {
     qint64 rows() const { return rows_; }
 
   private:
+    // A value of a row waiting for its batch.
+    struct Pending {
+        enum class Kind { Null, Int, Double, Text } kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        std::string_view text;
+    };
     void sendCopyData(bool all);
+    void sendBatch(sqlite3_stmt* statement, std::size_t rows);
+    QString batchSql(std::size_t rows) const;
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;  // SQLite: our own statement
     pg_conn* copy_ = nullptr;            // PostgreSQL: the connection in COPY mode
@@ -105,6 +125,12 @@ class RowWriter {
     QByteArray buffer_;                  // PostgreSQL: rows not yet sent
     QSqlQuery query_;                    // other databases
     qint64 rows_ = 0;
+    QString table_;  // SQLite batches: the statement's parts
+    QStringList columns_;
+    sqlite3_stmt* batch_ = nullptr;  // SQLite: the statement of a whole batch
+    std::size_t batchRows_ = 0;
+    std::vector<Pending> pending_;  // SQLite: the values of the rows of the batch so far
+    std::size_t pendingRows_ = 0;
     qint64 throwAfter_ = -1;
     qint64 killAfter_ = -1;
 };

@@ -195,6 +195,9 @@ ConcordanceTab::ConcordanceTab(TForm2& form, QLineEdit* searchField, QWidget* pa
     Lines->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     Sentence = textArea(this, "Sentence", true);
     Sentence->setMaximumHeight(Sentence->fontMetrics().height() * 4);
+    SourceNote = named(new QLabel(this), "SourceNote");
+    SourceNote->setWordWrap(true);
+    SourceNote->hide();
     TextView = named(new QPlainTextEdit(this), "TextView");
     TextView->setReadOnly(true);
     SaveCsv = named(new QPushButton(QStringLiteral("Сохранить CSV"), this), "SaveCsv");
@@ -212,7 +215,12 @@ ConcordanceTab::ConcordanceTab(TForm2& form, QLineEdit* searchField, QWidget* pa
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(Lines);
     split->addWidget(Sentence);
-    split->addWidget(TextView);
+    auto* source = new QWidget(split);
+    auto* sourceLayout = new QVBoxLayout(source);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    sourceLayout->addWidget(SourceNote);
+    sourceLayout->addWidget(TextView, 1);
+    split->addWidget(source);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(2, 2);
     layout->addWidget(split, 1);
@@ -308,10 +316,50 @@ void ConcordanceTab::showLine() {
     Sentence->setPlainText(text.name + QStringLiteral(", предложение ") +
                            QString::number(line.sentence) + QStringLiteral(":\n") +
                            concordance::sentenceOf(store, *c, line));
-    if (shownText_ != text.id) {
+    const Session& session = workbench_.session();
+    const QString path = concordance::sourcePathOf(text, session.textId, session.textPath);
+    // Read afresh each time: the file may have changed or gone meanwhile.
+    concordance::SourceText source =
+        path.isEmpty()
+            ? concordance::SourceText{}
+            : concordance::readSource(
+                  path, text.id == session.textId ? session.textEncoding : TextEncoding::Detect);
+    // One character a place: a carriage return would be lost to the view.
+    source.text.replace(u'\r', u' ');
+    if (!path.isEmpty() && source.problem.isEmpty() && concordance::standsAt(source.text, line)) {
+        SourceNote->clear();
+        SourceNote->hide();
+        if (shownText_ != text.id || !shownFile_ || shownSource_ != source.text) {
+            TextView->setPlainText(source.text);
+            shownSource_ = source.text;
+            shownText_ = text.id;
+            shownFile_ = true;
+        }
+        QTextCursor cursor(TextView->document());
+        cursor.setPosition(static_cast<int>(line.offset));
+        cursor.setPosition(static_cast<int>(line.offset + line.word.size()),
+                           QTextCursor::KeepAnchor);
+        TextView->setTextCursor(cursor);
+        TextView->centerCursor();
+        return;
+    }
+    QString why;
+    if (path.isEmpty()) {
+        why = QStringLiteral("Файл текста «%1» не найден").arg(text.name);
+    } else if (!source.problem.isEmpty()) {
+        why = QStringLiteral("Файл текста «%1» не прочитан: %2").arg(text.name, source.problem);
+    } else {
+        why = QStringLiteral("Файл текста «%1» изменился после построения индекса (%2)")
+                  .arg(text.name, path);
+    }
+    SourceNote->setText(why + QStringLiteral("; показаны предложения текста из базы данных."));
+    SourceNote->show();
+    if (shownText_ != text.id || shownFile_) {
         TextView->setPlainText(
             concordance::sentencesOfText(store, text.id).join(QLatin1Char('\n')));
         shownText_ = text.id;
+        shownFile_ = false;
+        shownSource_.clear();
     }
     const QTextBlock block = TextView->document()->findBlockByNumber(line.sentence - 1);
     if (block.isValid()) {

@@ -12,7 +12,7 @@
 // font, the left context right-aligned, with the text name and the sentence
 // number; the hit count and the frequency per million words above them. A
 // new sort key re-sorts the lines in memory. A double click shows the whole
-// sentence and scrolls the text view (the text's sentences) to it. "CSV" and
+// sentence and scrolls the text view to it (see showLine). "CSV" and
 // "Текст" save the lines.
 //
 // N-grams: n (2 or 3), the least frequency, whether service words are kept,
@@ -78,6 +78,7 @@ class ConcordanceTab : public QWidget {
     QLabel* Count = nullptr;
     QTableView* Lines = nullptr;
     QTextEdit* Sentence = nullptr;
+    QLabel* SourceNote = nullptr;  // why the text view shows the stored sentences
     QPlainTextEdit* TextView = nullptr;
     QPushButton* SaveCsv = nullptr;
     QPushButton* SaveRows = nullptr;
@@ -86,7 +87,10 @@ class ConcordanceTab : public QWidget {
   public slots:
     void find();
     void resort();
-    void showLine();  // the current line's sentence, and the text scrolled to it
+    // The current line's sentence, and its text: the file, scrolled to the
+    // word and the word selected; the stored sentences, scrolled to the
+    // sentence, when the file is unknown, unreadable or changed since.
+    void showLine();
     void saveCsv();
     void saveRows();
     void reloadScopes();
@@ -100,7 +104,11 @@ class ConcordanceTab : public QWidget {
     ConcordanceModel* model_ = nullptr;
     int textId_ = 0;
     QString textName_;
-    int shownText_ = 0;  // the text in the text view
+    // The text in the text view: its id, and whether it is its file (else
+    // its stored sentences).
+    int shownText_ = 0;
+    bool shownFile_ = false;
+    QString shownSource_;  // the file's text when it is shown
 };
 
 class NGramsTab : public QWidget {

@@ -18,6 +18,7 @@
 #include "core/Cp1251.h"
 #include "results/Categories.h"
 #include "store/Schema.h"
+#include "tests/support/FakeLexavar.h"
 #include "tests/support/LexavarFixture.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -50,7 +51,7 @@ class ConcordanceTest : public ::testing::Test {
         analyse(2, "second.txt", kSecond);
     }
 
-    void analyse(int id, const QString& name, const char* text) {
+    void analyse(int id, const QString& name, const char* text, bool everyResult = false) {
         const QString path = db_.folder() + "/" + name;
         ASSERT_TRUE(writeCp1251(path, text));
         store().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ProccessedTexts") +
@@ -65,7 +66,8 @@ class ConcordanceTest : public ::testing::Test {
         RecordingSink sink;
         analysis::AnalysisDriver driver(api_, store(), session, sink);
         driver.pairsOptions.diagnosticsPath = db_.folder() + "/errors.txt";
-        analysis::AnalysisParameters parameters = analysis::AnalysisParameters::none();
+        analysis::AnalysisParameters parameters =
+            everyResult ? analysis::AnalysisParameters{} : analysis::AnalysisParameters::none();
         parameters.tokens = true;
         driver.fullAnalysis(parameters);
     }
@@ -106,6 +108,11 @@ TEST_F(ConcordanceTest, TokenIndexHoldsEveryUnitButBlanksWithItsPlaceAndReading)
         const QStringList f = row.split('|');
         EXPECT_EQ(text.mid(f[5].toInt(), f[2].size()), f[2]) << row.toStdString();
     }
+    // The same rows when the index takes the readings the vocabulary of the
+    // run noted.
+    store().exec("DELETE FROM ProccessedTexts WHERE id = 1");
+    analyse(1, "first.txt", kFirst, true);
+    EXPECT_EQ(rows(store(), "tokens_1", "sentId, posInSent, form, norm, type, byteOffset"), stored);
     // Looked up by normal form and by form once in place.
     QSqlQuery indexes = store().exec(store().dialect().secondaryIndexesQuery(), {"tokens_1"});
     int made = 0;
@@ -194,6 +201,46 @@ TEST_F(ConcordanceTest, FormPatternPartOfSpeechServiceWordAndYo) {
     }
     EXPECT_EQ(find("и").lines.front().type, 17);
     EXPECT_THROW(find(" "), Error);
+}
+
+// An exact form is found through the form index whatever reading it was
+// stored with (a reading the library would not give it today, as a guessed
+// one), in any case; a pattern's fixed start reads ranges of the form index.
+TEST_F(ConcordanceTest, ExactFormsAndPatternStartsUseTheFormIndex) {
+    store().exec(u8("UPDATE tokens_1 SET norm = 'ёлочка' WHERE form = 'Ёлка'"));
+    store().exec(u8("UPDATE tokens_1 SET form = 'ДоМ' WHERE id = 9"));
+    const auto words = [](const Concordance& c) {
+        QStringList out;
+        for (const Line& l : c.lines) {
+            out << l.word;
+        }
+        return out;
+    };
+    EXPECT_EQ(words(find("елка", Match::Form)), QStringList{u8("Ёлка")});
+    EXPECT_EQ(words(find("дом", Match::Form)), QStringList({u8("ДоМ"), u8("Дом"), u8("дом")}));
+    EXPECT_EQ(words(find("ёл*", Match::Pattern)), QStringList{u8("Ёлка")});
+
+    if (store().settings().kind != store::Settings::Kind::Sqlite) {
+        return;
+    }
+    const auto plan = [this](const char* word, Match match) {
+        Query query;
+        query.word = u8(word);
+        query.match = match;
+        const HitsStatement s =
+            hitsStatement(normsOf(api_, query), QStringLiteral("tokens_1"), query, true);
+        QSqlQuery explain = store().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.values);
+        QString details;
+        while (explain.next()) {
+            details += explain.value(3).toString() + u'\n';
+        }
+        return details;
+    };
+    EXPECT_TRUE(plan("дом", Match::Form).contains("tokens_1_form"))
+        << plan("дом", Match::Form).toStdString();
+    EXPECT_TRUE(plan("дом", Match::Lemma).contains("tokens_1_norm"));
+    EXPECT_TRUE(plan("мам*", Match::Pattern).contains("tokens_1_form"));
+    EXPECT_FALSE(plan("*ма", Match::Pattern).contains("tokens_1_form"));
 }
 
 TEST_F(ConcordanceTest, CategoryQueryRunsOverEveryTextFiledUnderIt) {
@@ -301,6 +348,30 @@ TEST_F(ConcordanceTest, ExportsReadBack) {
     EXPECT_NEAR(g[1].toArray()[7].toString().toDouble(), 14 + std::log2(6.0 / 8.0), 1e-12);
 
     EXPECT_THROW(save(c, db_.folder() + "/no/such/kwic.csv", Format::Csv), Error);
+}
+
+// Out of context a unit keeps the reading of its spelling; with the reading
+// chosen in context each occurrence keeps its own.
+TEST(TokenIndexReadings, ChosenInContextForEachOccurrence) {
+    setFakeText({{unit("steel", "*stat:7 stal:1"), unit(".")},
+                 {unit("steel", "stat:7 *stal:1"), unit(".")}});
+    const LexavarApi api = fakeLexavar();
+    NullSink sink;
+    for (const bool inContext : {false, true}) {
+        const int previous = api.SetDisambiguation(inContext ? 1 : 0);
+        const analysis::TokenRows tokens = analysis::collectTokens(api, QByteArray(), sink);
+        api.SetDisambiguation(previous);
+        QStringList readings;
+        for (const analysis::TokenRows::Row& row : tokens.rows) {
+            const auto r = static_cast<std::size_t>(row.reading);
+            readings << QString::fromStdString(std::string(tokens.form(row))) + "|" +
+                            QString::fromStdString(tokens.norms[r]) + "|" +
+                            QString::number(tokens.types[r]);
+        }
+        EXPECT_EQ(readings,
+                  inContext ? QStringList({"steel|stat|7", ".|.|-2", "steel|stal|1", ".|.|-2"})
+                            : QStringList({"steel|stat|7", ".|.|-2", "steel|stat|7", ".|.|-2"}));
+    }
 }
 
 TEST(ConcordanceText, PatternsFoldingAndJoining) {

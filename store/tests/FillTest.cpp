@@ -152,6 +152,67 @@ TEST_F(FillTest, ResultTableIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(registry(store_), registered);
 }
 
+// Rows sent in batches read back as rows sent one by one: whole batches and
+// the shorter last one, every kind of value, texts that live only until
+// finish(); a refused row fails the fill.
+TEST_F(FillTest, BatchedRowsReadBackAsWritten) {
+    for (const int count : {0, 1, 63, 150}) {
+        std::vector<std::string> words;
+        for (int i = 0; i < count; ++i) {
+            words.push_back("слово " + std::to_string(i));
+        }
+        fillResultTable(store_, QStringLiteral("words_all_9"), schema::kWordsColumns, 9,
+                        KindWordsAll, [&](RowWriter& insert, int id) {
+                            insert.batch(64);
+                            for (int i = 0; i < count; ++i) {
+                                insert.setInt(0, ++id);
+                                insert.setUtf8(1, words[static_cast<std::size_t>(i)]);
+                                insert.setInt(2, i * 3);
+                                insert.setInt(3, i % 7);
+                                if (i % 5 == 0) {
+                                    insert.setNull(4);
+                                } else {
+                                    insert.setDouble(4, i / 4.0);
+                                }
+                                insert.insert();
+                            }
+                        });
+        // (NULL as -1: the drivers show a NULL number differently)
+        const QStringList stored =
+            rows(store_, QStringLiteral("words_all_9"),
+                 QStringLiteral("id, word, friquency, type, COALESCE(norm_friq, -1)"));
+        ASSERT_EQ(stored.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QString normFriq = i % 5 == 0 ? QStringLiteral("-1") : QString::number(i / 4.0);
+            EXPECT_EQ(stored[i], QStringLiteral("%1|слово %2|%3|%4|%5")
+                                     .arg(i + 1)
+                                     .arg(i)
+                                     .arg(i * 3)
+                                     .arg(i % 7)
+                                     .arg(normFriq))
+                << count;
+        }
+    }
+
+    // A duplicate key in the last, shorter batch: nothing is replaced.
+    const QStringList before = rows(store_, QStringLiteral("words_all_9"));
+    EXPECT_THROW(fillResultTable(store_, QStringLiteral("words_all_9"), schema::kWordsColumns, 9,
+                                 KindWordsAll,
+                                 [&](RowWriter& insert, int) {
+                                     insert.batch(64);
+                                     for (const int id : {1, 2, 2}) {
+                                         insert.setInt(0, id);
+                                         insert.setUtf8(1, "x");
+                                         insert.setInt(2, 1);
+                                         insert.setInt(3, 1);
+                                         insert.setNull(4);
+                                         insert.insert();
+                                     }
+                                 }),
+                 Error);
+    EXPECT_EQ(rows(store_, QStringLiteral("words_all_9")), before);
+}
+
 // A second analysis of the same text waits, saying so, until the first is
 // done; another text is not held up.
 TEST_F(FillTest, OneAnalysisOfATextAtATime) {
