@@ -5,9 +5,9 @@
 // search indexes of a chosen text) run as its jobs, one at a time, on a
 // worker thread, so that the window keeps repainting and answering.
 //
-// Jobs: each job runs on a thread of its own (a std::thread) that opens its own Store on the
-// workbench's settings (SQLite in WAL mode lets the window's connection read
-// meanwhile) and closes it when the job ends. A job gets what it needs as a
+// Jobs: each job runs on a thread of its own (a std::thread) that opens its
+// own Store on the workbench's settings (SQLite in WAL mode lets the window's
+// connection read meanwhile) and closes it when the job ends. A job gets what it needs as a
 // snapshot captured when it is started (a copy of the session, the names of
 // files and tables) and hands back what it produced through its own captured
 // result, which the After callback applies on the GUI thread (the analysis
