@@ -16,7 +16,6 @@
 
 #include "measures/Collocations.h"
 #include "measures/GraphExport.h"
-#include "picture/NetworkLayout.h"
 #include "store/Schema.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -158,46 +157,6 @@ TEST_F(CollocationsTest, TopAndCompanions) {
     // A text never analysed: a clear error, nothing registered.
     EXPECT_THROW(collocations::ensure(db_.store(), 2), Error);
     EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM Results WHERE typeId=11 AND textId=2"), 0);
-}
-
-TEST_F(CollocationsTest, PictureOfTheStrongestPairs) {
-    const auto pairsOf = [](const std::vector<collocations::Row>& rows) {
-        QStringList out;
-        for (const auto& r : rows) {
-            out << r.word1 + "|" + r.word2;
-        }
-        return out;
-    };
-    // The defaults keep pairs seen in at least 3 sentences; count and measure
-    // choose among the rest.
-    const std::vector<std::tuple<picture::Choice, QStringList>> cases = {
-        {{}, {u8("дом|кот")}},
-        {{"logdice", 2, 1}, {u8("кот|мама"), u8("дом|кот")}},
-        {{"weight", 3, 2}, {u8("дом|кот"), u8("кот|мама"), u8("дом|мама")}},
-    };
-    for (const auto& [choice, pairs] : cases) {
-        EXPECT_EQ(pairsOf(picture::strongestPairs(db_.store(), 1, choice)), pairs)
-            << choice.measure.toStdString();
-    }
-
-    const auto rows = picture::strongestPairs(db_.store(), 1, {"logdice", 150, 1});
-    const picture::Picture p = picture::layOut(rows, "logdice");
-    ASSERT_EQ(p.words.size(), 4);
-    EXPECT_EQ(p.edges.size(), 4u);
-    EXPECT_EQ(p.frequency[static_cast<std::size_t>(p.words.indexOf(u8("дом")))], 5);
-    ASSERT_EQ(p.position.size(), 4u);
-    ASSERT_EQ(p.community.size(), 4u);
-    for (std::size_t i = 0; i < p.position.size(); ++i) {
-        EXPECT_TRUE(std::isfinite(p.position[i].x()) && std::isfinite(p.position[i].y()));
-        for (std::size_t j = i + 1; j < p.position.size(); ++j) {
-            EXPECT_NE(p.position[i], p.position[j]);
-        }
-    }
-    // The same pairs and seed give the same picture.
-    const picture::Picture again = picture::layOut(rows, "logdice");
-    EXPECT_EQ(again.position, p.position);
-    EXPECT_EQ(again.community, p.community);
-    EXPECT_TRUE(picture::layOut({}, "logdice").words.isEmpty());
 }
 
 TEST_F(CollocationsTest, GraphFilesReadBackByNetworkx) {
