@@ -25,6 +25,7 @@
 #include "core/Cp1251.h"
 #include "core/LibraryBinding.h"
 #include "operations/gui/TForm11.h"
+#include "operations/gui/TForm3.h"
 #include "picture/gui/NetworkWindow.h"
 #include "results/Categories.h"
 #include "results/gui/ResultsPanel.h"
@@ -221,6 +222,21 @@ class WindowScenarioTest : public QObject {
             candidates->model()->index(rowNamed(candidates->model(), "words_all_1"), 1);
         QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {},
                           candidates->visualRect(other).center());
+        // The properties of that operand; text 1 chosen, its vocabularies
+        // built and a letters file written, as the analysis and the
+        // statistics commands leave them.
+        QTest::mouseDClick(candidates->viewport(), Qt::LeftButton, {},
+                           candidates->visualRect(other).center());
+        QVERIFY(operations_->propertiesDialog().isVisible());
+        Session& session = bench_->workbench.session();
+        session.textPath = bench_->database.folder() + "/mama.txt";
+        session.textId = 1;
+        form_->setVocabularyText(1);
+        const QString letters = bench_->database.folder() + "/out_1.frq";
+        QFile lettersFile(letters);
+        QVERIFY(lettersFile.open(QIODevice::WriteOnly));
+        lettersFile.close();
+        form_->setStatisticsPrintFile(letters);
         QCOMPARE(messages_.errors, QStringList());
 
         const auto on = [](QObject& root, const char* name) {
@@ -241,6 +257,10 @@ class WindowScenarioTest : public QObject {
             {"main: Текст", [&] { return menu("N1"); }, true, false, true},
             {"main: Отмена", [&] { return on(*form_, "cancelBtn"); }, false, true, false},
             {"main: Войти", [&] { return on(*form_, "loginBtn"); }, true, false, true},
+            {"main: Построить сеть", [&] { return on(*form_, "N42"); }, true, false, true},
+            {"main: Получить распределение частот", [&] { return on(*form_, "N43"); }, true, false,
+             true},
+            {"main: Печать статистики", [&] { return on(*form_, "N13"); }, true, false, true},
             {"main: РЕЗУЛЬТАТЫ", [&] { return on(*form_, "Button5"); }, true, true, true},
             {"search: Найти", [&] { return on(*form_, "Button6"); }, true, false, true},
             {"search: Картина сети", [&] { return on(*search_, "ButtonPicture"); }, true, false,
@@ -261,6 +281,9 @@ class WindowScenarioTest : public QObject {
             {"operations: Вывод в файл", [&] { return on(*operations_, "Button2"); }, true, false,
              true},
             {"picture: Сохранить PNG", [&] { return on(*picture, "ButtonPng"); }, true, true, true},
+            {"picture: Мера", [&] { return on(*picture, "MeasureBox"); }, true, false, true},
+            {"properties: Исходный текст",
+             [&] { return on(operations_->propertiesDialog(), "Edit1"); }, true, true, true},
         };
         const auto check = [&](const char* phase, bool Row::*expected) {
             for (const Row& row : rows) {
@@ -287,6 +310,14 @@ class WindowScenarioTest : public QObject {
         form_->runner().waitForIdle();
         check("after", &Row::after);
         QCOMPARE(messages_.errors, QStringList());
+
+        // Another text's vocabularies offer no network of this one, and a
+        // letters file that is gone is no longer offered for printing.
+        form_->setVocabularyText(2);
+        QVERIFY(!on(*form_, "N42") && !on(*form_, "N43"));
+        QVERIFY(QFile::remove(letters));
+        form_->updateActionState();
+        QVERIFY(!on(*form_, "N13"));
     }
 
   private:
