@@ -67,7 +67,10 @@ sanitized_window() {
         cmake -S . -B build-tsan-window -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
             -DQUILLON_BUILD_BENCH=OFF
         cmake --build build-tsan-window --target "${SANITIZED_WINDOW_TESTS[@]}"
-        QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+        # die_after_fork=0: the batch comparison starts quillon-batch, whose
+        # child process only execs.
+        QT_QPA_PLATFORM=offscreen \
+            TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp" \
             ctest --test-dir build-tsan-window --output-on-failure -j1 \
             -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests)$"
         ;;

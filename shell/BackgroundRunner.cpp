@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <algorithm>
 #include <utility>
 
@@ -89,7 +88,10 @@ void LexavarLease::requireUsable() const {
 }
 
 BackgroundRunner::BackgroundRunner(Workbench& workbench, QWidget* messageParent)
-    : QObject(nullptr), workbench_(workbench), messageParent_(messageParent) {}
+    : QObject(nullptr), workbench_(workbench), messageParent_(messageParent) {
+    connect(this, &BackgroundRunner::workerDone, this, &BackgroundRunner::onWorkerDone,
+            Qt::QueuedConnection);
+}
 
 BackgroundRunner::~BackgroundRunner() {
     queue_.clear();
@@ -162,7 +164,7 @@ void BackgroundRunner::startNext() {
             outcome_ = std::move(outcome);
         }
         // Last: the GUI thread joins this thread before it reads anything.
-        QMetaObject::invokeMethod(this, &BackgroundRunner::onWorkerDone, Qt::QueuedConnection);
+        emit workerDone(QPrivateSignal());
     });
     pthread_setname_np(worker_.native_handle(), quiet ? "quillon-prepare" : "quillon-command");
 }

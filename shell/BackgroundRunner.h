@@ -14,8 +14,9 @@
 // its vocabularies, the letters panel the combination search's header flag).
 // A job never touches widgets, the workbench or the window's store.
 //
-// The hand-off: the worker ends by posting the runner a queued call, and the
-// GUI thread joins the worker (std::thread::join) before it reads anything
+// The hand-off: the worker ends by emitting workerDone, queued to the GUI
+// thread (the connection is made there, so nothing the worker allocates
+// crosses over), and the GUI thread joins the worker (std::thread::join) before it reads anything
 // the worker wrote: the job's outcome (its error, whether it was cancelled)
 // and the outputs its After callback applies. The join orders every write of
 // the job before every read of the window, by the C++ memory model and
@@ -150,6 +151,8 @@ class BackgroundRunner : public QObject {
     void finished(bool ok, bool cancelled);
     // Nothing runs or waits any more.
     void idle();
+    // The worker's last act (see the hand-off above); the runner's own.
+    void workerDone(QPrivateSignal);
 
   private:
     class WorkerSink;
@@ -165,8 +168,8 @@ class BackgroundRunner : public QObject {
     };
     // Starts the next queued job unless one runs.
     void startNext();
-    // On the GUI thread, queued by the worker as its last act: joins it and
-    // takes its outcome.
+    // On the GUI thread, after workerDone: joins the worker and takes its
+    // outcome.
     void onWorkerDone();
     // Joins the worker and takes its outcome (the hand-off, see above).
     Outcome joinWorker();
