@@ -674,6 +674,9 @@ class TForm2Test : public QObject {
     // user stopped it, nothing is shown as an error, and the dialog is gone.
     void registrationWaitCanBeCancelled() {
         auto form = makeForm();
+        if (bench_->database.settings().kind != store::Settings::Kind::Sqlite) {
+            QSKIP("a server's lock is waited for as the server decides");
+        }
         logIn(*form);
         const QString path = writeText("t.txt", "Кот спал.");
         std::atomic<bool> holding{false};
