@@ -1,8 +1,8 @@
 #include "shell/BackgroundRunner.h"
 
+#include <pthread.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <algorithm>
 #include <utility>
 
@@ -88,14 +88,16 @@ void LexavarLease::requireUsable() const {
 }
 
 BackgroundRunner::BackgroundRunner(Workbench& workbench, QWidget* messageParent)
-    : QObject(nullptr), workbench_(workbench), messageParent_(messageParent) {}
+    : QObject(nullptr), workbench_(workbench), messageParent_(messageParent) {
+    connect(this, &BackgroundRunner::workerDone, this, &BackgroundRunner::onWorkerDone,
+            Qt::QueuedConnection);
+}
 
 BackgroundRunner::~BackgroundRunner() {
     queue_.clear();
-    if (thread_) {
+    if (worker_.joinable()) {
         cancel_ = true;
-        thread_->wait();
-        delete thread_;
+        joinWorker();
     }
 }
 
@@ -121,27 +123,25 @@ void BackgroundRunner::prepare(Command job) {
 }
 
 void BackgroundRunner::startNext() {
-    if (thread_ || queue_.empty()) {
+    if (worker_.joinable() || queue_.empty()) {
         return;
     }
     current_ = std::move(queue_.front());
     queue_.pop_front();
     const store::Settings settings = workbench_.requireStore().settings();
-    error_ = nullptr;
-    cancelled_ = false;
     cancel_ = false;
     const bool quiet = current_.quiet;
     const LexavarApi* api = &workbench_.lexavar();
     const bool usable = workbench_.lexavarUsable();
     const QString problem = workbench_.lexavarProblem();
-    thread_ =
-        QThread::create([this, settings, quiet, api, usable, problem, command = current_.run] {
+    worker_ = std::thread([this, settings, quiet, api, usable, problem, command = current_.run] {
+        Outcome outcome;
+        {
             WorkerSink sink(*this, quiet);
             try {
                 store::Store store(settings);
-                // A wait for another writer's lock is told and can be cancelled.
-                // A wait for another connection's lock is told in the
-                // status line and the log.
+                // A wait for another connection's lock is told in the status
+                // line and the log, and "Отмена" ends it.
                 store.setWaitNotice([&sink](const QString& text) {
                     sink.status(text);
                     sink.log(text);
@@ -151,25 +151,29 @@ void BackgroundRunner::startNext() {
                 Context context{store, sink, lease};
                 command(context);
             } catch (const Cancelled&) {
-                cancelled_ = true;
+                outcome.cancelled = true;
                 sink.log(cancelledText());
                 sink.status(cancelledText());
             } catch (...) {
-                error_ = std::current_exception();
+                outcome.error = std::current_exception();
             }
             sink.flush();
-        });
-    thread_->setObjectName(quiet ? QStringLiteral("quillon-prepare")
-                                 : QStringLiteral("quillon-command"));
-    connect(thread_, &QThread::finished, this, &BackgroundRunner::onThreadFinished);
-    thread_->start();
+        }
+        {
+            const std::lock_guard lock(outcomeMutex_);
+            outcome_ = std::move(outcome);
+        }
+        // Last: the GUI thread joins this thread before it reads anything.
+        emit workerDone(QPrivateSignal());
+    });
+    pthread_setname_np(worker_.native_handle(), quiet ? "quillon-prepare" : "quillon-command");
 }
 
 void BackgroundRunner::cancel() {
     if (!commandQueued_) {
         return;
     }
-    if (thread_ && !current_.quiet) {
+    if (worker_.joinable() && !current_.quiet) {
         cancel_ = true;
         return;
     }
@@ -187,7 +191,7 @@ void BackgroundRunner::cancel() {
 }
 
 void BackgroundRunner::waitForIdle() {
-    if (!thread_ && queue_.empty()) {
+    if (!worker_.joinable() && queue_.empty()) {
         return;
     }
     QEventLoop loop;
@@ -210,17 +214,26 @@ void BackgroundRunner::finishCommand(bool ok, bool cancelled, std::exception_ptr
     emit finished(ok, cancelled);
 }
 
-void BackgroundRunner::onThreadFinished() {
-    thread_->wait();
-    delete thread_;
-    thread_ = nullptr;
+BackgroundRunner::Outcome BackgroundRunner::joinWorker() {
+    worker_.join();
+    const std::lock_guard lock(outcomeMutex_);
+    Outcome outcome = outcome_.value_or(Outcome{});
+    outcome_.reset();
+    return outcome;
+}
+
+void BackgroundRunner::onWorkerDone() {
+    if (!worker_.joinable()) {
+        return;
+    }
+    const Outcome outcome = joinWorker();
     Job done = std::exchange(current_, Job{});
-    const std::exception_ptr error = std::exchange(error_, nullptr);
     if (!done.quiet) {
-        finishCommand(!error && !cancelled_, cancelled_, error, done.after);
+        finishCommand(!outcome.error && !outcome.cancelled, outcome.cancelled, outcome.error,
+                      done.after);
     }
     startNext();
-    if (!thread_ && queue_.empty()) {
+    if (!worker_.joinable() && queue_.empty()) {
         emit idle();
     }
 }

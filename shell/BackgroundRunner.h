@@ -5,14 +5,26 @@
 // search indexes of a chosen text) run as its jobs, one at a time, on a
 // worker thread, so that the window keeps repainting and answering.
 //
-// Jobs: each job runs on a thread of its own that opens its own Store on the
-// workbench's settings (SQLite in WAL mode lets the window's connection read
-// meanwhile) and closes it when the job ends. A job gets what it needs as a
+// Jobs: each job runs on a thread of its own (a std::thread) that opens its
+// own Store on the workbench's settings (SQLite in WAL mode lets the window's
+// connection read meanwhile) and closes it when the job ends. A job gets what it needs as a
 // snapshot captured when it is started (a copy of the session, the names of
 // files and tables) and hands back what it produced through its own captured
 // result, which the After callback applies on the GUI thread (the analysis
 // its vocabularies, the letters panel the combination search's header flag).
 // A job never touches widgets, the workbench or the window's store.
+//
+// The hand-off: the worker ends by emitting workerDone, queued to the GUI
+// thread (the connection is made there, so nothing the worker allocates
+// crosses over), and the GUI thread joins the worker (std::thread::join) before it reads anything
+// the worker wrote: the job's outcome (its error, whether it was cancelled)
+// and the outputs its After callback applies. The join orders every write of
+// the job before every read of the window, by the C++ memory model and
+// visibly to ThreadSanitizer, without relying on Qt's own synchronisation.
+// The outcome itself passes through a slot guarded by a mutex, so that the
+// runner reads no member the worker writes without a lock. The next job's
+// thread starts after that join, so the jobs, and with them Lexavar's
+// process-wide state, follow each other in one order.
 //
 // Lexavar keeps process-wide state and is called by one thread at a time:
 // the runner's. A job receives the only LexavarLease, and with it the
@@ -44,11 +56,13 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
 
-class QThread;
 class QWidget;
 
 namespace quillon {
@@ -137,6 +151,8 @@ class BackgroundRunner : public QObject {
     void finished(bool ok, bool cancelled);
     // Nothing runs or waits any more.
     void idle();
+    // The worker's last act (see the hand-off above); the runner's own.
+    void workerDone(QPrivateSignal);
 
   private:
     class WorkerSink;
@@ -145,22 +161,31 @@ class BackgroundRunner : public QObject {
         After after;
         bool quiet = false;
     };
+    // What a job's worker hands back besides what the job captured.
+    struct Outcome {
+        std::exception_ptr error;
+        bool cancelled = false;
+    };
     // Starts the next queued job unless one runs.
     void startNext();
-    void onThreadFinished();
+    // On the GUI thread, after workerDone: joins the worker and takes its
+    // outcome.
+    void onWorkerDone();
+    // Joins the worker and takes its outcome (the hand-off, see above).
+    Outcome joinWorker();
     // Ends a command that never ran (cancelled while it waited).
     void finishCommand(bool ok, bool cancelled, std::exception_ptr error, const After& after);
 
     Workbench& workbench_;
     QWidget* messageParent_;
     std::deque<Job> queue_;
-    QThread* thread_ = nullptr;
+    std::thread worker_;  // joinable from a job's start until joinWorker()
     Job current_;
     bool commandQueued_ = false;
     std::atomic<bool> cancel_{false};
-    // Written by the worker, read after its thread ended.
-    std::exception_ptr error_;
-    bool cancelled_ = false;
+    // Set by the worker as it ends, taken by joinWorker().
+    std::mutex outcomeMutex_;
+    std::optional<Outcome> outcome_;
 };
 
 }  // namespace quillon

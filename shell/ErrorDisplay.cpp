@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "core/CommandSink.h"
 #include "core/Error.h"
 
 namespace quillon {
@@ -45,6 +46,8 @@ bool runGuarded(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
         return true;
+    } catch (const Cancelled&) {
+        // Stopped by the user, who was told so where it was stopped.
     } catch (const Error& error) {
         messages().critical(parent, error.message());
     } catch (const std::exception& error) {

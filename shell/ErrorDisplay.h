@@ -30,7 +30,8 @@ void setMessageDisplay(MessageDisplay* display);
 
 // Runs one command. A quillon::Error or std::exception that escapes it is
 // shown as a critical message with the error's own text, and the rest of the
-// command is skipped; what the command had done stays done. Returns true when
+// command is skipped; what the command had done stays done. A command the
+// user stopped (Cancelled) is no error: it ends quietly. Returns true when
 // the command ran to its end.
 bool runGuarded(QWidget* parent, const std::function<void()>& command);
 

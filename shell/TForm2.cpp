@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 #include <QStatusTipEvent>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -119,6 +121,7 @@ TForm2::~TForm2() {
     runner_.reset();
     if (store::Store* db = workbench_.store()) {
         db->setWaitNotice({});
+        db->setWaitCancelled({});
     }
 }
 
@@ -203,6 +206,14 @@ void TForm2::updateActionState() {
     for (QAction* item : {N12, N15}) {
         item->setEnabled(commands && workbench_.dictionaryUsable());
     }
+    // The network and the distribution work on the vocabularies built for
+    // this very text; "Печать" of the statistics on the letters file the last
+    // statistics command wrote, while it exists.
+    const bool vocabulary = commands && session.textId != 0 && vocabularyTextId_ == session.textId;
+    N42->setEnabled(idle && vocabulary);
+    N43->setEnabled(idle && vocabulary);
+    N13->setEnabled(idle && !statisticsPrintFile_.isEmpty() &&
+                    QFileInfo(statisticsPrintFile_).isFile());
     // A disabled command says in the status line what it waits for.
     const QString waitsFor =
         !idle                     ? QStringLiteral("Дождитесь окончания команды или нажмите «Отмена»")
@@ -211,9 +222,16 @@ void TForm2::updateActionState() {
                                         "Сначала выберите путь сохранения (Текст → "
                                         "Выбрать путь для сохранения)")
         : !workbench_.dictionaryUsable() ? QStringLiteral("Словарь не загружен: команда недоступна")
-                                      : QString();
+                                         : QString();
     for (QAction* item : {N2, N3, N37, N39, N5, N38, N12, N15, N41}) {
         item->setStatusTip(item->isEnabled() ? QString() : waitsFor);
+    }
+    for (QAction* item : {N42, N43}) {
+        item->setStatusTip(item->isEnabled() ? QString()
+                           : !waitsFor.isEmpty()
+                               ? waitsFor
+                               : QStringLiteral("Сначала получите словник этого текста "
+                                                "(Анализ → Получить словник)"));
     }
     for (QMenu* menu : {N1, N36, N4}) {
         menu->menuAction()->setStatusTip(idle ? QString() : waitsFor);
@@ -507,6 +525,7 @@ void TForm2::FormCreate() {
             sink_->log(text);
             StatusBar1->repaint();
         });
+        store->setWaitCancelled([this] { return ownWriteCancelled(); });
     }
     if (!problems.isEmpty()) {
         const QString text = problems.join(QStringLiteral("\n\n"));
@@ -515,6 +534,48 @@ void TForm2::FormCreate() {
         } else {
             messages().critical(this, text);
         }
+    }
+}
+
+bool TForm2::ownWriteCancelled() {
+    if (!ownWait_) {
+        ownWait_ =
+            new QProgressDialog(store::Store::waitText(), QStringLiteral("Отмена"), 0, 0, this);
+        ownWait_->setObjectName(QStringLiteral("ownWaitDialog"));
+        ownWait_->setWindowTitle(kTitle);
+        ownWait_->setWindowModality(Qt::ApplicationModal);
+        ownWait_->setAutoReset(false);
+        ownWait_->setAutoClose(false);
+        ownWait_->setMinimumDuration(0);
+    }
+    if (!ownWaitEnd_) {
+        // The store asks about once a second while it waits; events are
+        // handled only here, so the timer runs out after the wait ended.
+        ownWaitEnd_ = new QTimer(this);
+        ownWaitEnd_->setSingleShot(true);
+        ownWaitEnd_->setInterval(500);
+        connect(ownWaitEnd_, &QTimer::timeout, this, &TForm2::closeOwnWait);
+    }
+    ownWaitEnd_->start();
+    ownWait_->show();
+    QCoreApplication::processEvents();
+    if (!ownWait_ || !ownWait_->wasCanceled()) {
+        return false;
+    }
+    closeOwnWait();
+    StatusBar1->showMessage(cancelledText());
+    sink_->log(cancelledText());
+    return true;
+}
+
+void TForm2::closeOwnWait() {
+    if (ownWaitEnd_) {
+        ownWaitEnd_->stop();
+    }
+    if (ownWait_) {
+        ownWait_->hide();
+        ownWait_->deleteLater();
+        ownWait_ = nullptr;
     }
 }
 
@@ -564,7 +625,9 @@ void TForm2::enterMode(Mode mode) {
         }
     }
     if (mode == Mode::Statistics) {
-        N13->setEnabled(false);
+        // "Печать" waits for the next statistics command.
+        statisticsPrintFile_.clear();
+        updateActionState();
     }
     const ModeEntry& current = entry(mode);
     for (QMenu* menu : {N36, N4}) {
@@ -792,6 +855,16 @@ void TForm2::N2Click() {
 void TForm2::N3Click() {
     printTextFile(this, workbench_.fileDialogs(), workbench_.session().textPath,
                   workbench_.session().textEncoding);
+}
+
+void TForm2::setVocabularyText(int textId) {
+    vocabularyTextId_ = textId;
+    updateActionState();
+}
+
+void TForm2::setStatisticsPrintFile(const QString& path) {
+    statisticsPrintFile_ = path;
+    updateActionState();
 }
 
 void TForm2::N13Click() {

@@ -17,10 +17,21 @@
 // mode hides the column controls of the other modes, shows only its menu and
 // its panel, sets the status text, enlarges the window on the first switch,
 // and emits modeEntered. Entering the statistics mode also disables its
-// "Печать" (N13) until a statistics command has run.
+// "Печать" (N13) until a statistics command has offered a file to print.
 //
 // ПОИСК (Button9) becomes enabled by the first successful login and stays
 // enabled afterwards, like the menu items.
+//
+// The window's own writes (registering a text, logging in, the dialogs'
+// writes) run on its thread. When one has to wait for another writer's lock,
+// the status line and the log say so (Store::waitText) and a modal dialog
+// "ownWaitDialog" offers "Отмена": on SQLite the store asks about once a
+// second, between its tries and outside any statement, whether to give up;
+// only then are the window's events handled, and the dialog, being modal,
+// keeps the user from starting anything else meanwhile. "Отмена" ends the
+// command with Cancelled before its transaction began (the status line and
+// the log say «Прервано пользователем»); the dialog closes by itself once the
+// store stops asking. A server is waited for as it decides.
 //
 // Orientation: the login area is in view already in the small start-up
 // window; the title names the current text's file once one is chosen and the
@@ -45,10 +56,12 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QStackedWidget;
 class QStatusBar;
 class QTextEdit;
+class QTimer;
 
 namespace quillon {
 
@@ -89,9 +102,11 @@ class TForm2 : public QMainWindow {
     void appendLog(const QString& line);
     BackgroundRunner& runner() { return *runner_; }
     // Derives the enabled state of the window's own commands (menus, login,
-    // column controls, "Отмена", ПОИСК) from the session, the library, the
-    // first login and whether a command runs. Called on every change of
-    // these; a module that changes the session calls it too.
+    // column controls, "Отмена", ПОИСК; "Печать" of the statistics, the
+    // network and the distribution) from the session, the library, the first
+    // login, the statistics file and the vocabularies on offer and whether a
+    // command runs. Called on every change of these; a module that changes
+    // the session calls it too.
     void updateActionState();
 
     // --- Modes ------------------------------------------------------------------
@@ -116,9 +131,14 @@ class TForm2 : public QMainWindow {
     // window has (a wrong name is a programming error and aborts).
     QAction* action(const char* name) const;
     // The letters file that "Печать" of the Statistics menu (N13) prints:
-    // the statistics panel sets the one its last command wrote. Empty (the
-    // start): letters file 1.
-    void setStatisticsPrintFile(const QString& path) { statisticsPrintFile_ = path; }
+    // the statistics panel sets the one its last command wrote. "Печать" is
+    // offered while that file exists; none is set at the start and after
+    // entering the statistics mode (then N13Click would print letters file 1).
+    void setStatisticsPrintFile(const QString& path);
+    // The text whose vocabularies the session holds (an analysis command
+    // built them): "Построить сеть" and "Получить распределение частот" are
+    // offered for that text only. 0 at the start: none.
+    void setVocabularyText(int textId);
     const QString& statisticsPrintFile() const { return statisticsPrintFile_; }
 
     // Outer size of the window: small at start, 1040 x 745 once enlarged.
@@ -195,6 +215,11 @@ class TForm2 : public QMainWindow {
     void showLoggedOut();
     void showTextAndPath();
     bool acceptSaveFolder(const QString& chosen);
+    // The store's cancel question while the window's own write waits (see
+    // the class comment): shows the wait dialog, handles pending events and
+    // answers whether "Отмена" was pressed.
+    bool ownWriteCancelled();
+    void closeOwnWait();
     ModeEntry& entry(Mode mode) { return modes_[static_cast<std::size_t>(mode)]; }
     const ModeEntry& entry(Mode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
 
@@ -208,6 +233,9 @@ class TForm2 : public QMainWindow {
     QString coveredStatus_;    // a command started and has logged nothing yet
     bool firstAccount_ = false;
     QString statisticsPrintFile_;
+    QPointer<QProgressDialog> ownWait_;  // while the window's own write waits
+    QTimer* ownWaitEnd_ = nullptr;       // closes it once the store stops asking
+    int vocabularyTextId_ = 0;
     std::array<ModeEntry, 4> modes_;
     std::vector<ColumnControls> columnControls_;
 

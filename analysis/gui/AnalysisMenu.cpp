@@ -49,8 +49,7 @@ void AnalysisMenu::run(Command command) {
             shown.fullVocabulary = std::move(session->fullVocabulary);
             shown.networkVocabulary = std::move(session->networkVocabulary);
             if (*vocabularyBuilt) {
-                form_.action("N42")->setEnabled(true);
-                form_.action("N43")->setEnabled(true);
+                form_.setVocabularyText(session->textId);
             }
         });
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The "Анализ" menu of the main window: wires N12, N15, N5, N41, N42 and N43
 // to the analysis commands, runs each in the background (TForm2::runInBackground:
-// the window stays alive, "Отмена" stops it, an error is shown after it) and
-// enables "Построить сеть" and "Получить распределение частот" once a command
-// that built a vocabulary has ended. The boxes "Угадывать незнакомые слова" and
+// the window stays alive, "Отмена" stops it, an error is shown after it). A
+// command that built the vocabularies hands them to the session and tells the
+// window which text they belong to; the window then offers "Построить сеть"
+// and "Получить распределение частот" for that text
+// (TForm2::setVocabularyText). The boxes "Угадывать незнакомые слова" and
 // "Снимать омонимию по контексту" of the parameters dialog apply to every
 // command. Lives as long as the main window; neither window is
 // owned.

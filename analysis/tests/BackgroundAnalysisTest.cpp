@@ -170,6 +170,12 @@ class BackgroundAnalysisTest : public QObject {
         QVERIFY(w.form.action("N42")->isEnabled() && w.form.action("N43")->isEnabled());
         QVERIFY(!cancel->isEnabled());
         QVERIFY(control<QPushButton>(w.form, "loginBtn")->isEnabled());
+        // Those vocabularies are the long text's: another text gets no
+        // network or distribution from them.
+        w.bench.dialogs->openAnswers.push_back(
+            writeCp1251(dir.filePath("short.txt"), "Кот спал на окне."));
+        w.form.action("N10")->trigger();
+        QVERIFY(!w.form.action("N42")->isEnabled() && !w.form.action("N43")->isEnabled());
     }
 
     // A run cancelled at its first progress, another text chosen, the full

@@ -1,7 +1,6 @@
 #include "letters/gui/LettersPanel.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,7 +176,6 @@ void LettersPanel::hideCombinationField() {
 void LettersPanel::offerPrinting(int file) {
     const QString& path = workbench_.session().lettersFile[static_cast<std::size_t>(file - 1)];
     form_.setStatisticsPrintFile(path);
-    form_.action("N13")->setEnabled(QFileInfo(path).isFile());
 }
 
 void LettersPanel::showFrequencyPlots(const letters::LettersCommands& commands) {
@@ -219,8 +217,12 @@ void LettersPanel::runCount(void (letters::LettersCommands::*count)(),
                 (this->*showPlots)(**commands);
             else
                 plots_->hide();
+            // A count that failed or was stopped offers nothing to print: its
+            // file may be missing or cut short.
             if (ok)
                 offerPrinting(1);
+            else
+                form_.setStatisticsPrintFile({});
         });
 }
 

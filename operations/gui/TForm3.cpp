@@ -71,16 +71,21 @@ void TForm3::showFor(store::Store& store, int resultId, int typeId) {
     for (const QString& line : p.history) {
         Memo1->appendPlainText(line);
     }
-    // A union has no text of its own.
-    for (QWidget* field : {static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Edit1),
-                           static_cast<QWidget*>(Edit2)}) {
-        field->setEnabled(!p.union_);
-    }
+    union_ = p.union_;
+    updateActionState();
     if (isVisible()) {
         FormShow();
     }
     show();
     raise();
+}
+
+void TForm3::updateActionState() {
+    // A union has no text of its own.
+    for (QWidget* field : {static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Edit1),
+                           static_cast<QWidget*>(Edit2)}) {
+        field->setEnabled(!union_);
+    }
 }
 
 void TForm3::FormShow() {

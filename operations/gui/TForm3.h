@@ -5,6 +5,10 @@
 // text, the date that text was last processed, its categories and its kind;
 // for a union its kind and its history.
 //
+// What is enabled is decided in one place (updateActionState): the fields of
+// a source text are greyed for a union, which has none. The dialog starts no
+// command, so a background run changes nothing here.
+//
 // The kind is always shown by name: the fill puts the decimal code into
 // "Тип результата:" and FormShow turns it into the name, also when the dialog
 // is already open.
@@ -35,6 +39,8 @@ class TForm3 : public QDialog {
 
     // Turns the code in "Тип результата:" into the kind's name.
     void FormShow();
+    // Derives the enabled state of the fields from the result shown.
+    void updateActionState();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +51,7 @@ class TForm3 : public QDialog {
     QLineEdit* Edit2 = nullptr;       // Дата последней обработки
     QLineEdit* Edit4 = nullptr;       // Тип результата
     QPlainTextEdit* Memo1 = nullptr;  // История
+    bool union_ = false;              // the result shown is a union
 };
 
 }  // namespace quillon

@@ -101,6 +101,9 @@ void NetworkWindow::open(TForm2& form, int textId, const picture::Choice& choice
     whenMeasuresStored(form, textId, parent, [&form, textId, choice, parent] {
         auto* window = new NetworkWindow(form.workbench(), textId, choice, parent);
         window->form_ = &form;
+        connect(&form.runner(), &BackgroundRunner::runningChanged, window,
+                &NetworkWindow::updateActionState);
+        window->updateActionState();
         window->setObjectName(QStringLiteral("NetworkWindow"));
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -126,8 +129,8 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
                      "FocusBox");
     FocusBox->setChecked(!focus_.isEmpty());
     FocusBox->setVisible(!focus_.isEmpty());
-    auto* png = named(new QPushButton(QStringLiteral("Сохранить PNG"), this), "ButtonPng");
-    auto* svg = named(new QPushButton(QStringLiteral("Сохранить SVG"), this), "ButtonSvg");
+    ButtonPng = named(new QPushButton(QStringLiteral("Сохранить PNG"), this), "ButtonPng");
+    ButtonSvg = named(new QPushButton(QStringLiteral("Сохранить SVG"), this), "ButtonSvg");
     auto* view = named(new ZoomingView(scene_, this), "View");
     LabelExamples =
         named(new QLabel(QStringLiteral("Щелкните по слову, чтобы увидеть примеры"), this),
@@ -144,8 +147,8 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
     controls->addWidget(FloorBox);
     controls->addWidget(FocusBox);
     controls->addStretch(1);
-    controls->addWidget(png);
-    controls->addWidget(svg);
+    controls->addWidget(ButtonPng);
+    controls->addWidget(ButtonSvg);
     auto* pane = new QWidget(this);
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
@@ -166,13 +169,14 @@ NetworkWindow::NetworkWindow(Workbench& workbench, int textId, const picture::Ch
 
     picture_ = picture::draw(workbench_.requireStore(), textId_, this->choice());
     drawScene();
+    updateActionState();
 
     connect(MeasureBox, &QComboBox::currentIndexChanged, this, &NetworkWindow::redraw);
     connect(CountBox, &QSpinBox::valueChanged, this, &NetworkWindow::redraw);
     connect(FloorBox, &QSpinBox::valueChanged, this, &NetworkWindow::redraw);
     connect(FocusBox, &QCheckBox::toggled, this, &NetworkWindow::redraw);
-    connect(png, &QPushButton::clicked, this, &NetworkWindow::ButtonPngClick);
-    connect(svg, &QPushButton::clicked, this, &NetworkWindow::ButtonSvgClick);
+    connect(ButtonPng, &QPushButton::clicked, this, &NetworkWindow::ButtonPngClick);
+    connect(ButtonSvg, &QPushButton::clicked, this, &NetworkWindow::ButtonSvgClick);
     connect(this, &NetworkWindow::wordClicked, this, &NetworkWindow::showExamples);
 }
 
@@ -207,6 +211,15 @@ void NetworkWindow::redraw() {
 void NetworkWindow::drawNow() {
     picture_ = picture::draw(workbench_.requireStore(), textId_, choice());
     drawScene();
+    updateActionState();
+}
+
+void NetworkWindow::updateActionState() {
+    const bool idle = !form_ || !form_->runner().running();
+    for (QWidget* control : {static_cast<QWidget*>(MeasureBox), static_cast<QWidget*>(CountBox),
+                             static_cast<QWidget*>(FloorBox), static_cast<QWidget*>(FocusBox)}) {
+        control->setEnabled(idle);
+    }
 }
 
 void NetworkWindow::drawScene() {

@@ -14,6 +14,12 @@
 // of the text holding it (collocations::examplesOf) in the pane Examples, titled
 // by LabelExamples.
 //
+// What is enabled is decided in one place (updateActionState): the controls
+// that redraw the picture, in a window made by open(), only while no command
+// runs on its window's runner (a redraw may have to count the measures again,
+// which would be refused). Saving writes the scene as shown and, like the
+// examples, does not depend on a run.
+//
 // The window reads the store and the file dialogs through the workbench at
 // each use; the workbench must outlive it. The constructor draws the first
 // picture and throws quillon::Error when it cannot (a text without pairs);
@@ -35,6 +41,7 @@ class QComboBox;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QTextEdit;
 
@@ -81,6 +88,8 @@ class NetworkWindow : public QWidget {
     void ButtonPngClick();  // Сохранить PNG
     void ButtonSvgClick();  // Сохранить SVG
     void showExamples(const QString& word);
+    // Derives the enabled state of the controls and buttons (see above).
+    void updateActionState();
 
   signals:
     void wordClicked(const QString& word);
@@ -107,6 +116,8 @@ class NetworkWindow : public QWidget {
     QSpinBox* CountBox = nullptr;
     QSpinBox* FloorBox = nullptr;
     QCheckBox* FocusBox = nullptr;
+    QPushButton* ButtonPng = nullptr;
+    QPushButton* ButtonSvg = nullptr;
     QLabel* LabelExamples = nullptr;
     QTextEdit* Examples = nullptr;
 };

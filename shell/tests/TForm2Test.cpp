@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -24,6 +25,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -665,6 +667,61 @@ class TForm2Test : public QObject {
                  qPrintable(control<QTextEdit>(*form, "RichEdit4")->toPlainText()));
         QCOMPARE(bench_->workbench.session().textPath, path);
         QVERIFY(bench_->workbench.session().textId > 0);
+    }
+
+    // The same wait given up: "Отмена" of the modal wait dialog ends it. No
+    // text is chosen or registered, the status line and the log say that the
+    // user stopped it, nothing is shown as an error, and the dialog is gone.
+    void registrationWaitCanBeCancelled() {
+        auto form = makeForm();
+        if (bench_->database.settings().kind != store::Settings::Kind::Sqlite) {
+            QSKIP("a server's lock is waited for as the server decides");
+        }
+        logIn(*form);
+        const QString path = writeText("t.txt", "Кот спал.");
+        std::atomic<bool> holding{false};
+        std::atomic<bool> release{false};
+        std::thread holder([this, &holding, &release] {
+            store::Store other(bench_->database.settings());
+            store::Transaction held(other);
+            holding = true;
+            // Held until the test is done, 20 s at most, so that a wait that
+            // cannot be cancelled fails the test instead of hanging it.
+            for (int i = 0; i < 2000 && !release; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        while (!holding) {
+            std::this_thread::yield();
+        }
+        QTimer clicker;
+        clicker.setInterval(20);
+        bool modal = false;
+        connect(&clicker, &QTimer::timeout, form.get(), [&] {
+            auto* wait = form->findChild<QProgressDialog*>("ownWaitDialog");
+            if (wait && wait->isVisible() && !wait->wasCanceled()) {
+                modal = QApplication::activeModalWidget() == wait;
+                wait->findChild<QPushButton*>()->click();
+            }
+        });
+        clicker.start();
+        dialogs_->openAnswers.push_back(path);
+        control<QAction>(*form, "N10")->trigger();
+        const bool stillHeld = !release;
+        release = true;
+        holder.join();
+        clicker.stop();
+
+        QVERIFY(stillHeld);
+        QVERIFY(modal);
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(bench_->workbench.session().textPath.isEmpty());
+        store::Store& db = bench_->database.store();
+        QVERIFY(!db.tableExists("ProccessedTexts") ||
+                db.queryInt("SELECT count(*) FROM ProccessedTexts") == 0);
+        QCOMPARE(control<QStatusBar>(*form, "StatusBar1")->currentMessage(), cancelledText());
+        QVERIFY(control<QTextEdit>(*form, "RichEdit4")->toPlainText().endsWith(cancelledText()));
+        QTRY_VERIFY(!form->findChild<QProgressDialog*>("ownWaitDialog"));
     }
 
     // Each command's log starts with the text and the time, the log follows

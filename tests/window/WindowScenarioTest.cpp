@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTableWidget>
 #include <QThread>
@@ -27,6 +28,7 @@
 #include "core/Cp1251.h"
 #include "core/LibraryBinding.h"
 #include "operations/gui/TForm11.h"
+#include "operations/gui/TForm3.h"
 #include "picture/gui/NetworkWindow.h"
 #include "results/Categories.h"
 #include "results/gui/ResultsPanel.h"
@@ -227,6 +229,21 @@ class WindowScenarioTest : public QObject {
             candidates->model()->index(rowNamed(candidates->model(), "words_all_1"), 1);
         QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {},
                           candidates->visualRect(other).center());
+        // The properties of that operand; text 1 chosen, its vocabularies
+        // built and a letters file written, as the analysis and the
+        // statistics commands leave them.
+        QTest::mouseDClick(candidates->viewport(), Qt::LeftButton, {},
+                           candidates->visualRect(other).center());
+        QVERIFY(operations_->propertiesDialog().isVisible());
+        Session& session = bench_->workbench.session();
+        session.textPath = bench_->database.folder() + "/mama.txt";
+        session.textId = 1;
+        form_->setVocabularyText(1);
+        const QString letters = bench_->database.folder() + "/out_1.frq";
+        QFile lettersFile(letters);
+        QVERIFY(lettersFile.open(QIODevice::WriteOnly));
+        lettersFile.close();
+        form_->setStatisticsPrintFile(letters);
         QCOMPARE(messages_.errors, QStringList());
 
         const auto on = [](QObject& root, const char* name) {
@@ -247,6 +264,10 @@ class WindowScenarioTest : public QObject {
             {"main: Текст", [&] { return menu("N1"); }, true, false, true},
             {"main: Отмена", [&] { return on(*form_, "cancelBtn"); }, false, true, false},
             {"main: Войти", [&] { return on(*form_, "loginBtn"); }, true, false, true},
+            {"main: Построить сеть", [&] { return on(*form_, "N42"); }, true, false, true},
+            {"main: Получить распределение частот", [&] { return on(*form_, "N43"); }, true, false,
+             true},
+            {"main: Печать статистики", [&] { return on(*form_, "N13"); }, true, false, true},
             {"main: РЕЗУЛЬТАТЫ", [&] { return on(*form_, "Button5"); }, true, true, true},
             {"search: Найти", [&] { return on(*form_, "Button6"); }, true, false, true},
             {"search: Картина сети", [&] { return on(*search_, "ButtonPicture"); }, true, false,
@@ -277,6 +298,9 @@ class WindowScenarioTest : public QObject {
             {"operations: Вывод в файл", [&] { return on(*operations_, "Button2"); }, true, false,
              true},
             {"picture: Сохранить PNG", [&] { return on(*picture, "ButtonPng"); }, true, true, true},
+            {"picture: Мера", [&] { return on(*picture, "MeasureBox"); }, true, false, true},
+            {"properties: Исходный текст",
+             [&] { return on(operations_->propertiesDialog(), "Edit1"); }, true, true, true},
         };
         const auto check = [&](const char* phase, bool Row::*expected) {
             for (const Row& row : rows) {
@@ -303,9 +327,123 @@ class WindowScenarioTest : public QObject {
         form_->runner().waitForIdle();
         check("after", &Row::after);
         QCOMPARE(messages_.errors, QStringList());
+
+        // Another text's vocabularies offer no network of this one, and a
+        // letters file that is gone is no longer offered for printing.
+        form_->setVocabularyText(2);
+        QVERIFY(!on(*form_, "N42") && !on(*form_, "N43"));
+        QVERIFY(QFile::remove(letters));
+        form_->updateActionState();
+        QVERIFY(!on(*form_, "N13"));
+    }
+
+    // A full analysis of a long text runs; meanwhile the open picture of
+    // text 1 is saved, a large result is read in the Results mode, and a
+    // search cannot start. Once the analysis has ended the search and the
+    // picture work, and the analysis is registered. The sanitizer builds run
+    // this scenario: the window reads while the worker writes.
+    void searchAndPictureAroundAnAnalysis() {
+        openPictureOfMama();
+        auto* picture = form_->findChild<NetworkWindow*>("NetworkWindow");
+        QVERIFY(picture);
+
+        QString long_;
+        for (int i = 0; i < 400; ++i) {
+            long_ +=
+                QStringLiteral("Мама мыла раму %1 раз. Кот спал на окне, а папа читал газету. ")
+                    .arg(i % 7 + 1);
+        }
+        const QString longPath = bench_->database.folder() + "/long.txt";
+        QFile file(longPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toCp1251(long_));
+        file.close();
+        auto session = std::make_shared<Session>();
+        session->textPath = longPath;
+        session->textId =
+            store::registerText(bench_->workbench.requireStore(), QStringLiteral("long.txt"));
+
+        // The worker waits once its vocabularies are stored until the window
+        // has done its part (and, should the test fail early, is let go and
+        // stopped before what it refers to is gone).
+        std::atomic<bool> reached{false};
+        QSemaphore go;
+        form_->runner().onWorkerLog = [&](const QString& line) {
+            if (line == QStringLiteral("Построение списков слов завершено")) {
+                reached = true;
+                go.acquire();
+            }
+        };
+        struct LetGo {
+            QSemaphore& go;
+            BackgroundRunner& runner;
+            ~LetGo() {
+                go.release();
+                runner.cancel();
+                runner.waitForIdle();
+                runner.onWorkerLog = {};
+            }
+        } letGo{go, form_->runner()};
+        QVERIFY(form_->runner().start([session](BackgroundRunner::Context& context) {
+            analysis::AnalysisDriver(context.lexavar.api(), context.store, *session, context.sink)
+                .fullAnalysis({});
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 300000);
+
+        const QString png = bench_->database.folder() + "/during.png";
+        bench_->dialogs->saveAnswers.push_back(png);
+        control<QPushButton>(*picture, "ButtonPng")->click();
+        QVERIFY(QFile::exists(png));
+        QVERIFY(!control<QWidget>(*picture, "MeasureBox")->isEnabled());
+        showResult(QStringLiteral("big.txt"), QStringLiteral("words_all_2"));
+        QCOMPARE(control<QTableView>(*results_, "DBGrid1")->model()->rowCount(),
+                 store::RowsModel::kBlockRows);
+        form_->Button9Click();
+        auto* button = control<QPushButton>(*form_, "Button6");
+        QVERIFY(!button->isEnabled() &&
+                !control<QPushButton>(*search_, "ButtonPicture")->isEnabled());
+        control<QLineEdit>(*form_, "Edit1")->setText(QStringLiteral("маму"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(control<QTableWidget>(*search_, "DBGrid3")->rowCount(), 0);
+        go.release();
+        form_->runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+
+        chooseMamaToSearch();
+        QTest::mouseClick(button, Qt::LeftButton);
+        form_->runner().waitForIdle();
+        QVERIFY(control<QTableWidget>(*search_, "DBGrid3")->rowCount() > 0);
+        const QPointer<NetworkWindow> first = picture;
+        picture->close();
+        QTRY_VERIFY(!first);
+        control<QPushButton>(*search_, "ButtonPicture")->click();
+        form_->runner().waitForIdle();
+        auto* again = form_->findChild<NetworkWindow*>("NetworkWindow");
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(bench_->workbench.requireStore().tableExists(
+            QStringLiteral("words_all_%1").arg(session->textId)));
     }
 
   private:
+    // The Search mode on text 1 and "Картина сети": the measures are counted
+    // in the background, then the picture opens.
+    void openPictureOfMama() {
+        chooseMamaToSearch();
+        control<QPushButton>(*search_, "ButtonPicture")->click();
+        form_->runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+    }
+    void chooseMamaToSearch() {
+        form_->Button9Click();
+        auto* texts = control<QTableWidget>(*search_, "DBGrid4");
+        const int mama = rowNamed(texts->model(), QStringLiteral("mama.txt"));
+        QVERIFY(mama >= 0);
+        texts->setCurrentCell(mama, 1);
+        QTest::mouseClick(texts->viewport(), Qt::LeftButton, {},
+                          texts->visualItemRect(texts->item(mama, 1)).center());
+        form_->runner().waitForIdle();  // its search index is prepared
+    }
     void clickRow(QTableView* view, int row) {
         QVERIFY(row >= 0);
         const QModelIndex index = view->model()->index(row, 0);
