@@ -106,6 +106,14 @@ class QuietSink : public NullSink {
     bool cancelled() const override { return interrupted(); }
 };
 
+// The texts the operands name: a file as it is, a folder as every *.txt file
+// under it (at any depth), in the order of their paths. Error for a folder
+// without any.
+QStringList textsOf(const QStringList& operands);
+// The id of the account named by --user (already normalised); Error with the
+// reason for a login no account may have or one without an account.
+int userIdOf(store::Store& store, const QString& login);
+
 // The commands, each defined in its own file.
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;
@@ -122,5 +130,6 @@ extern const BatchCommand plotCommand;
 extern const BatchCommand collocationsCommand;
 extern const BatchCommand kwicCommand;
 extern const BatchCommand ngramsCommand;
+extern const BatchCommand queueCommand;
 
 }  // namespace quillon::batch
