@@ -225,7 +225,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
         } else if (finished == total) {
             left = clockText(0);
         }
-        const QString line = QStringLiteral("\\rТексты: %1 из %2, %3 слов/с, осталось %4\\x1b[K")
+        const QString line = QStringLiteral("\rТексты: %1 из %2, %3 слов/с, осталось %4\x1b[K")
                                  .arg(finished)
                                  .arg(total)
                                  .arg(perSecond)
@@ -236,7 +236,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
     };
     auto clearProgress = [&] {
         if (lineDrawn) {
-            std::fputs("\\r\\x1b[K", stderr);
+            std::fputs("\r\x1b[K", stderr);
             std::fflush(stderr);
             lineDrawn = false;
         }

@@ -1,8 +1,11 @@
 // quillon-batch analyse end to end: a small real text with the shipped
 // dictionary and the real library, into a fresh SQLite database.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -846,4 +849,51 @@ TEST(BatchQueue, FailedTextsKeepTheirReason) {
     EXPECT_EQ(textsReported({rest.out}).keys(),
               QStringList({"text1.txt", "text2.txt", "text3.txt", "text4.txt", "text5.txt"}));
     EXPECT_TRUE(db.store().tableExists("words_all_2"));
+}
+
+// On a terminal the progress line of a parallel run is redrawn in place: a
+// carriage return before it and the rest of the line cleared after it, never
+// those escapes written out as text.
+TEST(BatchAnalyse, ProgressLineIsRedrawnOnATerminal) {
+    TempDatabase db;
+    QTemporaryDir texts;
+    ASSERT_TRUE(texts.isValid());
+    writeCorpus(texts.path());
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLON_DATABASE", db.value());
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(master)));
+    process.start(QStringLiteral(QUILLON_BATCH),
+                  {"analyse", "--jobs", "2", "--save", db.folder() + "/out", texts.path()});
+    QByteArray shown;
+    char buffer[4096];
+    while (!process.waitForFinished(100)) {
+        pollfd ready{master, POLLIN, 0};
+        while (::poll(&ready, 1, 0) > 0) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            shown.append(buffer, n);
+        }
+    }
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, 100) > 0) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        shown.append(buffer, n);
+    }
+    ::close(master);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString err = QString::fromUtf8(shown);
+    EXPECT_TRUE(err.contains(u8("\rТексты: 5 из 5, "))) << err.toStdString();
+    EXPECT_TRUE(err.contains("\x1b[K"));
+    EXPECT_FALSE(err.contains("\\r") || err.contains("\\x1b")) << err.toStdString();
 }
