@@ -365,6 +365,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
                   .arg(words)
                   .arg(ms / 1000.0, 0, 'f', 1)
                   .arg(words * 1000 / ms));
+    printLine(writeLockLine());
     if (interrupted()) {
         throw Cancelled();
     }

@@ -114,6 +114,11 @@ QStringList textsOf(const QStringList& operands);
 // reason for a login no account may have or one without an account.
 int userIdOf(store::Store& store, const QString& login);
 
+// The line closing a run of several texts at once: how long its writes waited
+// for the database's write lock and how long they held it, summed over the
+// workers (store::Store::writeLockTimes).
+QString writeLockLine();
+
 // The commands, each defined in its own file.
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;

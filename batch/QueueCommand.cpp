@@ -232,6 +232,7 @@ int analyseQueue(const LibraryBinding& library, const QueueWork& options) {
                   .arg(tally.words)
                   .arg(ms / 1000.0, 0, 'f', 1)
                   .arg(tally.words * 1000 / ms));
+    printLine(writeLockLine());
     if (!broken.isEmpty()) {
         throw Error(broken);
     }

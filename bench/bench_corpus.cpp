@@ -182,6 +182,17 @@ void compare(const char* where, const QString& database1, const QString& databas
         one.peakMegabytes, two.seconds, static_cast<long long>(two.words / two.seconds),
         two.cpuSeconds, 100 * two.cpuSeconds / (2 * two.seconds), two.peakMegabytes,
         two.seconds / one.seconds, qPrintable(loadAverage()));
+    // Where the time of the --jobs 2 run went: the writes of both workers
+    // share the database's write lock (all of them on SQLite).
+    const auto lock = QRegularExpression(QStringLiteral("ожидание блокировки записи ([0-9.]+) с, "
+                                                        "запись под ней ([0-9.]+) с"))
+                          .match(two.out);
+    if (lock.hasMatch()) {
+        std::printf(
+            "%s: --jobs 2: the writes held the write lock %s s of the %.1f s and waited "
+            "%s s for it (sums over both workers)\n",
+            where, qPrintable(lock.captured(2)), two.seconds, qPrintable(lock.captured(1)));
+    }
     std::fflush(stdout);
 }
 

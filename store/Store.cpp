@@ -15,14 +15,15 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include "core/SystemErrors.h"
 #include <QThread>
+#include "core/SystemErrors.h"
 
 #include "core/CommandSink.h"
 #include "core/VectorState.h"
@@ -443,8 +444,26 @@ int Store::busyHandler(void* data, int count) {
     return 1;
 }
 
+namespace {
+
+std::atomic<qint64> lockWaited{0};
+std::atomic<qint64> lockHeld{0};
+
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+Store::WriteLockTimes Store::writeLockTimes() {
+    return {lockWaited.load(), lockHeld.load()};
+}
+
 void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
+        const qint64 asked = steadyNs();
         const QStringList statements =
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
         sqlite3* lite = sqliteHandle(*this);
@@ -504,8 +523,20 @@ void Store::begin(bool keepWritten, bool privateTables) {
         }
         failed_ = false;
         keepWritten_ = keepWritten;
+        lockTaken_ = -1;
+        if (!privateTables || settings_.kind == Settings::Kind::Sqlite) {
+            lockTaken_ = steadyNs();
+            lockWaited += lockTaken_ - asked;
+        }
     }
     ++depth_;
+}
+
+void Store::lockReleased() {
+    if (lockTaken_ >= 0) {
+        lockHeld += steadyNs() - lockTaken_;
+        lockTaken_ = -1;
+    }
 }
 
 void Store::commit() {
@@ -516,6 +547,10 @@ void Store::commit() {
         return;
     }
     keepWritten_ = false;
+    struct Released {
+        Store& store;
+        ~Released() { store.lockReleased(); }
+    } released{*this};
     if (failed_) {
         failed_ = false;
         exec(QStringLiteral("ROLLBACK"));
@@ -537,7 +572,10 @@ void Store::rollback() {
         // the transaction itself and ROLLBACK fails.
         struct TruncateAfter {
             Store& store;
-            ~TruncateAfter() { store.truncateLog(); }
+            ~TruncateAfter() {
+                store.lockReleased();
+                store.truncateLog();
+            }
         } truncate{*this};
         exec(QStringLiteral("ROLLBACK"));
     }

@@ -155,6 +155,17 @@ class Store {
     void commit();
     void rollback();
 
+    // Over every store of the process: how long write transactions waited
+    // for the database's write lock and how long they held it (from the lock
+    // taken to the commit or rollback), in nanoseconds. Private writes count
+    // only on SQLite, where they take the one lock too. Shows where the time
+    // of analyses run at once goes.
+    struct WriteLockTimes {
+        qint64 waited = 0;
+        qint64 held = 0;
+    };
+    static WriteLockTimes writeLockTimes();
+
     // While set, a statement that runs long stops soon after the sink says
     // cancelled() (SQLite: checked every few thousand steps; PostgreSQL: the
     // server is asked to cancel it), and a statement that fails while the
@@ -172,11 +183,14 @@ class Store {
     void throwIfStatementCancelled() const;
     static int busyHandler(void* store, int count);
     void tellWait();
+    // Adds the time since the outermost write took the lock to the totals.
+    void lockReleased();
 
     Settings settings_;
     QString connectionName_;
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
+    qint64 lockTaken_ = -1;  // steady-clock ns when the outermost write took the lock
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
