@@ -23,7 +23,10 @@
 // database (other processes, or the window and its background worker) never
 // hand out the same id or create a table twice. A write transaction waits for
 // the write lock as long as other writers hold it (SQLite: retried after every
-// busy time-out, asking the cancel question each time). Any statement that
+// busy time-out, asking the cancel question each time); the stores of one
+// SQLite file within a process first take turns among themselves, so a
+// thread waiting for another thread's write goes on as soon as that one
+// commits instead of polling. Any statement that
 // waits for a lock (SQLite: any busy wait, from the first statement on;
 // PostgreSQL: the write lock of Quillon's processes) tells the wait notice
 // within half a second of waiting, once per wait. A read snapshot of its own
@@ -39,6 +42,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/CommandSink.h"
 #include "core/Error.h"
@@ -183,14 +187,21 @@ class Store {
     void throwIfStatementCancelled() const;
     static int busyHandler(void* store, int count);
     void tellWait();
-    // Adds the time since the outermost write took the lock to the totals.
+    // Adds the time since the outermost write took the lock to the totals and
+    // gives up the write turn.
     void lockReleased();
+    // SQLite: waits for this store's turn to write (writeTurn_), telling the
+    // wait and asking the cancel question as a busy wait does.
+    void takeWriteTurn();
 
     Settings settings_;
     QString connectionName_;
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
     qint64 lockTaken_ = -1;  // steady-clock ns when the outermost write took the lock
+    // SQLite: this store's turn among the writers of its file in this process,
+    // held from the outermost begin() to its commit or rollback.
+    std::unique_lock<std::timed_mutex> writeTurn_;
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
