@@ -13,6 +13,7 @@
 
 #include "core/Error.h"
 #include "core/QtTranslations.h"
+#include "corpus/gui/FolderAnalysisDialog.h"
 #include "letters/gui/LettersPanel.h"
 #include "operations/gui/TForm11.h"
 #include "results/gui/ResultsPanel.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         QObject::connect(resultsPanel, &quillon::ResultsPanel::operationsRequested, &form11,
                          &quillon::TForm11::showForOpenResult);
         quillon::AnalysisMenu analysisMenu(form2, form8);
+        new quillon::FolderAnalysisDialog(form2, form8);  // owned by the window
 
         form2.show();
         return QApplication::exec();

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +24,7 @@
 #include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/SessionLexavar.h"
+#include "corpus/FolderAnalysis.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
 #include "store/Settings.h"
@@ -113,27 +113,15 @@ int userIdOf(store::Store& store, const QString& login) {
 }
 
 // The texts the operands name: a file as it is, a folder as every *.txt file
-// under it (at any depth), in the order of their paths so that a run over a
-// folder always takes its texts in the same order.
+// under it (corpus::textFilesUnder).
 QStringList textsOf(const QStringList& operands) {
     QStringList texts;
     for (const QString& operand : operands) {
-        if (!QFileInfo(operand).isDir()) {
+        if (QFileInfo(operand).isDir()) {
+            texts << corpus::textFilesUnder(operand);
+        } else {
             texts << operand;
-            continue;
         }
-        QStringList found;
-        QDirIterator it(operand, {QStringLiteral("*.txt")}, QDir::Files | QDir::Readable,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            found << it.next();
-        }
-        found.sort();
-        if (found.isEmpty()) {
-            throw Error(QStringLiteral("в папке ") + operand +
-                        QStringLiteral(" нет текстов (файлов *.txt)"));
-        }
-        texts << found;
     }
     return texts;
 }

@@ -7,6 +7,7 @@
 #include "BatchCommand.h"
 #include "core/OutputNames.h"
 #include "core/SystemErrors.h"
+#include "core/TextChoice.h"
 #include "core/TextFile.h"
 #include "store/TextRegistry.h"
 
@@ -82,23 +83,10 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& knownOptions,
 
 Session sessionFor(const QString& textFile, const QString& savePath, TextEncoding encoding) {
     Session session;
-    const QFileInfo text(textFile);
-    if (const QString problem = textFileProblem(textFile); !problem.isEmpty())
-        throw Error(QStringLiteral("не удается открыть текст: ") + problem);
-    QFile probe(textFile);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("не удается открыть текст ") + textFile +
-                    (text.isDir()
-                         ? QStringLiteral(" (это папка)")
-                         : QStringLiteral(" (") + fileErrorText(probe) + QLatin1Char(')')));
-    const TextReader reader(textFile, encoding);
-    reader.requireText();
-    session.textEncoding = reader.encoding();
-    if (reader.encoding() != TextEncoding::Windows1251)
-        printError(QStringLiteral("Кодировка текста ") + text.fileName() + QStringLiteral(": ") +
-                   encodingName(reader.encoding()));
-    session.textPath = text.absoluteFilePath();
-    session.textFileName = text.fileName();
+    chooseTextFile(session, textFile, encoding);
+    if (session.textEncoding != TextEncoding::Windows1251)
+        printError(QStringLiteral("Кодировка текста ") + session.textFileName +
+                   QStringLiteral(": ") + encodingName(session.textEncoding));
     applyOutputNames(session, deriveOutputNames(QFileInfo(savePath).absoluteFilePath()));
     return session;
 }

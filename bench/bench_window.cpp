@@ -37,6 +37,7 @@ class FixedDialogs : public quillon::FileDialogs {
     QString openFile(QWidget*, const QString&) override { return open_; }
     TextChoice openText(QWidget*, const QString&) override { return {open_}; }
     QString saveFile(QWidget*, const QString&) override { return save_; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
     bool setupPrinter(QWidget*, QPrinter&) override { return false; }
 
   private:

@@ -1,6 +1,8 @@
 #include "comparison/Dispersion.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -166,6 +168,39 @@ Outcome compute(store::Store& store, int categoryId, CommandSink& sink) {
     tx.commit();
     out.table = table;
     out.rows = static_cast<int>(entries.size());
+    return out;
+}
+
+std::vector<TextColumn> textColumns(store::Store& store, const QString& table) {
+    const QString name = table.trimmed();
+    store::Store::requireIdentifier(name);
+    const QSqlRecord record =
+        store.exec(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" WHERE 1=0;"))
+            .record();
+    static const QRegularExpression perText(QStringLiteral("^f_(\\d+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool named = store.tableExists(store::schema::kProccessedTexts);
+    std::vector<TextColumn> out;
+    for (int i = 0; i < record.count(); ++i) {
+        const QRegularExpressionMatch m = perText.match(record.fieldName(i));
+        if (!m.hasMatch()) {
+            continue;
+        }
+        TextColumn c;
+        c.column = record.fieldName(i);
+        c.textId = m.captured(1).toInt();
+        if (named) {
+            QSqlQuery query = store.exec(
+                QStringLiteral("SELECT name FROM ProccessedTexts WHERE id=?;"), {c.textId});
+            if (query.next()) {
+                c.name = query.value(0).toString().trimmed();
+            }
+        }
+        if (c.name.isEmpty()) {
+            c.name = QString::number(c.textId);
+        }
+        out.push_back(std::move(c));
+    }
     return out;
 }
 

@@ -47,4 +47,14 @@ QString tableName(int categoryId);
 
 Outcome compute(store::Store& store, int categoryId, CommandSink& sink);
 
+// The per-text columns of a stored dispersion table, in their order: the
+// column (f_ + text id), the text's id and its name (the id written out when
+// the text is no longer registered). Error when the table cannot be read.
+struct TextColumn {
+    QString column;
+    int textId = 0;
+    QString name;
+};
+std::vector<TextColumn> textColumns(store::Store& store, const QString& table);
+
 }  // namespace quillon::dispersion

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "LetterTable.h"
+#include "ScreenFormat.h"
 #include "SortDescending.h"
 #include "core/Cp1251.h"
 #include "core/NumberFormat.h"
@@ -68,6 +69,26 @@ AreaLines frequencyLines(const FrequencyTable& t, const QString& textPath, const
         lines.output << fromCp1251(std::string_view(&letter, 1)) + QStringLiteral("         ") +
                             QString::number(t.counts[i]) + QStringLiteral("       ") +
                             formatGeneral(t.percent[p], locale);
+    }
+    return lines;
+}
+
+AreaLines frequencyScreenLines(const FrequencyTable& t, const QString& textPath) {
+    AreaLines lines = frequencyLines(t, textPath, QLocale::c());
+    lines.output.clear();
+    const QString countTitle = QStringLiteral("Кол-во");
+    const QString percentTitle = QStringLiteral("%");
+    const qsizetype countWidth =
+        std::max(countTitle.size(), QString::number(t.counts[0]).size());  // counts descend
+    const qsizetype percentWidth = screenDecimal(100).size();
+    lines.output << QStringLiteral("Буква  ") + countTitle.rightJustified(countWidth) +
+                        QStringLiteral("  ") + percentTitle.rightJustified(percentWidth);
+    for (int i = 0; i < kLetterCount; ++i) {
+        const int p = t.order[i];
+        lines.output << screenLetter(p).leftJustified(5) + QStringLiteral("  ") +
+                            QString::number(t.counts[i]).rightJustified(countWidth) +
+                            QStringLiteral("  ") +
+                            screenDecimal(t.percent[p]).rightJustified(percentWidth);
     }
     return lines;
 }

@@ -39,5 +39,8 @@ FrequencyTable letterFrequencies(const QByteArray& text);
 // total) and the output lines (header and 32 rows).
 AreaLines frequencyLines(const FrequencyTable& table, const QString& textPath,
                          const QLocale& locale = QLocale::system());
+// The same as the window shows it (ScreenFormat.h): capitals, the share as a
+// percentage with two decimals, count and share right-aligned.
+AreaLines frequencyScreenLines(const FrequencyTable& table, const QString& textPath);
 
 }  // namespace quillon::letters

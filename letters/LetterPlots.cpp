@@ -7,8 +7,9 @@ namespace quillon::letters {
 
 namespace {
 
+// Plots name the letters as the window's tables do: all capitals.
 QString letterName(int position) {
-    const char byte = static_cast<char>(displayByte(position));
+    const char byte = static_cast<char>(capitalByte(position));
     return fromCp1251(std::string_view(&byte, 1));
 }
 

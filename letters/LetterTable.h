@@ -23,6 +23,12 @@ constexpr unsigned char displayByte(int p) {
     return (p >= 26 && p <= 28) ? static_cast<unsigned char>(capital + 0x20) : capital;
 }
 
+// The capital of letter position p (0..31): the window shows every letter as
+// a capital, ъ, ы, ь included; the letters files keep the display byte.
+constexpr unsigned char capitalByte(int p) {
+    return static_cast<unsigned char>(0xC0 + p);
+}
+
 // The other case of a Cyrillic letter byte 0xC0..0xFF.
 constexpr unsigned char otherCase(unsigned char b) {
     return static_cast<unsigned char>(b ^ 0x20);

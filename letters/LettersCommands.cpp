@@ -19,13 +19,13 @@ LettersCommands::LettersCommands(Session& session, const LexavarApi& api, Statis
                                  CommandSink& sink, QLocale locale)
     : session_(session), api_(api), view_(view), sink_(sink), locale_(std::move(locale)) {}
 
-void LettersCommands::showAndSave(AreaLines lines, const QString& file) {
-    view_.setAreas(lines.message, lines.output);
-    lines.message << kSavedTo + file;
+void LettersCommands::showAndSave(const AreaLines& shown, AreaLines saved, const QString& file) {
+    view_.setAreas(shown.message, shown.output, saved.output);
+    saved.message << kSavedTo + file;
     // The saved-to line is shown only once the file holds it: a failed write
     // leaves no claim behind.
-    writeFileBytes(file, lettersFileBytes(lines.message, lines.output));
-    view_.addMessageLine(lines.message.back());
+    writeFileBytes(file, lettersFileBytes(saved.message, saved.output));
+    view_.addMessageLine(saved.message.back());
 }
 
 void LettersCommands::letterFrequency() {
@@ -38,7 +38,8 @@ void LettersCommands::letterFrequency() {
         }))
         view_.notify(kOpenFailed + QLatin1Char('!'));
     lastFrequencies_ = counter.table();
-    showAndSave(frequencyLines(*lastFrequencies_, session_.textPath, locale_),
+    showAndSave(frequencyScreenLines(*lastFrequencies_, session_.textPath),
+                frequencyLines(*lastFrequencies_, session_.textPath, locale_),
                 session_.lettersFile[0]);
     sink_.status(QStringLiteral("Расчет частот букв завершен"));
 }
@@ -53,7 +54,8 @@ void LettersCommands::positionalFrequency() {
         }))
         throw Error(kOpenFailed);
     lastPositions_ = counter.finish();
-    showAndSave(positionalLines(*lastPositions_, session_.textPath, locale_),
+    showAndSave(positionalScreenLines(*lastPositions_, session_.textPath),
+                positionalLines(*lastPositions_, session_.textPath, locale_),
                 session_.lettersFile[1]);
     sink_.status(QStringLiteral("Расчет частот букв по позициям завершен"));
 }

@@ -54,9 +54,10 @@ class LettersCommands {
     const std::optional<PositionalTable>& lastPositions() const { return lastPositions_; }
 
   private:
-    // Shows the lines in both areas, adds the saved-to line and writes the
-    // letters file (throws Error naming the file when it cannot be written).
-    void showAndSave(AreaLines lines, const QString& file);
+    // Shows the screen lines in both areas, writes the saved lines with the
+    // saved-to line to the letters file (throws Error naming the file when it
+    // cannot be written) and then shows the saved-to line too.
+    void showAndSave(const AreaLines& shown, AreaLines saved, const QString& file);
 
     Session& session_;
     const LexavarApi& api_;

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "LetterTable.h"
+#include "ScreenFormat.h"
 #include "SortDescending.h"
 #include "core/Cp1251.h"
 #include "core/NumberFormat.h"
@@ -128,6 +129,27 @@ AreaLines positionalLines(const PositionalTable& t, const QString& textPath,
         lines.message << QStringLiteral("Максимальная длина 'слова' в текстах: ") +
                              QString::number(t.otherIndex + 1)
                       << QStringLiteral("Максимальное слово в текстах: ") + fromCp1251(t.otherWord);
+    return lines;
+}
+
+AreaLines positionalScreenLines(const PositionalTable& t, const QString& textPath) {
+    AreaLines lines = positionalLines(t, textPath, QLocale::c());
+    lines.output.clear();
+    const QString average = QStringLiteral("Средняя длина слова в текстах: ");
+    for (QString& line : lines.message)
+        if (line.startsWith(average))
+            line = average + screenDecimal(t.averageLength);
+    const qsizetype percentWidth = screenDecimal(100).size();
+    for (int p = 0; p < kPositions; ++p) {
+        lines.output << QStringLiteral("Позиция №") + QString::number(p + 1)
+                     << QStringLiteral("Буква  ") +
+                            QStringLiteral("%").rightJustified(percentWidth);
+        for (int i = 0; i < kLetterCount; ++i) {
+            const int l = t.order[p][i];
+            lines.output << screenLetter(l).leftJustified(5) + QStringLiteral("  ") +
+                                screenDecimal(t.percent[p][l]).rightJustified(percentWidth);
+        }
+    }
     return lines;
 }
 

@@ -76,5 +76,8 @@ PositionalTable positionalFrequencies(const QByteArray& text, const LexavarApi& 
 
 AreaLines positionalLines(const PositionalTable& table, const QString& textPath,
                           const QLocale& locale = QLocale::system());
+// The same as the window shows it (ScreenFormat.h): capitals, percentages and
+// the average length with two decimals, the percentages right-aligned.
+AreaLines positionalScreenLines(const PositionalTable& table, const QString& textPath);
 
 }  // namespace quillon::letters

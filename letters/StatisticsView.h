@@ -21,11 +21,18 @@ class StatisticsView {
   public:
     virtual ~StatisticsView() = default;
 
-    // Replaces the contents of both areas.
-    virtual void setAreas(const QStringList& message, const QStringList& output) = 0;
+    // Replaces the contents of both areas. The output area shows `output`;
+    // savedOutput is the same table as the letters files write it (one line
+    // for each line shown), which outputLines() gives from then on.
+    virtual void setAreas(const QStringList& message, const QStringList& output,
+                          const QStringList& savedOutput) = 0;
+    void setAreas(const QStringList& message, const QStringList& output) {
+        setAreas(message, output, output);
+    }
     virtual void addMessageLine(const QString& line) = 0;
+    // Adds a line shown and saved alike.
     virtual void addOutputLine(const QString& line) = 0;
-    // The output area's lines as it now shows them.
+    // The output area's lines as letters file 3 saves them.
     virtual QStringList outputLines() const = 0;
     // Shows a message to the user; the command goes on.
     virtual void notify(const QString& text) = 0;
@@ -34,17 +41,23 @@ class StatisticsView {
 // Areas held as plain lists.
 class TextAreas : public StatisticsView {
   public:
-    void setAreas(const QStringList& m, const QStringList& o) override {
+    using StatisticsView::setAreas;
+    void setAreas(const QStringList& m, const QStringList& o, const QStringList& saved) override {
         message = m;
         output = o;
+        savedOutput = saved;
     }
     void addMessageLine(const QString& line) override { message << line; }
-    void addOutputLine(const QString& line) override { output << line; }
-    QStringList outputLines() const override { return output; }
+    void addOutputLine(const QString& line) override {
+        output << line;
+        savedOutput << line;
+    }
+    QStringList outputLines() const override { return savedOutput; }
     void notify(const QString& text) override { notices << text; }
 
     QStringList message;
-    QStringList output;
+    QStringList output;  // as shown
+    QStringList savedOutput;
     QStringList notices;
 };
 

@@ -448,6 +448,55 @@ std::vector<Row> top(store::Store& store, int textId, const QString& measure, in
     return out;
 }
 
+double valueOf(const Row& r, const QString& measure) {
+    if (measure == QLatin1String("mi"))
+        return r.m.mi;
+    if (measure == QLatin1String("t"))
+        return r.m.t;
+    if (measure == QLatin1String("ll"))
+        return r.m.ll;
+    if (measure == QLatin1String("jaccard"))
+        return r.m.jaccard;
+    if (measure == QLatin1String("fxy"))
+        return r.fxy;
+    if (measure == QLatin1String("weight"))
+        return r.weight.value_or(0);
+    return r.m.logDice;
+}
+
+std::vector<Row> strongest(store::Store& store, int textId, const Choice& choice,
+                           const CommandSink* stop) {
+    ensure(store, textId, stop);
+    if (choice.count <= 0) {
+        return {};
+    }
+    if (choice.focus.isEmpty()) {
+        return top(store, textId, choice.measure, choice.count, choice.minFxy);
+    }
+    if (!measureNames().contains(choice.measure)) {
+        // top() names the known measures in its error.
+        top(store, textId, choice.measure, 1);
+    }
+    std::vector<Row> rows;
+    for (Row& r : companions(store, textId, choice.focus)) {
+        if (r.fxy >= choice.minFxy) {
+            rows.push_back(std::move(r));
+        }
+    }
+    // As top(): a pair without a weight goes after those with one.
+    const bool byWeight = choice.measure == QLatin1String("weight");
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& l, const Row& r) {
+        if (byWeight && l.weight.has_value() != r.weight.has_value()) {
+            return l.weight.has_value();
+        }
+        return valueOf(l, choice.measure) > valueOf(r, choice.measure);
+    });
+    if (rows.size() > static_cast<std::size_t>(choice.count)) {
+        rows.resize(static_cast<std::size_t>(choice.count));
+    }
+    return rows;
+}
+
 std::vector<Row> companions(store::Store& store, int textId, const QString& word) {
     const QString table = tableName(textId);
     store::Store::requireIdentifier(table);

@@ -101,6 +101,28 @@ const QStringList& measureNames();
 std::vector<Row> top(store::Store& store, int textId, const QString& measure, int n,
                      int minFxy = 1);
 
+// A choice of the strongest pairs of a text, as the network picture and the
+// graph exports make it: the first count pairs with f(xy) >= minFxy by the
+// measure (one of measureNames()), descending; with a focus word only the
+// pairs holding it.
+struct Choice {
+    QString measure = QStringLiteral("logdice");
+    int count = 150;     // pairs chosen
+    int minFxy = 3;      // pairs seen in fewer sentences are left out
+    QString focus = {};  // when set: only the pairs holding this word
+};
+
+// The value of a measure (one of measureNames()) of a pair; a pair without
+// a weight has weight 0.
+double valueOf(const Row& row, const QString& measure);
+
+// The pairs of the choice, descending by its measure, ties in the table's
+// order (a pair without a weight after those with one); the table is
+// computed first when missing (stopped by stop as compute() says). count <= 0
+// chooses nothing. Throws Error for an unknown measure.
+std::vector<Row> strongest(store::Store& store, int textId, const Choice& choice,
+                           const CommandSink* stop = nullptr);
+
 // The pairs of the stored table holding word, in the table's order.
 std::vector<Row> companions(store::Store& store, int textId, const QString& word);
 

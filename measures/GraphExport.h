@@ -2,17 +2,30 @@
 // A text's word network as a graph file for other graph programs: GraphML
 // and GEXF 1.3, both undirected.
 //
-// Nodes are the words of the network vocabulary (words_network_ + text id)
-// with their frequency and part-of-speech type; a word of the network that is
-// missing from the vocabulary (a vocabulary built after the network) still
-// gets a node, without those two attributes. Edges are the network's
-// connections (network_ + text id) with its weight, and f(xy) and the five
-// association measures of the pair from collocations_ + text id (computed
-// first when missing, see Collocations.h).
+// Two choices of what is written:
+// - the whole network: nodes are the words of the network vocabulary
+//   (words_network_ + text id) with their frequency and part-of-speech type;
+//   a word of the network that is missing from the vocabulary (a vocabulary
+//   built after the network) still gets a node, without those two
+//   attributes. Edges are the network's connections (network_ + text id)
+//   with its weight, and f(xy) and the five association measures of the pair
+//   from collocations_ + text id (computed first when missing, see
+//   Collocations.h);
+// - the strongest pairs, chosen as the network picture chooses them
+//   (collocations::strongest): one edge per chosen pair, with f(xy), the
+//   measures and the network's weight (none where the network lacks the
+//   pair); nodes are the words of those pairs in the order the pairs first
+//   name them, with their frequency and type from the network vocabulary.
 //
 // Attribute names, in both formats: node label, frequency, type; edge
 // weight, fxy, mi, t, logdice, ll, jaccard. GEXF carries the weight in the
 // edge's own weight field.
+//
+// Progress and stop: given a sink, loading and writing say what they do in
+// its status line, advance its progress bar and stop with Cancelled once it
+// says so (reading checks every 65,536 rows, writing at every step of the
+// bar). A stopped or failed write leaves no file under the name, and a file
+// that was there before stays as it was.
 //
 // Errors: a database failure or a text without a network throws
 // quillon::Error; so does a file that cannot be written (its name and the
@@ -39,7 +52,7 @@ struct Node {
 struct Edge {
     int source = 0;  // index into nodes
     int target = 0;
-    int weight = 0;
+    std::optional<int> weight;              // the network's, when it has the pair
     std::optional<collocations::Row> pair;  // fxy and measures, when counted
 };
 
@@ -48,16 +61,26 @@ struct Graph {
     std::vector<Edge> edges;
 };
 
-// The network of a text, its measures counted first when they are missing
-// (collocations::ensure, stopped by stop as it says). Throws Error when the
-// text has no network table.
-Graph load(store::Store& store, int textId, const CommandSink* stop = nullptr);
+// The whole network of a text, its measures counted first when they are
+// missing. Throws Error when the text has no network table.
+Graph load(store::Store& store, int textId, CommandSink* sink = nullptr);
+
+// The strongest pairs of the choice as a graph (its focus word, when set,
+// is honoured too). Throws Error when the text has no pairs table, and for
+// an unknown measure.
+Graph load(store::Store& store, int textId, const collocations::Choice& choice,
+           CommandSink* sink = nullptr);
+
+// The whole network (no choice) or the choice's strongest pairs.
+Graph load(store::Store& store, int textId, const std::optional<collocations::Choice>& choice,
+           CommandSink* sink = nullptr);
 
 // The file text of the graph in the format (UTF-8 XML).
 QByteArray serialize(const Graph& graph, Format format);
 
-// Writes the file whole (a temporary file renamed at the end).
-void writeFile(const Graph& graph, Format format, const QString& path);
+// Writes the file whole (a temporary file renamed at the end), the same
+// bytes serialize() gives.
+void writeFile(const Graph& graph, Format format, const QString& path, CommandSink* sink = nullptr);
 
 // The file name suffix of the format: ".graphml" / ".gexf".
 QString fileSuffix(Format format);

@@ -10,22 +10,6 @@ namespace quillon::picture {
 
 namespace {
 
-double valueOf(const collocations::Row& r, const QString& measure) {
-    if (measure == QLatin1String("mi"))
-        return r.m.mi;
-    if (measure == QLatin1String("t"))
-        return r.m.t;
-    if (measure == QLatin1String("ll"))
-        return r.m.ll;
-    if (measure == QLatin1String("jaccard"))
-        return r.m.jaccard;
-    if (measure == QLatin1String("fxy"))
-        return r.fxy;
-    if (measure == QLatin1String("weight"))
-        return r.weight.value_or(0);
-    return r.m.logDice;
-}
-
 void check(igraph_error_t code, const char* what) {
     if (code != IGRAPH_SUCCESS) {
         throw Error(QStringLiteral("Ошибка построения картины сети (%1): %2")
@@ -50,35 +34,7 @@ const std::vector<MeasureCaption>& measureCaptions() {
 
 std::vector<collocations::Row> strongestPairs(store::Store& store, int textId,
                                               const Choice& choice) {
-    collocations::ensure(store, textId);
-    if (choice.count <= 0) {
-        return {};
-    }
-    if (choice.focus.isEmpty()) {
-        return collocations::top(store, textId, choice.measure, choice.count, choice.minFxy);
-    }
-    if (!collocations::measureNames().contains(choice.measure)) {
-        // top() names the known measures in its error.
-        collocations::top(store, textId, choice.measure, 1);
-    }
-    std::vector<collocations::Row> rows;
-    for (collocations::Row& r : collocations::companions(store, textId, choice.focus)) {
-        if (r.fxy >= choice.minFxy) {
-            rows.push_back(std::move(r));
-        }
-    }
-    // As top(): a pair without a weight goes after those with one.
-    const bool byWeight = choice.measure == QLatin1String("weight");
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& l, const auto& r) {
-        if (byWeight && l.weight.has_value() != r.weight.has_value()) {
-            return l.weight.has_value();
-        }
-        return valueOf(l, choice.measure) > valueOf(r, choice.measure);
-    });
-    if (rows.size() > static_cast<std::size_t>(choice.count)) {
-        rows.resize(static_cast<std::size_t>(choice.count));
-    }
-    return rows;
+    return collocations::strongest(store, textId, choice);
 }
 
 Picture draw(store::Store& store, int textId, const Choice& choice) {
@@ -99,7 +55,7 @@ Picture layOut(const std::vector<collocations::Row>& pairs, const QString& measu
     };
     for (const collocations::Row& r : pairs) {
         p.edges.emplace_back(node(r.word1, r.fx), node(r.word2, r.fy));
-        p.strength.push_back(valueOf(r, measure));
+        p.strength.push_back(collocations::valueOf(r, measure));
     }
     const auto n = static_cast<igraph_integer_t>(p.words.size());
     p.position.assign(p.words.size(), QPointF());

@@ -16,12 +16,9 @@
 
 namespace quillon::picture {
 
-struct Choice {
-    QString measure = QStringLiteral("logdice");
-    int count = 150;     // pairs shown
-    int minFxy = 3;      // pairs seen in fewer sentences are left out
-    QString focus = {};  // when set: only the pairs holding this word
-};
+// The pairs a picture shows (collocations::Choice): the graph exports make
+// the same choice.
+using Choice = collocations::Choice;
 
 // The measures a picture may be drawn by, in the order they are offered:
 // the stored column name (Collocations.h measureNames) and its caption.
@@ -31,9 +28,7 @@ struct MeasureCaption {
 };
 const std::vector<MeasureCaption>& measureCaptions();
 
-// The first choice.count pairs with f(xy) >= choice.minFxy by the measure,
-// descending, ties in the table's order (the table is computed first when
-// missing). With a focus word only its pairs count.
+// The pairs of the choice (collocations::strongest).
 std::vector<collocations::Row> strongestPairs(store::Store& store, int textId,
                                               const Choice& choice = {});
 

@@ -7,6 +7,7 @@
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "store/ColumnCaptions.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "store/TextRegistry.h"
@@ -64,28 +65,25 @@ std::vector<std::int64_t> expandSpectrum(const Spectrum& spectrum) {
     return out;
 }
 
-QString partOfSpeechName(int code) {
-    static const std::map<int, const char16_t*> kNames = {
-        {0, u"проч"},  {1, u"сущ"},     {2, u"предл"},     {3, u"имя"},
-        {4, u"фам"},   {5, u"прил"},    {7, u"гл"},        {8, u"нар"},
-        {9, u"числ"},  {10, u"предик"}, {17, u"союз"},     {18, u"част"},
-        {19, u"межд"}, {20, u"мест"},   {21, u"местприл"}, {23, u"геогр"}};
-    const auto it = kNames.find(code);
-    return it != kNames.end() ? QString::fromUtf16(it->second)
-                              : QStringLiteral("код ") + QString::number(code);
+double HeatMap::shade(int letter, int position) const {
+    double top = 0;
+    for (int l = 0; l < letters.size(); ++l)
+        top = std::max(top, value(l, position));
+    return top > 0 ? value(letter, position) / top : 0.0;
 }
 
 PartOfSpeechShares partOfSpeechShares(const std::vector<int>& typeCodes) {
-    std::map<QString, std::int64_t> groups;
+    std::map<int, std::int64_t> groups;
     for (int code : typeCodes)
-        ++groups[partOfSpeechName(code)];
-    std::vector<std::pair<QString, std::int64_t>> sorted(groups.begin(), groups.end());
+        ++groups[code];
+    std::vector<std::pair<int, std::int64_t>> sorted(groups.begin(), groups.end());
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     PartOfSpeechShares shares;
     const double total = static_cast<double>(typeCodes.size());
-    for (const auto& [name, words] : sorted) {
-        shares.names << name;
+    for (const auto& [code, words] : sorted) {
+        shares.codes.push_back(code);
+        shares.names << store::partOfSpeechTitle(code);
         shares.words.push_back(words);
         shares.percent.push_back(100.0 * static_cast<double>(words) / total);
     }

@@ -28,14 +28,20 @@ struct LetterBars {
     std::vector<std::int64_t> counts;
 };
 
-// Share (percent) of each letter at each position: value(l, p) for letter l
-// in alphabet order and position index p (0..positions - 1).
+// Share (percent) of each letter at each position among the words long
+// enough to have that position (a word of L letters has positions 1..L):
+// value(l, p) for letter l in alphabet order and position index p
+// (0..positions - 1).
 struct HeatMap {
     QStringList letters;  // alphabet order
     int positions = 0;
     std::vector<double> share;        // letter-major: share[l * positions + p]
     std::vector<std::int64_t> words;  // words reaching each position
     double value(int letter, int position) const { return share[letter * positions + position]; }
+    // How dark a cell is drawn, 0 (white) to 1 (darkest): its share relative
+    // to the largest share at the same position, so that the few long words
+    // reaching a far position set the scale of that position only.
+    double shade(int letter, int position) const;
 };
 
 // Words of each length 1..n (the last bar: n letters or more), and the
@@ -76,13 +82,11 @@ using Spectrum = std::vector<SpectrumPoint>;
 // The word frequencies the spectrum stands for, one per word (descending).
 std::vector<std::int64_t> expandSpectrum(const Spectrum& spectrum);
 
-// The name of a type code as the dictionary's documentation gives it ("сущ",
-// "гл", ...); "код N" for a code the dictionary does not use.
-QString partOfSpeechName(int typeCode);
-
-// Words of a vocabulary grouped by the name of their type code, the largest
-// group first (equal groups by name).
+// Words of a vocabulary grouped by their type code, the largest group first
+// (equal groups by code), each with the name the code is written out as
+// (store/ColumnCaptions.h: "существительное", "код 6" for an unknown code).
 struct PartOfSpeechShares {
+    std::vector<int> codes;
     QStringList names;
     std::vector<std::int64_t> words;
     std::vector<double> percent;

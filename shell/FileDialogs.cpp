@@ -48,6 +48,14 @@ class StandardFileDialogs : public FileDialogs {
         return remember(QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить"),
                                                      startPath(presetName), filters));
     }
+    QString chooseFolder(QWidget* parent, const QString& start) override {
+        const QString folder = QFileDialog::getExistingDirectory(
+            parent, QStringLiteral("Папка с текстами"), start.isEmpty() ? lastFolder_ : start);
+        if (!folder.isEmpty()) {
+            lastFolder_ = folder;
+        }
+        return folder;
+    }
     bool setupPrinter(QWidget* parent, QPrinter& printer) override {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;

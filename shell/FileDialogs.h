@@ -36,6 +36,9 @@ class FileDialogs {
         (void)filters;
         return saveFile(parent, presetName);
     }
+    // An existing folder, offered from start (or the folder used last when
+    // start is empty); empty when the user cancels.
+    virtual QString chooseFolder(QWidget* parent, const QString& start) = 0;
     // Lets the user choose and set up the printer; false when cancelled.
     virtual bool setupPrinter(QWidget* parent, QPrinter& printer) = 0;
 };

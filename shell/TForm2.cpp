@@ -218,6 +218,19 @@ void TForm2::updateActionState() {
     for (QMenu* menu : {N1, N36, N4}) {
         menu->menuAction()->setStatusTip(idle ? QString() : waitsFor);
     }
+    // "Анализ папки…" needs no chosen text: the texts are the folder's, filed
+    // under a category for the logged-in account, the output names those of
+    // the save path.
+    N44->setEnabled(idle && session.loggedIn && session.savePathChosen &&
+                    workbench_.dictionaryUsable());
+    N44->setStatusTip(
+        N44->isEnabled() ? QString()
+        : !idle          ? waitsFor
+        : !session.loggedIn
+            ? QStringLiteral("Сначала войдите в систему: тексты подшиваются к разделу от вашего имени")
+        : !session.savePathChosen
+            ? QStringLiteral("Сначала выберите путь сохранения (Текст → Выбрать путь для сохранения)")
+            : QStringLiteral("Словарь не загружен: команда недоступна"));
     // Logging out or in, the column fields and buttons (search, letters).
     loginBtn->setEnabled(idle);
     for (const ColumnControls& controls : columnControls_) {
@@ -335,6 +348,7 @@ void TForm2::buildMenus() {
 
     N4 = named(MainMenu1->addMenu(QStringLiteral("Анализ")), "N4");
     N12 = action(N4, QStringLiteral("Полный анализ"), "N12", false);
+    N44 = action(N4, QStringLiteral("Анализ папки…"), "N44", false);
     N15 = action(N4, QStringLiteral("Получить словник"), "N15", false);
     N5 = action(N4, QStringLiteral("Параметры анализа"), "N5", false);
     N41 = action(N4, QStringLiteral("Получить список предложений"), "N41", false);
@@ -617,6 +631,7 @@ void TForm2::loginBtnClick() {
         session.loggedIn = false;
         showLoggedOut();
         session.userId.clear();
+        updateActionState();
         return;
     }
 

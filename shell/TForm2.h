@@ -112,7 +112,7 @@ class TForm2 : public QMainWindow {
     // with the field, and entering any other mode hides it too.
     void addColumnControls(Mode owner, QLineEdit* field, QPushButton* button,
                            QLabel* label = nullptr);
-    // A menu item or menu by object name (N1 .. N43); never null for a name the
+    // A menu item or menu by object name (N1 .. N44); never null for a name the
     // window has (a wrong name is a programming error and aborts).
     QAction* action(const char* name) const;
     // The letters file that "Печать" of the Statistics menu (N13) prints:
@@ -249,6 +249,7 @@ class TForm2 : public QMainWindow {
     QAction* N13 = nullptr;
     QMenu* N4 = nullptr;  // Анализ (shown in the analysis mode only)
     QAction* N12 = nullptr;
+    QAction* N44 = nullptr;  // Анализ папки…
     QAction* N15 = nullptr;
     QAction* N5 = nullptr;
     QAction* N41 = nullptr;

@@ -1,5 +1,6 @@
 #include "store/ColumnCaptions.h"
 
+#include <QRegularExpression>
 #include <map>
 
 namespace quillon::store {
@@ -42,9 +43,30 @@ QString columnCaption(const QString& column) {
         {QStringLiteral("logdice"), QStringLiteral("logDice")},
         {QStringLiteral("ll"), QStringLiteral("G²")},
         {QStringLiteral("jaccard"), QStringLiteral("Жаккар")},
+        {QStringLiteral("fa"), QStringLiteral("f(A)")},
+        {QStringLiteral("fb"), QStringLiteral("f(B)")},
+        {QStringLiteral("na"), QStringLiteral("N(A)")},
+        {QStringLiteral("nb"), QStringLiteral("N(B)")},
+        {QStringLiteral("g2"), QStringLiteral("G²")},
+        {QStringLiteral("pdiff"), QStringLiteral("%DIFF")},
+        {QStringLiteral("logratio"), QStringLiteral("Log Ratio")},
+        {QStringLiteral("p"), QStringLiteral("p")},
+        {QStringLiteral("textrange"), QStringLiteral("Число текстов")},
+        {QStringLiteral("juilland"), QStringLiteral("D Жюйана")},
+        {QStringLiteral("dp"), QStringLiteral("DP")},
+        {QStringLiteral("dpnorm"), QStringLiteral("DPnorm")},
     };
-    const auto it = captions.find(column.toLower());
-    return it != captions.end() ? it->second : column;
+    const QString key = column.toLower();
+    const auto it = captions.find(key);
+    if (it != captions.end()) {
+        return it->second;
+    }
+    // A dispersion table's frequency in one text: f_ + text id.
+    static const QRegularExpression perText(QStringLiteral("^f_(\\d+)$"));
+    if (const QRegularExpressionMatch m = perText.match(key); m.hasMatch()) {
+        return QStringLiteral("Частота в тексте ") + m.captured(1);
+    }
+    return column;
 }
 
 QString partOfSpeechTitle(int typeCode) {

@@ -298,6 +298,14 @@ TEST_F(ComparisonTest, DispersionOverCategoryOfUnevenTexts) {
     EXPECT_FALSE(query.next());
     EXPECT_NEAR(0.5882352941176472, d3, 1e-9);
 
+    // The per-text columns name their texts, a text no longer registered by
+    // its id.
+    store_->exec("DELETE FROM ProccessedTexts WHERE id=2");
+    QStringList columns;
+    for (const dispersion::TextColumn& c : dispersion::textColumns(*store_, out.table))
+        columns << QString("%1 %2 %3").arg(c.column).arg(c.textId).arg(c.name);
+    EXPECT_EQ(columns, QStringList({"f_1 1 t1.txt", "f_2 2 2", "f_3 3 t3.txt"}));
+
     const int before = results();
     dispersion::compute(*store_, cat, sink_);
     EXPECT_EQ(results(), before);

@@ -29,20 +29,35 @@ namespace quillon {
 namespace {
 
 // The statistics areas shown in the window's two read-only text areas, as
-// plain text (a line is never taken for markup).
+// plain text (a line is never taken for markup). The saved form of the output
+// is kept while the area shows what was set; once anything else has been put
+// there, the area's own lines are the saved ones.
 class WidgetAreas : public letters::StatisticsView {
   public:
     WidgetAreas(TForm2& form, QTextEdit* output, QTextEdit* message)
         : form_(form), output_(output), message_(message) {}
 
-    void setAreas(const QStringList& message, const QStringList& output) override {
+    using letters::StatisticsView::setAreas;
+    void setAreas(const QStringList& message, const QStringList& output,
+                  const QStringList& saved) override {
         message_->setPlainText(message.join(QLatin1Char('\n')));
         output_->setPlainText(output.join(QLatin1Char('\n')));
+        shown_ = output_->toPlainText();
+        saved_ = saved;
     }
     void addMessageLine(const QString& line) override { addLine(message_, line); }
-    void addOutputLine(const QString& line) override { addLine(output_, line); }
+    void addOutputLine(const QString& line) override {
+        const bool kept = output_->toPlainText() == shown_;
+        addLine(output_, line);
+        if (kept) {
+            shown_ = output_->toPlainText();
+            saved_ << line;
+        }
+    }
     QStringList outputLines() const override {
         const QString text = output_->toPlainText();
+        if (text == shown_)
+            return saved_;
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
     void notify(const QString& text) override { messages().information(&form_, text); }
@@ -58,6 +73,8 @@ class WidgetAreas : public letters::StatisticsView {
     TForm2& form_;
     QTextEdit* output_;
     QTextEdit* message_;
+    QString shown_;
+    QStringList saved_;
 };
 
 // The statistics areas as a command on the runner's worker sees them: each
@@ -69,9 +86,13 @@ class QueuedAreas : public letters::StatisticsView {
     QueuedAreas(QObject& guiContext, letters::StatisticsView& shown)
         : context_(guiContext), shown_(shown), output_(shown.outputLines()) {}
 
-    void setAreas(const QStringList& message, const QStringList& output) override {
-        output_ = output;
-        post([message, output](letters::StatisticsView& v) { v.setAreas(message, output); });
+    using letters::StatisticsView::setAreas;
+    void setAreas(const QStringList& message, const QStringList& output,
+                  const QStringList& saved) override {
+        output_ = saved;
+        post([message, output, saved](letters::StatisticsView& v) {
+            v.setAreas(message, output, saved);
+        });
     }
     void addMessageLine(const QString& line) override {
         post([line](letters::StatisticsView& v) { v.addMessageLine(line); });

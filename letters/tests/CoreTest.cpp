@@ -99,6 +99,33 @@ TEST(LetterFrequency, RowsShowLetterCountAndSinglePrecisionPercent) {
               "А         1       33,3333320617676");
 }
 
+// The window shows the tables with capitals only, two decimals after a comma
+// whatever the locale, and every column right-aligned; the letters files keep
+// their own form (above).
+TEST(LetterFrequency, ScreenRowsAreCapitalsWithTwoDecimalsInAlignedColumns) {
+    const QString text = QStringLiteral("о").repeated(99999) + QStringLiteral("ъыь") +
+                         QStringLiteral("аб").repeated(3);
+    const FrequencyTable table = letterFrequencies(toCp1251(text));
+    const AreaLines lines = frequencyScreenLines(table, QStringLiteral("/t/a.txt"));
+    EXPECT_EQ(lines.message, frequencyLines(table, QStringLiteral("/t/a.txt")).message);
+    ASSERT_EQ(lines.output.size(), 33);
+    EXPECT_EQ(lines.output.mid(0, 3), (QStringList{"Буква  Кол-во       %", "О       99999   99,99",
+                                                   "А           3    0,00"}));
+    for (const QString& line : lines.output)
+        EXPECT_EQ(line.size(), lines.output[0].size()) << line.toStdString();
+    for (const char16_t* letter : {u"Ъ", u"Ы", u"Ь"})
+        EXPECT_EQ(
+            lines.output
+                .filter(QRegularExpression(QStringLiteral("^") + QString::fromUtf16(letter) + " "))
+                .size(),
+            1);
+    EXPECT_TRUE(lines.output.filter(QRegularExpression("^[ъыь]")).isEmpty());
+
+    const AreaLines empty = frequencyScreenLines(letterFrequencies({}), {});
+    EXPECT_EQ(empty.output[0], "Буква  Кол-во       %");
+    EXPECT_EQ(empty.output[1], "А           0    0,00");
+}
+
 TEST(TextInput, CrLfReadAsOneLineBreak) {
     EXPECT_EQ(toTextMode("a\r\nb\rc\r\r\n\r"), QByteArray("a\nb\rc\r\n\r"));
 
@@ -145,6 +172,18 @@ TEST(PositionalFrequency, MamaMylaRamu) {
     EXPECT_EQ(lines.output[34 * 29], "Позиция №30");
     EXPECT_EQ(positionalLines(t, {}, QLocale(QLocale::Russian)).output[2],
               "М         66,6666666666667");
+}
+
+TEST(PositionalFrequency, ScreenRowsAreCapitalsWithTwoDecimals) {
+    const LexavarApi api = test::fakeDictionary({});
+    const PositionalTable t = positionalFrequencies(cp(u"Мама мыла раму. Ъ"), api);
+    const AreaLines lines = positionalScreenLines(t, QStringLiteral("/t/m.txt"));
+    EXPECT_EQ(lines.message[2], "Средняя длина слова в текстах: 3,25");
+    EXPECT_EQ(lines.message.mid(3), positionalLines(t, QStringLiteral("/t/m.txt")).message.mid(3));
+    ASSERT_EQ(lines.output.size(), 30 * 34);
+    EXPECT_EQ(lines.output.mid(0, 5), (QStringList{"Позиция №1", "Буква       %", "М       50,00",
+                                                   "Р       25,00", "Ъ       25,00"}));
+    EXPECT_EQ(lines.output[34 * 29 + 2], "А        0,00");
 }
 
 TEST(PositionalFrequency, WordsAndLongestWords) {
@@ -330,7 +369,7 @@ TEST(CombinationSearch, RefusedStringsSayWhy) {
 
 TEST(LetterPlots, LetterBarsFollowTheTableRows) {
     const FrequencyTable table = letterFrequencies(cp(u"Ёжик в тумане: ещё один ёжик, и ещё. ЪЫЬ"));
-    const AreaLines lines = frequencyLines(table, "t.txt", QLocale::c());
+    const AreaLines lines = frequencyScreenLines(table, "t.txt");
     const plots::LetterBars bars = letterBars(table);
     ASSERT_EQ(bars.letters.size(), 32);
     for (int i = 0; i < 32; ++i) {
@@ -367,4 +406,26 @@ TEST(LetterPlots, HeatMapAndLengthsFromThePositionalTable) {
     expected[29] = 1;  // 30 letters or more
     EXPECT_EQ(lengths.words, expected);
     EXPECT_EQ(lengths.average, table.averageLength);
+}
+
+// One long word is all there is at its far positions; the shades of the
+// other positions keep their own scale.
+TEST(LetterPlots, OneLongWordRulesOnlyItsOwnPositions) {
+    const LexavarApi api = test::fakeDictionary({});
+    const QByteArray text = cp(u"кот кит кот сом сок ") + cp(u"ж").repeated(24);
+    const plots::HeatMap map = positionHeatMap(positionalFrequencies(text, api));
+    const int k = static_cast<int>(map.letters.indexOf(QStringLiteral("К")));
+    const int s = static_cast<int>(map.letters.indexOf(QStringLiteral("С")));
+    const int o = static_cast<int>(map.letters.indexOf(QStringLiteral("О")));
+    const int zh = static_cast<int>(map.letters.indexOf(QStringLiteral("Ж")));
+    EXPECT_DOUBLE_EQ(map.value(zh, 23), 100.0);
+    EXPECT_DOUBLE_EQ(map.shade(zh, 23), 1.0);
+    // Position 1: К 3 of 6 words, С 2, Ж 1.
+    EXPECT_DOUBLE_EQ(map.shade(k, 0), 1.0);
+    EXPECT_DOUBLE_EQ(map.shade(s, 0), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(map.shade(zh, 0), 1.0 / 3.0);
+    EXPECT_DOUBLE_EQ(map.shade(o, 1), 1.0);
+    EXPECT_DOUBLE_EQ(map.shade(k, 1), 0.0);
+    EXPECT_EQ(map.words[23], 1);
+    EXPECT_EQ(map.letters.filter(QRegularExpression("^[ъыь]$")), QStringList());
 }

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -24,6 +26,7 @@
 #include "letters/gui/LettersPanel.h"
 #include "plots/gui/PlotPanel.h"
 #include "shell/TForm2.h"
+#include "tests/support/ChartChecks.h"
 #include "tests/support/TestDoubles.h"
 #include "tests/support/TestWorkbench.h"
 
@@ -289,6 +292,66 @@ class LettersPanelTest : public QObject {
 
         control<QAction>(*form_, "N39")->trigger();
         QVERIFY(!plots->isVisible());
+    }
+
+    // At the window's default size and at a small one, the letter chart, the
+    // heat map and the length chart show every label whole; the output area
+    // shows the table with capitals and two decimals while letters file 3
+    // saves it in its own form.
+    void plotLabelsFitTheWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize(1038, 724);
+        QTest::newRow("small") << QSize(800, 560);
+    }
+    void plotLabelsFitTheWindow() {
+        QFETCH(QSize, size);
+        const QSize before = form_->size();
+        form_->setWindowState(Qt::WindowNoState);  // the first mode maximizes the window
+        form_->resize(size);
+        QTRY_COMPARE(form_->size(), size);
+        QTRY_COMPARE(form_->centralWidget()->width(), size.width());
+        auto* plots = control<plots::PlotPanel>(*form_, "PlotPanel");
+        const auto settled = [] {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
+
+        control<QAction>(*form_, "N37")->trigger();
+        form_->runner().waitForIdle();
+        settled();
+        auto* letters = qobject_cast<QChartView*>(plots->plot(0));
+        QVERIFY(letters && letters->isVisible());
+        const QString lettersProblem = testing::categoryLabelProblem(letters);
+        QVERIFY2(lettersProblem.isEmpty(), qPrintable(lettersProblem));
+        QVERIFY(testing::axisFigures(letters).size() >= 2);
+        const QString shown = control<QTextEdit>(*form_, "RichEdit1")->toPlainText();
+        QVERIFY2(
+            shown.contains(QRegularExpression(QStringLiteral("\\n[ЪЫЬ] +\\d+ +\\d+,\\d\\d\\n"))),
+            qPrintable(shown));
+        control<QAction>(*form_, "N39")->trigger();
+        control<QLineEdit>(*form_, "Edit3")->setText(QStringLiteral("ов"));
+        control<QPushButton>(*form_, "Button12")->click();
+        form_->runner().waitForIdle();
+        const QByteArray three = readAll(bench_->workbench.session().lettersFile[2]);
+        const QByteArray one = readAll(bench_->workbench.session().lettersFile[0]);
+        QVERIFY2(one.endsWith(three.left(three.lastIndexOf("\r\n\xEE\xE2")) + "\r\n"),
+                 three.constData());
+
+        control<QAction>(*form_, "N38")->trigger();
+        form_->runner().waitForIdle();
+        auto* tabs = control<QTabWidget>(*form_, "PlotTabs");
+        for (int tab = 0; tab < 2; ++tab) {
+            tabs->setCurrentIndex(tab);
+            settled();
+            QWidget* plot = plots->plot(tab);
+            QVERIFY(plot->isVisible());
+            const QString problem =
+                tab == 0 ? testing::heatMapLabelProblem(plot)
+                         : testing::categoryLabelProblem(qobject_cast<QChartView*>(plot));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        tabs->setCurrentIndex(0);
+        form_->resize(before);
     }
 
     void cleanupTestCase() { form_.reset(); }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +20,7 @@
 #include "measures/GraphExport.h"
 #include "picture/NetworkLayout.h"
 #include "store/Schema.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TempDatabase.h"
 #include "tests/support/TestSupport.h"
 
@@ -259,6 +262,123 @@ TEST_F(CollocationsTest, GraphFilesReadBackByNetworkx) {
     EXPECT_THROW(graph::writeFile(g, graph::Format::GraphMl, db_.folder() + "/no/such/net.graphml"),
                  Error);
     EXPECT_THROW(graph::load(db_.store(), 2), Error);
+}
+
+// The whole network is written as it always was: byte for byte the files
+// kept beside this test, both through serialize() and through the file
+// writer with a sink, whose bar reaches its end.
+TEST_F(CollocationsTest, WholeNetworkFilesStayAsTheyWere) {
+    const std::vector<std::pair<graph::Format, const char*>> formats = {
+        {graph::Format::GraphMl, "network.graphml"}, {graph::Format::Gexf, "network.gexf"}};
+    for (const auto& [format, name] : formats) {
+        SCOPED_TRACE(name);
+        const QByteArray kept = fileBytes(QStringLiteral(GRAPH_DATA "/") + name);
+        ASSERT_NE(kept, "<missing>");
+        EXPECT_EQ(graph::serialize(graph::load(db_.store(), 1), format), kept);
+
+        RecordingSink sink;
+        const QString path = db_.folder() + "/" + name;
+        graph::writeFile(graph::load(db_.store(), 1, std::nullopt, &sink), format, path, &sink);
+        EXPECT_EQ(fileBytes(path), kept);
+        ASSERT_FALSE(sink.resets.empty());
+        EXPECT_EQ(sink.resets.back(), 8);  // 5 nodes and 3 edges
+        EXPECT_EQ(sink.steps.back(), 8);
+    }
+}
+
+// The strongest pairs are exported as the picture chooses and draws them:
+// the same words and the same pairs between them, for every measure the
+// picture offers, counts and floors; each edge carries its pair's figures,
+// and a pair the network lacks comes without a weight.
+TEST_F(CollocationsTest, StrongestPairsAreThePicturesChoice) {
+    const std::vector<picture::Choice> choices = {
+        {},                       // the picture's defaults: f(xy) >= 3 leaves дом|кот
+        {"logdice", 2, 1, {}},    // two of four
+        {"weight", 3, 2, {}},     // the pair without a weight goes last, and is cut
+        {"jaccard", 150, 1, {}},  // every pair
+        {"mi", 1, 1, {}},
+        {"ll", 2, 2, {}},
+        {"t", 150, 2, {}},
+        {"fxy", 2, 1, {}},
+        {"logdice", 150, 4, {}},  // nothing left
+    };
+    // Words and pairs (each in byte order) as sorted lists.
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    const auto pairOf = [](const QString& a, const QString& b) {
+        return a < b ? a + "|" + b : b + "|" + a;
+    };
+    for (const picture::Choice& choice : choices) {
+        SCOPED_TRACE(choice.measure.toStdString() + " " + std::to_string(choice.count) + " " +
+                     std::to_string(choice.minFxy));
+        const picture::Picture shown = picture::draw(db_.store(), 1, choice);
+        QStringList shownPairs;
+        for (const auto& [a, b] : shown.edges) {
+            shownPairs << pairOf(shown.words[a], shown.words[b]);
+        }
+        const graph::Graph g = graph::load(db_.store(), 1, choice);
+        QStringList words, pairs;
+        for (const graph::Node& n : g.nodes) {
+            words << n.word;
+        }
+        for (const graph::Edge& e : g.edges) {
+            pairs << pairOf(words[e.source], words[e.target]);
+            ASSERT_TRUE(e.pair);
+            EXPECT_EQ(pairOf(e.pair->word1, e.pair->word2), pairs.back());
+            EXPECT_EQ(e.weight, e.pair->weight);
+        }
+        EXPECT_EQ(sorted(words), sorted(shown.words));
+        EXPECT_EQ(sorted(pairs), sorted(shownPairs));
+        EXPECT_EQ(pairs.size(), shownPairs.size());
+    }
+
+    // Every pair: nodes carry the vocabulary's figures, дом|сад no weight.
+    const graph::Graph all = graph::load(db_.store(), 1, picture::Choice{"logdice", 150, 1, {}});
+    ASSERT_EQ(all.nodes.size(), 4u);
+    for (const graph::Node& n : all.nodes) {
+        EXPECT_TRUE(n.frequency && n.type) << n.word.toStdString();
+    }
+    const QByteArray file = graph::serialize(all, graph::Format::Gexf);
+    EXPECT_EQ(file.count("<edge "), 4);
+    EXPECT_EQ(file.count("weight=\""), 3);
+    EXPECT_THROW(graph::load(db_.store(), 1, picture::Choice{"id", 3, 1, {}}), Error);
+}
+
+// "Отмена" or Ctrl+C while the file is written: no file under the name, no
+// temporary file beside it, and a file that was there stays as it was.
+TEST_F(CollocationsTest, StoppedExportLeavesNoFile) {
+    struct StopsAfter : RecordingSink {
+        explicit StopsAfter(int asked) : left(asked) {}
+        bool cancelled() const override { return --left < 0; }
+        mutable int left;
+    };
+    const graph::Graph g = graph::load(db_.store(), 1);
+    const QDir folder(db_.folder());
+    const QStringList before = folder.entryList(QDir::Files);
+    for (const graph::Format format : {graph::Format::GraphMl, graph::Format::Gexf}) {
+        const QString path = db_.folder() + "/stopped" + graph::fileSuffix(format);
+        StopsAfter stop(4);
+        EXPECT_THROW(graph::writeFile(g, format, path, &stop), Cancelled);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(folder.entryList(QDir::Files), before);
+
+        ASSERT_TRUE(writeBytes(path, "kept"));
+        StopsAfter again(4);
+        EXPECT_THROW(graph::writeFile(g, format, path, &again), Cancelled);
+        EXPECT_EQ(fileBytes(path), "kept");
+        QFile::remove(path);
+    }
+    // Stopped while reading, the measures still to be counted: nothing
+    // counted is registered either.
+    db_.store().exec("DELETE FROM Results WHERE typeId=11");
+    for (const auto& choice :
+         {std::optional<picture::Choice>(), std::optional(picture::Choice{})}) {
+        StopsAfter atOnce(0);
+        EXPECT_THROW(graph::load(db_.store(), 1, choice, &atOnce), Cancelled);
+    }
+    EXPECT_EQ(db_.store().queryInt("SELECT count(*) FROM Results WHERE typeId=11"), 0);
 }
 
 }  // namespace

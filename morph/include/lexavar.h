@@ -189,6 +189,22 @@ LEXAVAR_API int IsPredicted(int v);
  * reading's variants first, followed by the unit's other variants in their
  * usual order (each group keeps the order the analysis gives it). The
  * choice is made once per text, engine and prediction setting.
+ *
+ * With it on, a word also has readings it lacks with it off, for the
+ * context to choose from; they follow all its other variants (until one of
+ * them is chosen):
+ *  - a word with a hanging hyphen («воздушно-» in «воздушно- и
+ *    космических») has the variants of the word before the hyphen;
+ *  - a feminine form of a first name, surname or patronymic whose normal
+ *    form is masculine also reads with the feminine nominative as its
+ *    normal form («Бахаревой»: бахарев and бахарева; «Алексеевны»:
+ *    алексеевич and алексеевна), and a variant spelling of a noun with
+ *    the variant's own nominative («знанья»: знание and знанье);
+ *  - with prediction on, a word the dictionary lacks, none of whose
+ *    predicted variants has the word itself as its normal form, also reads
+ *    as itself (the word in lower case, type 1, usage mark 3, no other
+ *    attribute, GetID -1, IsPredicted 1): «Сырбу», «джакузи».
+ *
  * NormolWord and DivWord, which have no context, put the readings in the
  * order of how often each occurred with that spelling in the corpus the
  * model was learnt from (for a spelling it lacks, in the order of the

@@ -269,6 +269,7 @@ void EnsureChoices(LexavarSession& s) {
     const auto& units = s.segmenter->units();
     s.unitForm.assign(units.size(), -1);
     s.unitChosen.assign(units.size(), 0);
+    s.engine->SetContextReadings(true);
     for (std::size_t u = 0; u < units.size(); ++u)
         if (units[u].type != kUnitBlanks && units[u].type != kUnitEmpty)
             s.unitForm[u] = s.forms.Add(*s.engine, units[u].View(), s.predict);
@@ -422,6 +423,7 @@ int AnalyseString(LexavarSession& s, const char* word) {
     s.engine->ClearVariants();
     try {
         if (word) {
+            s.engine->SetContextReadings(Disambiguating(s));
             s.engine->AnalyseWord(word, 0, 2, s.predict);
             if (Disambiguating(s))
                 OrderByFrequency(s, word);
@@ -498,6 +500,7 @@ int AnalyseUnit(LexavarSession& s, int u, int flags) {
                 s.engine->ClearVariants();
             if (const TextUnit* unit = Unit(s, u)) {
                 const std::size_t first = s.engine->variants().size();
+                s.engine->SetContextReadings(Disambiguating(s));
                 s.engine->AnalyseWord(unit->View(), u, (flags & 2) ? unit->type : 2, s.predict);
                 if (Disambiguating(s) && s.engine->variants().size() > first + 1) {
                     EnsureChoices(s);

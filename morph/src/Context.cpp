@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "MorphEngine.h"
+#include "Segmenter.h"
 
 namespace lexavar {
 namespace {
@@ -296,6 +297,107 @@ bool Agree(const VariantTag& a, const VariantTag& b) {
     return (!verb->number || !noun->number || verb->number == noun->number) && genderFits();
 }
 
+bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                           std::size_t i, const FormReading& r) {
+    if ((r.type != 5 && r.type != 21) || r.tagCount == 0 || i + 1 >= sentence.size())
+        return false;
+    const ContextToken& next = sentence[i + 1];
+    if (next.form < 0)
+        return false;
+    const FormInfo& nf = forms.form(next.form);
+    if (nf.readingCount == 0)
+        return false;
+    // After a number the noun may stand in another case or number than its
+    // adjective (три главных вида, 3 боевых похода).
+    if (i > 0) {
+        const ContextToken& prev = sentence[i - 1];
+        if (prev.form < 0 ? prev.value == OtherValue(kUnitNumber)
+                          : (forms.form(prev.form).typeMask >> 9 & 1) != 0)
+            return false;
+    }
+    const VariantTag* own = forms.tags(r);
+    for (std::uint32_t a = 0; a < r.tagCount; ++a)
+        if (own[a].kase == 0)
+            return false;  // a short or indeclinable form
+    for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
+        const FormReading& o = forms.reading(nf.firstReading + k);
+        if (o.type != 1 && o.type != 3 && o.type != 4 && o.type != 23)
+            return false;
+        const VariantTag* ot = forms.tags(o);
+        for (std::uint32_t b = 0; b < o.tagCount; ++b) {
+            if (ot[b].kase == 0)
+                return false;
+            // The second genitive and locative (году, чаю) take the
+            // adjective of the first.
+            VariantTag noun = ot[b];
+            if (noun.kase == 8 || noun.kase == 9)
+                noun.kase = noun.kase == 8 ? 2 : 6;
+            for (std::uint32_t a = 0; a < r.tagCount; ++a)
+                if (Agree(own[a], noun))
+                    return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Whether r has a nominative that agrees with a finite form of the next word.
+bool SubjectOfNextVerb(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                       std::size_t i, const FormReading& r) {
+    if (i + 1 >= sentence.size() || sentence[i + 1].form < 0)
+        return false;
+    const FormInfo& nf = forms.form(sentence[i + 1].form);
+    const VariantTag* own = forms.tags(r);
+    for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
+        const FormReading& o = forms.reading(nf.firstReading + k);
+        if (o.type != 7)
+            continue;
+        const VariantTag* ot = forms.tags(o);
+        for (std::uint32_t b = 0; b < o.tagCount; ++b) {
+            if (ot[b].verbForm != 1)
+                continue;
+            for (std::uint32_t a = 0; a < r.tagCount; ++a)
+                if (own[a].kase == 1 && Agree(own[a], ot[b]))
+                    return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                               std::size_t i) {
+    const FormInfo& f = forms.form(sentence[i].form);
+    const std::uint32_t n = f.readingCount < 64 ? f.readingCount : 64;
+    std::uint64_t out = 0;
+    bool subject = false;
+    // A clause starts at the sentence's start, after punctuation and after a
+    // word chosen as a conjunction.
+    const std::uint64_t before = i > 0 ? TokenValue(forms, sentence[i - 1]) : 0;
+    const bool clauseStart = i == 0 ||
+                             (before >= PunctuationValue(0) && before <= PunctuationValue(0xFF)) ||
+                             (sentence[i - 1].form >= 0 && before == 0x1000 + 17);
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (DisagreesWithNextNoun(forms, sentence, i, reading))
+            out |= std::uint64_t{1} << r;
+        else if (clauseStart && reading.type == 21 && !subject)
+            subject = SubjectOfNextVerb(forms, sentence, i, reading);
+    }
+    if (subject)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const int t = forms.reading(f.firstReading + r).type;
+            if (t == 8 || t == 17 || t == 18)
+                out |= std::uint64_t{1} << r;
+        }
+    // A rule never leaves a word without a reading.
+    if (n == f.readingCount && out == (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1))
+        return 0;
+    return out;
+}
+
 void ChooseSentence(const ContextModel& model, const FormTable& forms,
                     std::vector<ContextToken>& sentence) {
     for (std::size_t i = 0; i < sentence.size(); ++i) {
@@ -306,15 +408,20 @@ void ChooseSentence(const ContextModel& model, const FormTable& forms,
         const FormInfo& f = forms.form(t.form);
         if (f.readingCount < 2)
             continue;
+        const std::uint64_t ruledOut = RuledOutReadings(forms, sentence, i);
         float best = 0.0f;
+        bool found = false;
         for (std::uint32_t r = 0; r < f.readingCount; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
+            if (r < 64 && (ruledOut >> r & 1))
+                continue;
             float score = reading.prior;
             ContextFeatures(forms, sentence, i, reading,
                             [&](std::uint64_t key) { score += model.Weight(key); });
-            if (r == 0 || score > best) {
+            if (!found || score > best) {
                 best = score;
                 t.chosen = static_cast<int>(r);
+                found = true;
             }
         }
     }

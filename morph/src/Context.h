@@ -202,7 +202,27 @@ void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
 // nominative).
 bool Agree(const VariantTag& a, const VariantTag& b);
 
-// Chooses a reading for every word of the sentence, left to right.
+// Whether reading r of token i is a full adjective (or pronominal
+// adjective) that cannot stand before the next word: that word is a noun
+// in every reading, and no case form of r agrees with any of its forms
+// («мой» before «руки» is not the possessive). Such a reading is not chosen
+// while the word has another one.
+bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                           std::size_t i, const FormReading& r);
+
+// The readings of token i (the first 64) that agreement rules out, one bit
+// each; the chooser and the trainer leave them out while another reading
+// is left:
+// - a full adjective or pronominal adjective that DisagreesWithNextNoun;
+// - at the start of a clause (after punctuation or a conjunction), when a
+//   pronominal adjective reading is a nominative that agrees with the
+//   finite verb right after it (its subject: «Все пришли», «Всё прошло»),
+//   the adverb, particle and conjunction readings.
+std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                               std::size_t i);
+
+// Chooses a reading for every word of the sentence, left to right, among
+// the readings agreement leaves.
 void ChooseSentence(const ContextModel& model, const FormTable& forms,
                     std::vector<ContextToken>& sentence);
 

@@ -273,6 +273,7 @@ Dictionary::Dictionary(const char* dictionaryPath, const char* paradigmPath,
         --filesMissing_;
     if (LoadDictionary(dictionaryPath))
         --filesMissing_;
+    RepairVerbLemmas();
     SplitDegreeForms();
     BuildEndingIndex();
     BuildStemTrie();
@@ -299,6 +300,74 @@ bool Dictionary::LoadDictionary(const char* path) {
     for (const std::string& line : lines)
         entries_.push_back(ParseDictLine(line));
     return true;
+}
+
+// ---------------------------------------------------------------- verb lemmas
+//
+// A verb's normal form is its infinitive, and its participles and gerunds
+// are forms of it with the verb's type code (data/README, "Form codes and
+// lemma codes"). The dictionary holds a lexeme that breaks this rule: its
+// paradigm marks a participle as the normal form (содержимый for содержать),
+// and its lemma code, made for that normal form, has no type. Every
+// paradigm whose normal-form item is a participle or gerund while it has an
+// infinitive gets the infinitive as its normal form (the first in the
+// source's order), and every entry of it whose lemma code has no type takes
+// the verb lemma code with the same attributes otherwise, when the types
+// table has one. GetID still names the main.dic line.
+
+void Dictionary::RepairVerbLemmas() {
+    const TypesTable& types = types_;
+    auto slots = [&](CodeKey key, short out[kSlots]) { DecodeAttributes(types, key, key, out); };
+    std::vector<char> repaired(paradigms_.size(), 0);
+    bool any = false;
+    for (std::size_t p = 0; p < paradigms_.size(); ++p) {
+        Paradigm& paradigm = paradigms_[p];
+        const ParadigmItem* normal = nullptr;
+        const ParadigmItem* infinitive = nullptr;
+        for (const ParadigmItem& item : paradigm.items) {
+            short a[kSlots];
+            slots(item.formKey, a);
+            if (item.formNumber == 0)
+                normal = &item;  // the last one, as the line reader takes it
+            if (a[7] == 3 && (!infinitive || item.formNumber < infinitive->formNumber))
+                infinitive = &item;
+        }
+        if (!normal || !infinitive)
+            continue;
+        short a[kSlots];
+        slots(normal->formKey, a);
+        if (a[7] != 4 && a[7] != 5)
+            continue;
+        paradigm.normalEnding = infinitive->ending;
+        repaired[p] = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    for (DictEntry& entry : entries_) {
+        if (!entry.wellFormed || entry.paradigm < 0 ||
+            static_cast<std::size_t>(entry.paradigm) >= paradigms_.size() ||
+            !repaired[entry.paradigm])
+            continue;
+        short own[kSlots];
+        slots(entry.lemmaKey, own);
+        if (own[0] != 0 || entry.lemmaKey >= kNoCode || types.First(entry.lemmaKey) < 0)
+            continue;
+        const TypeEntry& line = types.entry(types.First(entry.lemmaKey));
+        // A lemma code (capital first letter) with type 07 and the same digits otherwise.
+        for (int k = 0; k < types.count(); ++k) {
+            const TypeEntry& other = types.entry(k);
+            const unsigned char c0 = static_cast<unsigned char>(other.code[0]);
+            if (other.key >= kNoCode || c0 < 0xC0 || c0 > 0xDF ||
+                std::strncmp(other.attributes, "07", 2) != 0 ||
+                std::strcmp(other.attributes + 2, line.attributes + 2) != 0 ||
+                std::strlen(line.attributes) < 2)
+                continue;
+            std::memcpy(entry.lemmaCode, other.code, 3);
+            entry.lemmaKey = other.key;
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- degree forms
@@ -726,15 +795,126 @@ void Dictionary::AnalyseWord(AnalysisState& st, std::string_view w, int unitInde
     if (nodes_.empty())
         return;
 
-    int added = AnalyseFolded(st, word, unitIndex, unitType, 0);
+    int added = st.asUnknown ? 0 : AnalyseFolded(st, word, unitIndex, unitType, 0);
+    // A hanging hyphen (воздушно- и космических): the word before it.
+    std::string_view part = word, original = w;
+    if (added == 0 && st.contextReadings) {
+        while (part.size() > 1 && part.back() == '-' && part[part.size() - 2] != '-') {
+            part.remove_suffix(1);
+            original.remove_suffix(1);
+        }
+        if (part.size() < word.size() && !st.asUnknown)
+            added = AnalyseFolded(st, part, unitIndex, unitType, 0);
+    }
+    bool predicted = false;
     if (added == 0 && predict && len > 0) {
         const unsigned char first = static_cast<unsigned char>(w[0]);
-        st.original = w;
-        added = Predict(st, word, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
+        st.original = original;
+        added = Predict(st, part, (first >= 0xC0 && first <= 0xDF) || first == 0xA8, unitIndex,
                         unitType, 0, 0);
+        predicted = true;
     }
-    for (std::size_t k = before; k < st.variants.size(); ++k)
+    if (st.contextReadings)
+        added += AddContextReadings(st, before, part, predicted && predict, unitIndex, unitType);
+    for (std::size_t k = before; k < st.variants.size(); ++k) {
         st.variants[k].variantCount = added;
+        if (part.size() < word.size())
+            st.variants[k].word.assign(word);
+    }
+}
+
+namespace {
+
+// Cyrillic small letters (ё included) with hyphens only between them.
+bool CyrillicWord(std::string_view w) {
+    if (w.empty() || w.front() == '-' || w.back() == '-')
+        return false;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const unsigned char ch = static_cast<unsigned char>(w[k]);
+        if (ch == '-') {
+            if (w[k - 1] == '-')
+                return false;
+        } else if (ch < 0xE0 && ch != 0xB8) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Dictionary::OwnNominative(AnalysisState& st, const MorphVariant& v) const {
+    const int type = v.slots[0];
+    const bool feminineName = (type == 3 || type == 4) && v.slots[1] == 2;
+    const bool variantNoun =
+        (type == 1 || type == 3 || type == 4 || type == 23) && v.slots[13] == 9;
+    const bool superlative = type == 5 && v.slots[5] == 4;
+    if ((!feminineName && !variantNoun && !superlative) || v.entry < 0 ||
+        static_cast<std::size_t>(v.entry) >= entries_.size())
+        return {};
+    const int p = entries_[v.entry].paradigm;
+    if (p < 0 || static_cast<std::size_t>(p) >= paradigms_.size())
+        return {};
+    const Paradigm& paradigm = paradigms_[p];
+    const std::string_view stem = v.Stem();
+    // A form that is a word of its own (наибольший) has its own normal form already.
+    if (v.normalForm.size() != stem.size() + paradigm.normalEnding.size() ||
+        v.normalForm.compare(stem.size(), std::string::npos, paradigm.normalEnding) != 0)
+        return {};
+    const CodeKey lemmaKey = MakeCodeKey(v.lemmaCode);
+    const ParadigmItem* best = nullptr;
+    for (const ParadigmItem& item : paradigm.items) {
+        const short* a = Attributes(st, item.formKey, lemmaKey);
+        if (a[0] != type || a[2] != 1 || a[3] != 1 || item.normalItem >= 0)
+            continue;
+        if (feminineName && (a[1] != 2 || a[13] >= 6))
+            continue;
+        if (variantNoun && a[13] != 9)
+            continue;
+        if (superlative && (a[5] != 4 || a[1] != 1 || a[13] >= 6))
+            continue;
+        if (!best || item.formNumber < best->formNumber)
+            best = &item;
+    }
+    if (!best || stem.size() + best->ending.size() > kMaxWord)
+        return {};
+    std::string own(stem);
+    own += best->ending;
+    return own == v.normalForm ? std::string() : own;
+}
+
+int Dictionary::AddContextReadings(AnalysisState& st, std::size_t first, std::string_view word,
+                                   bool predicted, int unitIndex, int unitType) const {
+    const std::size_t end = st.variants.size();
+    int added = 0;
+    int number = static_cast<int>(end - first);
+    for (std::size_t k = first; k < end; ++k) {
+        std::string own = OwnNominative(st, st.variants[k]);
+        if (own.empty())
+            continue;
+        MorphVariant copy = st.variants[k];
+        copy.normalForm = std::move(own);
+        copy.number = number++;
+        st.variants.push_back(std::move(copy));
+        ++added;
+    }
+    if (!predicted || !CyrillicWord(word))
+        return added;
+    for (std::size_t k = first; k < st.variants.size(); ++k)
+        if (st.variants[k].normalForm == word)
+            return added;
+    MorphVariant& v = st.variants.emplace_back();
+    v.word.assign(word);
+    v.unitType = unitType;
+    v.number = number;
+    v.unitIndex = unitIndex;
+    v.entry = -1;
+    v.normalForm.assign(word);
+    v.predicted = true;
+    v.ownStem.assign(word);
+    v.slots[0] = 1;
+    v.slots[13] = 3;
+    return added + 1;
 }
 
 int Dictionary::AnalyseFolded(AnalysisState& st, std::string_view word, int unitIndex, int unitType,

@@ -202,6 +202,12 @@ struct AnalysisState {
     std::vector<AttributeCacheLine> attributeCache;
     std::vector<PredictionCandidate> candidates;  // scratch of PredictByEnding
     std::string_view original;                    // the word being predicted, as written
+    // Context readings (see Dictionary::AnalyseWord): on only while the
+    // analyser serves context disambiguation.
+    bool contextReadings = false;
+    // Analyse words as the dictionary lacked them (prediction only): the
+    // trainer of the context model uses it to learn how unknown words read.
+    bool asUnknown = false;
 };
 
 // The dictionary: the tables read from the three files and everything built
@@ -223,6 +229,20 @@ class Dictionary {
     // Appends the word's variants to st's variant list (see the header). With
     // predict set, a word of Cyrillic letters (and inner hyphens) that gets
     // no dictionary variant gets predicted ones instead (see Prediction.cpp).
+    // With st.contextReadings set, the word gets some readings more, for the
+    // context model to choose from (they follow all the others):
+    //  - a word with a hanging hyphen («воздушно-», as in «воздушно- и
+    //    космических») that has no variant gets those of the word before
+    //    the hyphen;
+    //  - a feminine form of a first name, surname or patronymic whose lemma
+    //    is masculine (Астаховой: астахов) also reads with the feminine
+    //    nominative as its normal form (астахова), a variant spelling of a
+    //    noun (знанья, a form of знание) with the variant's own nominative
+    //    (знанье), and a superlative of an adjective (крупнейших, a form of
+    //    крупный) with the superlative's own (крупнейший);
+    //  - with predict set, a predicted word none of whose predicted readings
+    //    has the word itself as its normal form also reads as itself, an
+    //    indeclinable noun (type 1, usage mark 3).
     void AnalyseWord(AnalysisState& st, std::string_view word, int unitIndex, int unitType,
                      bool predict = false) const;
     // First item of the paradigm whose ending is x, or -1; the normal-form
@@ -241,6 +261,13 @@ class Dictionary {
     // variants appended (their variantCount is left for the caller).
     int AnalyseFolded(AnalysisState& st, std::string_view word, int unitIndex, int unitType,
                       int added) const;
+    // The context readings of variants [first, end) of a word (see
+    // AnalyseWord); returns how many variants were appended.
+    int AddContextReadings(AnalysisState& st, std::size_t first, std::string_view word,
+                           bool predicted, int unitIndex, int unitType) const;
+    // The normal form that variant v reads with besides its own (see
+    // AnalyseWord), or an empty string.
+    std::string OwnNominative(AnalysisState& st, const MorphVariant& v) const;
 
     // Prediction (Prediction.cpp). Candidate readings of a word come from
     // groups of dictionary entries: entries with one paradigm and one lemma
@@ -290,6 +317,8 @@ class Dictionary {
     bool LoadDictionary(const char* path);
     // Degree forms left among the forms of another lexeme (see the .cpp).
     void SplitDegreeForms();
+    // Verb lexemes whose normal-form item is not the infinitive (see the .cpp).
+    void RepairVerbLemmas();
     void ResolveOrdinalCodes();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ordinalItems_;  // (paradigm, item)
     std::unordered_map<std::uint32_t, std::string> ordinalStems_;        // per paradigm copy
@@ -364,6 +393,10 @@ class MorphEngine : public TextProcessor {
     void AnalyseWord(std::string_view word, int unitIndex, int unitType, bool predict = false) {
         dictionary_->AnalyseWord(state_, word, unitIndex, unitType, predict);
     }
+    // Whether analyses add the context readings (Dictionary::AnalyseWord).
+    void SetContextReadings(bool on) { state_.contextReadings = on; }
+    bool contextReadings() const { return state_.contextReadings; }
+    void SetAsUnknown(bool on) { state_.asUnknown = on; }
     int FindEnding(int paradigm, int endingId, std::string_view& normalEnding) const {
         return dictionary_->FindEnding(paradigm, endingId, normalEnding);
     }

@@ -4,6 +4,7 @@
 // its own, because the types table is read once per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "Context.h"
 #include "Cp1251.h"
+#include "TempPath.h"
 #include "lexavar.h"
 
 namespace fs = std::filesystem;
@@ -71,10 +73,30 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         const char* normalForm;
         int type;
     } cases[] = {
-        {"Мы стали друзьями.", "стали", "стать", 7},  {"Нож из стали.", "стали", "сталь", 1},
-        {"Его дом стоит на горе.", "Его", "его", 21}, {"Я вижу его.", "его", "он", 20},
-        {"Это мой брат.", "мой", "мой", 21},          {"Все были дома.", "были", "быть", 7},
-        {"Тем более что он знал.", "Тем", "тем", 17}, {"Он был тем человеком.", "тем", "тот", 21},
+        {"Мы стали друзьями.", "стали", "стать", 7},
+        {"Нож из стали.", "стали", "сталь", 1},
+        {"Его дом стоит на горе.", "Его", "его", 21},
+        {"Я вижу его.", "его", "он", 20},
+        {"Это мой брат.", "мой", "мой", 21},
+        {"Все были дома.", "были", "быть", 7},
+        {"Тем более что он знал.", "Тем", "тем", 17},
+        {"Он был тем человеком.", "тем", "тот", 21},
+        // Agreement decides where the corpus the model learnt from is silent:
+        // a possessive that does not agree with the noun after it is the
+        // imperative; a clause's first word that agrees with its verb is
+        // its subject, not the adverb «всё»; the adverb stays mid-clause.
+        // (The segmenter reads ё as е, in the units' text too.)
+        {"Мой руки!", "Мой", "мыть", 7},
+        {"Все пришли.", "Все", "весь", 21},
+        {"Всё прошло.", "Все", "весь", 21},
+        {"Все пришли домой, и всё прошло хорошо.", "все", "весь", 21},
+        {"Он всё ходил по комнате.", "все", "все", 8},
+        // An adjective that agrees with no form of the noun after it is not
+        // chosen; the second locative takes the adjective of the first, and
+        // after a number the pair may differ in case and number.
+        {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
+        {"Это было в прошлом году.", "прошлом", "прошлый", 5},
+        {"Создано три рабочих места.", "рабочих", "рабочий", 5},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
@@ -90,13 +112,16 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
 
 // On a passage: with disambiguation on every unit has the variants it has
 // with it off, reordered so that exactly GetChosenCount of them, one
-// reading, come first; with it off again the variants are those of before,
-// in their order, and GetChosenCount is -1.
+// reading, come first, and then perhaps the context readings the engine
+// adds only when it disambiguates (they follow all of today's variants in
+// the analysis); with it off again the variants are those of before, in
+// their order, and GetChosenCount is -1.
 TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
     const std::string text =
         Cp("Все смешалось в доме Облонских. Жена узнала, что муж был в связи с бывшею в их доме "
            "француженкою-гувернанткой, и объявила мужу, что не может жить с ним в одном доме. "
-           "Мой руки! Стали ли они друзьями? Косой косой косил траву.");
+           "Мой руки! Стали ли они друзьями? Косой косой косил траву. Звонил Бахаревой "
+           "Сырбу, человек без знанья дела.");
     const int units = GrafAnalys(text.c_str());
     ASSERT_GT(units, 50);
     std::vector<std::vector<Variant>> before;
@@ -105,13 +130,20 @@ TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
     EXPECT_EQ(GetChosenCount(0), -1);
 
     ASSERT_EQ(SetDisambiguation(1), 0);
-    int reordered = 0;
+    int reordered = 0, extended = 0;
     for (int u = 0; u < units; ++u) {
         SCOPED_TRACE(u);
         const int chosen = GetChosenCount(u);
         const std::vector<Variant> on = Variants(NormolWordByNom(u, 1));
-        ASSERT_EQ(on.size(), before[u].size());
-        EXPECT_TRUE(std::is_permutation(on.begin(), on.end(), before[u].begin()));
+        // Today's variants, each once, and the context readings.
+        std::vector<Variant> extra = on;
+        for (const Variant& x : before[u]) {
+            const auto it = std::find(extra.begin(), extra.end(), x);
+            ASSERT_NE(it, extra.end());
+            extra.erase(it);
+        }
+        ASSERT_EQ(on.size(), before[u].size() + extra.size());
+        extended += !extra.empty();
         if (on.empty()) {
             EXPECT_EQ(chosen, 0);
             continue;
@@ -122,15 +154,17 @@ TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
             const bool same = on[v].normalForm == on[0].normalForm && on[v].type == on[0].type;
             EXPECT_EQ(same, v < chosen) << v;
         }
-        // The other readings keep their order.
+        // The other readings keep their order, the context readings last.
         std::vector<Variant> rest(on.begin() + chosen, on.end()), old;
-        for (const Variant& x : before[u])
-            if (!(x.normalForm == on[0].normalForm && x.type == on[0].type))
-                old.push_back(x);
+        for (const std::vector<Variant>* list : {&before[u], &extra})
+            for (const Variant& x : *list)
+                if (!(x.normalForm == on[0].normalForm && x.type == on[0].type))
+                    old.push_back(x);
         EXPECT_EQ(rest, old);
         reordered += on != before[u];
     }
     EXPECT_GT(reordered, 0);
+    EXPECT_GE(extended, 3);
     EXPECT_EQ(GetChosenCount(-1), -1);
     EXPECT_EQ(GetChosenCount(units), -1);
 
@@ -156,7 +190,7 @@ TEST(ContextModelFile, DamagedFilesAreRefused) {
     std::ifstream in(kData / "disamb.bin", std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(good.size(), 24u);
-    const fs::path path = fs::temp_directory_path() / "lexavar-context-test.bin";
+    const fs::path path = ownTempPath("lexavar-context-test.bin");
     auto load = [&](const std::string& bytes, std::string& error) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         lexavar::ContextModel model;
@@ -194,7 +228,7 @@ TEST(ContextModelFile, DamagedFilesAreRefused) {
 // Start with a damaged model beside the dictionary: the dictionary works,
 // a warning is written, and disambiguation stays off in effect.
 TEST(ContextModelFile, StartWithADamagedModelKeepsDisambiguationOff) {
-    const fs::path dir = fs::temp_directory_path() / "lexavar-context-damaged";
+    const fs::path dir = ownTempPath("lexavar-context-damaged");
     fs::create_directories(dir);
     for (const char* f : {"main.dic", "end.mdl", "types.chn"})
         fs::copy_file(kData / f, dir / f, fs::copy_options::overwrite_existing);

@@ -8,6 +8,7 @@
 
 #include "Cp1251.h"
 #include "MorphEngine.h"
+#include "TempPath.h"
 #include "lexavar.h"
 
 using lexavar::test::Cp;
@@ -133,7 +134,7 @@ TEST(Morph, MissingTypesGiveZeroSlots) {
 }
 
 TEST(Morph, TypesAreReadOnce) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexavar-types";
+    const std::filesystem::path dir = ownTempPath("lexavar-types");
     std::filesystem::create_directories(dir);
     const std::string types = (dir / "types.chn").string();
     std::filesystem::copy_file(kChn, types, std::filesystem::copy_options::overwrite_existing);
@@ -199,7 +200,7 @@ TEST(Morph, UnitAnalysisFlagsAndVariantReaders) {
 TEST(Morph, UnsortedDictionaryAnalysesTheSame) {
     std::vector<std::string> lines;
     ASSERT_TRUE(lexavar::ReadLines(kDic.c_str(), lines));
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexavar-unsorted";
+    const std::filesystem::path dir = ownTempPath("lexavar-unsorted");
     std::filesystem::create_directories(dir);
     const std::string dic = (dir / "main.dic").string();
     {

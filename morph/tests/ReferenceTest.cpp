@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MorphEngine.h"
+#include "TempPath.h"
 #include "lexavar.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(Reference, RandomDictionariesAnalyseAsThePlainReading) {
             s += alphabet[rng() % alphabet.size()];
         return s;
     };
-    const auto dir = std::filesystem::temp_directory_path() / "lexavar-reference";
+    const auto dir = ownTempPath("lexavar-reference");
     std::filesystem::create_directories(dir);
     const std::string dicPath = (dir / "main.dic").string(), mdlPath = (dir / "end.mdl").string();
     // Lemma codes of predicted types (noun, adjective, verb), so that words

@@ -10,6 +10,7 @@
 
 #include "Cp1251.h"
 #include "MorphEngine.h"
+#include "TempPath.h"
 #include "lexavar.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(Robustness, LongRunsOfStops) {
 
 TEST(Robustness, AnalysesRandomWordsAndLoadsRandomFiles) {
     std::mt19937 rng(2);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexavar-random";
+    const std::filesystem::path dir = ownTempPath("lexavar-random");
     std::filesystem::create_directories(dir);
     const std::string dic = (dir / "main.dic").string(), mdl = (dir / "end.mdl").string(),
                       chn = (dir / "types.chn").string();
@@ -94,7 +95,7 @@ TEST(Robustness, AnalysesRandomWordsAndLoadsRandomFiles) {
 
 TEST(Robustness, LongWordsGetNoVariant) {
     lexavar::ProcessTypes().Clear();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexavar-long";
+    const std::filesystem::path dir = ownTempPath("lexavar-long");
     std::filesystem::create_directories(dir);
     const std::string a = lexavar::test::Cp("а");
     const std::string stem(198, a[0]);
@@ -122,7 +123,7 @@ TEST(Robustness, LongWordsGetNoVariant) {
 // missing, never blocking on the FIFO or reading the device without end. A
 // FIFO as the types file does not block either.
 TEST(Robustness, OnlyRegularFilesAreRead) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexavar-special";
+    const std::filesystem::path dir = ownTempPath("lexavar-special");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "folder");
     const std::string fifo = (dir / "fifo").string(), big = (dir / "big").string();

@@ -1,22 +1,32 @@
 #include "operations/gui/TForm11.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QFont>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableView>
 
 #include "core/Error.h"
 #include "operations/gui/TForm3.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
+#include "shell/FileDialogs.h"
 #include "shell/Guarded.h"
 #include "shell/Printing.h"
 #include "shell/Workbench.h"
+#include "store/ColumnCaptions.h"
+#include "store/CsvExport.h"
 #include "store/DatabaseError.h"
 #include "store/RowsModel.h"
 #include "store/Schema.h"
@@ -134,6 +144,37 @@ TForm11::TForm11(Workbench& workbench, BackgroundRunner& runner, QWidget* parent
     Button3 = bold(named(new QPushButton(QStringLiteral("Печать"), this), "Button3"));
     Button3->setGeometry(772, 434, 139, 30);
     Button3->hide();
+    ButtonCsv = bold(named(new QPushButton(QStringLiteral("Экспорт в CSV…"), this), "ButtonCsv"));
+    ButtonCsv->setGeometry(772, 472, 139, 30);
+    ButtonCsv->setToolTip(QStringLiteral("Вся таблица ключевых слов в формате CSV"));
+    ButtonCsv->hide();
+
+    // Keywords: the button beside "Объединить", the filters left of the
+    // lower grid.
+    ButtonKeywords =
+        bold(named(new QPushButton(QStringLiteral("Ключевые слова"), this), "ButtonKeywords"));
+    ButtonKeywords->setGeometry(538, 346, 140, 30);
+    LabelMinFrequency =
+        named(new QLabel(QStringLiteral("Частота в A не меньше:"), this), "LabelMinFrequency");
+    LabelMinFrequency->setGeometry(8, 396, 148, 20);
+    SpinMinFrequency = named(new QSpinBox(this), "SpinMinFrequency");
+    SpinMinFrequency->setGeometry(8, 418, 144, 24);
+    SpinMinFrequency->setRange(0, 1000000000);
+    LabelP = named(new QLabel(QStringLiteral("Порог p:"), this), "LabelP");
+    LabelP->setGeometry(8, 448, 148, 20);
+    ComboP = named(new QComboBox(this), "ComboP");
+    ComboP->setGeometry(8, 470, 144, 24);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    ComboP->addItem(QStringLiteral("любой"));
+    for (const double p : keywords::kThresholds) {
+        ComboP->addItem(russian.toString(p));
+    }
+    ComboP->addItem(QStringLiteral("%1 / число слов (Бонферрони)").arg(russian.toString(0.05)));
+    LabelType = named(new QLabel(QStringLiteral("Часть речи:"), this), "LabelType");
+    LabelType->setGeometry(8, 500, 148, 20);
+    ComboType = named(new QComboBox(this), "ComboType");
+    ComboType->setGeometry(8, 522, 144, 24);
+    showKeywordFilters(false);
 
     firstModel_ = new store::RowsModel(this);
     candidates_ = new CandidateModel(this);
@@ -148,6 +189,14 @@ TForm11::TForm11(Workbench& workbench, BackgroundRunner& runner, QWidget* parent
     connectGuarded(Button1, &QPushButton::clicked, this, this, [this] { Button1Click(); });
     connectGuarded(Button2, &QPushButton::clicked, this, this, [this] { Button2Click(); });
     connectGuarded(Button3, &QPushButton::clicked, this, this, [this] { Button3Click(); });
+    connectGuarded(ButtonCsv, &QPushButton::clicked, this, this, [this] { ButtonCsvClick(); });
+    connectGuarded(ButtonKeywords, &QPushButton::clicked, this, this,
+                   [this] { ButtonKeywordsClick(); });
+    connectGuarded(SpinMinFrequency, &QSpinBox::valueChanged, this, this,
+                   [this] { loadKeywords(); });
+    connectGuarded(ComboP, &QComboBox::currentIndexChanged, this, this, [this] { loadKeywords(); });
+    connectGuarded(ComboType, &QComboBox::currentIndexChanged, this, this,
+                   [this] { loadKeywords(); });
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
         runGuarded(this, [this, index] { DBGrid1CellClick(index); });
     });
@@ -169,10 +218,17 @@ void TForm11::updateActionState() {
     const bool words = type == store::KindWordsAll || type == store::KindWordsNetwork;
     Button4->setEnabled(idle && secondChosen_ && words);
     Button1->setEnabled(idle && secondChosen_ && type == store::KindSentences);
+    // Any pair may be asked: one that is no pair of vocabularies is refused
+    // with the reason.
+    ButtonKeywords->setEnabled(idle && secondChosen_);
+    for (QWidget* filter : std::initializer_list<QWidget*>{SpinMinFrequency, ComboP, ComboType}) {
+        filter->setEnabled(idle);
+    }
     CheckBox1->setEnabled(idle);
     DBGrid1->setEnabled(idle);
     Button2->setEnabled(idle && savePathFlag_ == QLatin1String("1"));
     Button3->setEnabled(idle);
+    ButtonCsv->setEnabled(idle);
 }
 
 void TForm11::showFor(int typeId, int id, const QString& name, const QString& savePath,
@@ -313,7 +369,86 @@ void TForm11::unite(unions::Operation op) {
         });
 }
 
+void TForm11::ButtonKeywordsClick() {
+    if (!keywords::admissible(first_.typeId, second_.typeId)) {
+        messages().information(this, keywords::kRefusal);
+        return;
+    }
+    auto out = std::make_shared<keywords::Outcome>();
+    runner_.start(
+        [out, first = first_, second = second_](BackgroundRunner::Context& context) {
+            *out = keywords::compute(context.store, first, second, context.sink);
+        },
+        [this, out](bool ok) {
+            runGuarded(this, [&] {
+                fillCandidates(unions::candidateStatement(first_.typeId));
+                if (ok && !out->refused) {
+                    showKeywords(out->table);
+                } else if (ok) {
+                    messages().information(this, keywords::kRefusal);
+                }
+            });
+        });
+}
+
+void TForm11::showKeywords(const QString& table) {
+    lastUnionTable_ = table;
+    keywordsShown_ = true;
+    {
+        // The parts of speech of these keywords; the one chosen stays when
+        // it is among them.
+        const QVariant chosen = ComboType->currentData();
+        const QSignalBlocker block(ComboType);
+        ComboType->clear();
+        ComboType->addItem(QStringLiteral("любая"));
+        for (const int type : keywords::types(store(), table)) {
+            ComboType->addItem(store::partOfSpeechTitle(type), type);
+        }
+        ComboType->setCurrentIndex(std::max(0, ComboType->findData(chosen)));
+    }
+    showKeywordFilters(true);
+    ButtonCsv->show();
+    loadKeywords();
+    showUnionArea(false);
+}
+
+void TForm11::showKeywordFilters(bool shown) {
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelMinFrequency, SpinMinFrequency, LabelP,
+                                                      ComboP, LabelType, ComboType}) {
+        w->setVisible(shown);
+    }
+}
+
+keywords::Filter TForm11::keywordFilter() const {
+    keywords::Filter filter;
+    filter.minStudy = SpinMinFrequency->value();
+    const int p = ComboP->currentIndex();
+    const int thresholds = static_cast<int>(std::size(keywords::kThresholds));
+    if (p >= 1 && p <= thresholds) {
+        filter.p = keywords::kThresholds[p - 1];
+    } else if (p == thresholds + 1) {
+        filter.p = 0.05;
+        filter.bonferroni = true;
+    }
+    if (ComboType->currentIndex() > 0) {
+        filter.type = ComboType->currentData().toInt();
+    }
+    return filter;
+}
+
+void TForm11::loadKeywords() {
+    if (!keywordsShown_ || lastUnionTable_.isEmpty()) {
+        return;
+    }
+    const keywords::Statement st = keywords::filtered(store(), lastUnionTable_, keywordFilter());
+    unionModel_->setQuery(store(), st.sql, st.values);
+    Label5->setText(kCount + QString::number(unionModel_->rowCount()));
+}
+
 void TForm11::showUnion(unions::Operation op, const unions::UnionOutcome& out) {
+    keywordsShown_ = false;
+    showKeywordFilters(false);
+    ButtonCsv->hide();
     lastUnionTable_ = out.table;
     lastOperation_ = op;
     unionModel_->setTable(store(), unions::checkedTableName(out.table), unions::unitedColumns(op));
@@ -342,6 +477,20 @@ void TForm11::Button2Click() {
     if (lastUnionTable_.isEmpty()) {
         return;
     }
+    if (keywordsShown_) {
+        const QString path = keywords::filePath(savePath_, lastUnionTable_);
+        runner_.start(
+            [table = lastUnionTable_, filter = keywordFilter(),
+             path](BackgroundRunner::Context& context) {
+                keywords::writeRows(context.store, table, filter, path, context.sink);
+            },
+            [this](bool ok) {
+                if (ok) {
+                    messages().information(this, unions::kFileCreated);
+                }
+            });
+        return;
+    }
     const QString path = unions::unionFilePath(savePath_, lastUnionTable_);
     runner_.start(
         [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
@@ -361,7 +510,12 @@ void TForm11::Button3Click() {
     }
     const QString path = unions::printFilePath();
     runner_.start(
-        [op = lastOperation_, table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+        [op = lastOperation_, table = lastUnionTable_, path, keywordsShown = keywordsShown_,
+         filter = keywordFilter()](BackgroundRunner::Context& context) {
+            if (keywordsShown) {
+                keywords::writeRows(context.store, table, filter, path, context.sink);
+                return;
+            }
             unions::writeUnion(context.store, op, table, path, unions::LineStyle::RowLine,
                                context.sink);
         },
@@ -369,6 +523,29 @@ void TForm11::Button3Click() {
             if (ok) {
                 runGuarded(this,
                            [this, path] { printTextFile(this, workbench_.fileDialogs(), path); });
+            }
+        });
+}
+
+void TForm11::ButtonCsvClick() {
+    if (!keywordsShown_ || lastUnionTable_.isEmpty()) {
+        return;
+    }
+    QString path = workbench_.fileDialogs().saveFileOfType(
+        this, lastUnionTable_ + QStringLiteral(".csv"), QStringLiteral("Таблица CSV (*.csv)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    runner_.start(
+        [table = lastUnionTable_, path](BackgroundRunner::Context& context) {
+            store::exportCsv(context.store, table, path, &context.sink);
+        },
+        [this](bool ok) {
+            if (ok) {
+                messages().information(this, unions::kFileCreated);
             }
         });
 }

@@ -17,6 +17,17 @@
 // (updateActionState); the union is shown, the success message given and the
 // file printed once the run has ended well.
 //
+// "Ключевые слова" (ButtonKeywords) computes the keywords of the first
+// operand (the study) against the second (the reference) instead, both
+// vocabularies or unions of vocabularies (comparison/Keywords.h), as a job of
+// the same runner; other kinds are refused with the dialog's message. The
+// keywords are shown in the lower grid with their filters: the least
+// frequency in the study (SpinMinFrequency), the p threshold (ComboP: any,
+// 0.05, 0.01, 0.001, 0.05 with Bonferroni's correction) and the part of
+// speech (ComboType); each change reads the rows again. "Вывод в файл" and
+// "Печать" then write the rows the filters keep, "Экспорт в CSV…"
+// (ButtonCsv) the whole table as CSV (store/CsvExport.h) to the file chosen.
+//
 // The workbench must outlive the dialog; its store serves every statement and
 // its file dialogs the printer. Database and file errors are shown as
 // messages (ErrorDisplay.h); a candidate whose table cannot be read gives
@@ -27,11 +38,14 @@
 #include <QDialog>
 #include <memory>
 
+#include "comparison/Keywords.h"
 #include "core/Session.h"
 #include "operations/Unions.h"
 #include "shell/BackgroundRunner.h"
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QLabel;
 class QModelIndex;
 class QPlainTextEdit;
@@ -77,6 +91,10 @@ class TForm11 : public QDialog {
     const Result& firstOperand() const { return first_; }
     const Result& secondOperand() const { return second_; }
     const QString& lastUnionTable() const { return lastUnionTable_; }
+    // The lower grid shows keywords (their table is lastUnionTable()).
+    bool keywordsShown() const { return keywordsShown_; }
+    // The filters as the controls set them.
+    keywords::Filter keywordFilter() const;
 
     void FormShow();
     void DBGrid1CellClick(const QModelIndex& index);
@@ -85,6 +103,8 @@ class TForm11 : public QDialog {
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void ButtonKeywordsClick();
+    void ButtonCsvClick();
     void FormClose();
 
   protected:
@@ -98,6 +118,10 @@ class TForm11 : public QDialog {
     void fillCandidates(const unions::Statement& statement);
     void showUnionArea(bool sentences);
     Result candidateAt(const QModelIndex& index) const;
+    void showKeywords(const QString& table);
+    void showKeywordFilters(bool shown);
+    // Reads the keywords the filters keep into the lower grid.
+    void loadKeywords();
     store::Store& store();
 
     Workbench& workbench_;
@@ -117,6 +141,7 @@ class TForm11 : public QDialog {
     bool secondChosen_ = false;
     QString lastUnionTable_;
     unions::Operation lastOperation_ = unions::Operation::Words;
+    bool keywordsShown_ = false;
 
     QLabel* textName = nullptr;
     QTableView* DBGrid2 = nullptr;
@@ -136,6 +161,14 @@ class TForm11 : public QDialog {
     QLabel* Label5 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
+    QPushButton* ButtonKeywords = nullptr;
+    QPushButton* ButtonCsv = nullptr;
+    QLabel* LabelMinFrequency = nullptr;
+    QSpinBox* SpinMinFrequency = nullptr;
+    QLabel* LabelP = nullptr;
+    QComboBox* ComboP = nullptr;
+    QLabel* LabelType = nullptr;
+    QComboBox* ComboType = nullptr;
 
     store::RowsModel* firstModel_ = nullptr;   // ADOTable2
     CandidateModel* candidates_ = nullptr;     // ADOQuery1

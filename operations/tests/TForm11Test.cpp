@@ -1,19 +1,22 @@
 // The operations dialog and the properties dialog, driven by object names on
 // a fresh database: candidates and their colours, the three unions with the
-// refusal, the union file and printing, a missing candidate table, and the
-// properties shown by a double click.
+// refusal, the union file and printing, the keywords with their filters and
+// file, a missing candidate table, and the properties shown by a double click.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <memory>
 
+#include "comparison/Keywords.h"
 #include "core/Cp1251.h"
 #include "core/OutputNames.h"
 #include "operations/gui/TForm11.h"
@@ -191,6 +194,97 @@ class TForm11Test : public QObject {
         QCOMPARE(column(candidates, 2),
                  QStringList({"Словник для сети"}));  // the kind, written out
         QVERIFY(toFile->isVisible() && !toFile->isEnabled());
+    }
+
+    // Keywords of text 1's vocabulary against text 2's: computed by the
+    // runner, registered once with both parents, shown at once in the lower
+    // grid with Russian captions, narrowed by each filter, written to their
+    // file as filtered and exported whole as CSV; a sentence list as the
+    // study is refused with the dialog's message and nothing is registered.
+    void keywordsShownFilteredWrittenAndRefused() {
+        // An adverb in the reference, so that the part of speech can narrow.
+        store_->exec(
+            "INSERT INTO words_all_2 (id, word, friquency, type, norm_friq) "
+            "VALUES (3, 'быстро', 1, 8, 0.5)");
+        TForm11 dialog(bench_->workbench, *runner_);
+        dialog.showFor(store::KindWordsAll, 1, "words_all_1", file("out_3.frq"), "1");
+        auto* button = child<QPushButton>(dialog, "ButtonKeywords");
+        QVERIFY(button->isVisible() && !button->isEnabled());
+        QVERIFY(!child<QComboBox>(dialog, "ComboP")->isVisible());
+        clickCandidate(dialog, "words_all_2");
+        QVERIFY(button->isEnabled());
+        for (int run = 0; run < 2; ++run) {  // a second run replaces, never registers again
+            button->click();
+            dialog.runner().waitForIdle();
+        }
+        QCOMPARE(messages_.errors, QStringList());
+        QVERIFY(dialog.keywordsShown());
+        QCOMPARE(dialog.lastUnionTable(), QString("keywords_1_4"));
+        QCOMPARE(store_->queryInt("SELECT count(*) FROM Results WHERE name='keywords_1_4'"), 1);
+        QCOMPARE(store_->queryInt("SELECT count(*) FROM Results WHERE name='keywords_1_4' AND "
+                                  "typeId=13 AND parent1Id=1 AND parent2Id=4"),
+                 1);
+        auto* grid = child<QTableView>(dialog, "DBGrid4");
+        QVERIFY(grid->isVisible());
+        QStringList captions;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(captions, QStringList({"Слово", "Часть речи", "f(A)", "f(B)", "N(A)", "N(B)", "G²",
+                                        "%DIFF", "Log Ratio", "p"}));
+        // By G² descending: д'Ар only in A, мир relatively more frequent in
+        // A, the words of B alone last.
+        QCOMPARE(column(grid, 0), QStringList({"д'Ар", "мир", "быстро", "дом"}));
+        QCOMPARE(column(grid, 1).first(), QString("существительное"));
+        QCOMPARE(child<QLabel>(dialog, "Label5")->text(), QString("Количество записей: 4"));
+
+        child<QSpinBox>(dialog, "SpinMinFrequency")->setValue(1);
+        QCOMPARE(column(grid, 0), QStringList({"д'Ар", "мир"}));
+        child<QSpinBox>(dialog, "SpinMinFrequency")->setValue(0);
+        auto* type = child<QComboBox>(dialog, "ComboType");
+        QCOMPARE(type->count(), 3);  // any, noun, adverb
+        type->setCurrentIndex(type->findText("наречие"));
+        QCOMPARE(column(grid, 0), QStringList({"быстро"}));
+        type->setCurrentIndex(0);
+        auto* p = child<QComboBox>(dialog, "ComboP");
+        p->setCurrentIndex(1);  // 0.05: nothing is significant in five words
+        QCOMPARE(column(grid, 0), QStringList());
+        QCOMPARE(child<QLabel>(dialog, "Label5")->text(), QString("Количество записей: 0"));
+        p->setCurrentIndex(0);
+        child<QSpinBox>(dialog, "SpinMinFrequency")->setValue(1);
+
+        child<QPushButton>(dialog, "Button2")->click();
+        dialog.runner().waitForIdle();
+        QCOMPARE(messages_.shown, QStringList({"Файл успешно создан!"}));
+        QFile kwd(file("outkeywords_1_4.kwd"));
+        QVERIFY(kwd.open(QIODevice::ReadOnly));
+        const QStringList lines = fromCp1251(kwd.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("д'Ар  1  1  0  2  3  "), qPrintable(lines[0]));
+
+        // The whole table as CSV, read back.
+        bench_->dialogs->saveAnswers.push_back(file("kw"));
+        child<QPushButton>(dialog, "ButtonCsv")->click();
+        dialog.runner().waitForIdle();
+        QCOMPARE(messages_.errors, QStringList());
+        QFile csv(file("kw.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList records =
+            QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(records.size(), 5);
+        QCOMPARE(records[0], QString("id,word,type,fa,fb,na,nb,g2,pdiff,logratio,p"));
+        QVERIFY2(records[1].startsWith("1,д'Ар,1,1,0,2,3,"), qPrintable(records[1]));
+
+        messages_.clear();
+        dialog.close();
+        dialog.showFor(store::KindSentences, 3, "sentences_1", file("out_3.frq"), "1");
+        clickCandidate(dialog, "sentences_2");
+        QVERIFY(button->isEnabled());
+        const int registered = store_->queryInt("SELECT count(*) FROM Results");
+        button->click();
+        dialog.runner().waitForIdle();
+        QCOMPARE(messages_.shown, QStringList({keywords::kRefusal}));
+        QCOMPARE(store_->queryInt("SELECT count(*) FROM Results"), registered);
     }
 
     void sentenceUnionAndMissingTable() {

@@ -48,9 +48,12 @@ TEST(PlotData, ZipfExponentOfSyntheticDistributions) {
     }
 }
 
-TEST(PlotData, PartOfSpeechSharesByDictionaryName) {
+TEST(PlotData, PartOfSpeechSharesByCodeWithFullNames) {
     const PartOfSpeechShares shares = partOfSpeechShares({1, 7, 1, 4, 1, 7, 3, 6, 23, 21});
-    EXPECT_EQ(shares.names, (QStringList{"сущ", "гл", "геогр", "имя", "код 6", "местприл", "фам"}));
+    EXPECT_EQ(shares.codes, (std::vector<int>{1, 7, 3, 4, 6, 21, 23}));
+    EXPECT_EQ(shares.names,
+              (QStringList{"существительное", "глагол", "имя", "фамилия или отчество", "код 6",
+                           "местоимённое прилагательное", "географическое название"}));
     EXPECT_EQ(shares.words, (std::vector<std::int64_t>{3, 2, 1, 1, 1, 1, 1}));
     EXPECT_DOUBLE_EQ(shares.percent[0], 30.0);
     EXPECT_TRUE(partOfSpeechShares({}).names.isEmpty());

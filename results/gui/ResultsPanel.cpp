@@ -1,21 +1,20 @@
 #include "results/gui/ResultsPanel.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "comparison/gui/DispersionWindow.h"
 #include "core/CommandSink.h"
 #include "core/Session.h"
 #include "measures/Collocations.h"
-#include "measures/GraphExport.h"
+#include "picture/gui/GraphExportDialog.h"
 #include "picture/gui/NetworkWindow.h"
 #include "plots/gui/ResultPlotsDialog.h"
 #include "results/ResultExport.h"
@@ -94,14 +93,9 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
         boldButton(QStringLiteral("ButtonCollocations"), QStringLiteral("Меры связи"), this);
     ButtonPicture =
         boldButton(QStringLiteral("ButtonPicture"), QStringLiteral("Картина сети"), this);
-    ButtonGraph = boldButton(QStringLiteral("ButtonGraph"), QStringLiteral("Экспорт графа"), this);
-    auto* graphMenu = new QMenu(ButtonGraph);
-    graphMenu->setObjectName(QStringLiteral("GraphMenu"));
-    QAction* graphMl = graphMenu->addAction(QStringLiteral("GraphML…"));
-    graphMl->setObjectName(QStringLiteral("ActionGraphMl"));
-    QAction* gexf = graphMenu->addAction(QStringLiteral("GEXF…"));
-    gexf->setObjectName(QStringLiteral("ActionGexf"));
-    ButtonGraph->setMenu(graphMenu);
+    ButtonGraph = boldButton(QStringLiteral("ButtonGraph"), QStringLiteral("Экспорт графа…"), this);
+    ButtonDispersion = boldButton(QStringLiteral("ButtonDispersion"),
+                                  QStringLiteral("Распределение по текстам"), this);
 
     categories_ = new store::RowsModel(this);
     texts_ = new store::RowsModel(this);
@@ -122,8 +116,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     RichEdit5->hide();
 
     auto* lists = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label4, ListOfCategories, Label1, ListOfTexts,
-                                                      Label3, ListOfResults}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, ListOfCategories, ButtonDispersion,
+                                                      Label1, ListOfTexts, Label3, ListOfResults}) {
         lists->addWidget(w);
     }
     auto* buttons = new QHBoxLayout;
@@ -156,8 +150,8 @@ ResultsPanel::ResultsPanel(TForm2& form) : form_(form), workbench_(form.workbenc
     connect(ButtonCollocations, &QPushButton::clicked, this,
             &ResultsPanel::ButtonCollocationsClick);
     connect(ButtonPicture, &QPushButton::clicked, this, &ResultsPanel::ButtonPictureClick);
-    connect(graphMl, &QAction::triggered, this, [this] { exportGraph(graph::Format::GraphMl); });
-    connect(gexf, &QAction::triggered, this, [this] { exportGraph(graph::Format::Gexf); });
+    connect(ButtonDispersion, &QPushButton::clicked, this, &ResultsPanel::ButtonDispersionClick);
+    connect(ButtonGraph, &QPushButton::clicked, this, &ResultsPanel::ButtonGraphClick);
     DBGrid1->installEventFilter(this);
 
     // What a background run wrote (a new analysis, a measures table, a union)
@@ -208,8 +202,8 @@ void ResultsPanel::updateActionState() {
     const bool idle = !form_.runner().running();
     Button23->setEnabled(idle && workbench_.session().savePathChosen);
     ButtonCsv->setEnabled(idle && resultShown_);
-    for (QPushButton* button :
-         {Button16, Button25, PlotsButton, ButtonCollocations, ButtonPicture, ButtonGraph}) {
+    for (QPushButton* button : {Button16, Button25, PlotsButton, ButtonCollocations, ButtonPicture,
+                                ButtonGraph, ButtonDispersion}) {
         button->setEnabled(idle);
     }
 }
@@ -237,6 +231,10 @@ void ResultsPanel::ListOfCategoriesCellClick(const QModelIndex& index) {
         // By the row's id: names may repeat, and the row of the texts filed
         // under no category has none of its own.
         const int id = categories_->value(index.row(), QStringLiteral("id")).toInt();
+        categoryId_ = id;
+        categoryName_ =
+            categories_->value(index.row(), QStringLiteral("name")).toString().trimmed();
+        ButtonDispersion->setVisible(id != browse::kUnfiled);
         browser().showTexts(*texts_, id);
         ListOfTexts->show();
         Label1->show();
@@ -292,21 +290,29 @@ void ResultsPanel::ButtonPictureClick() {
         [this] { NetworkWindow::open(form_, workbench_.session().openResult.textId, {}, this); });
 }
 
-void ResultsPanel::exportGraph(graph::Format chosen) {
-    guarded([this, chosen] {
+void ResultsPanel::ButtonDispersionClick() {
+    guarded([this] {
+        if (categoryId_ != browse::kUnfiled) {
+            DispersionWindow::open(workbench_, form_.runner(), categoryId_, categoryName_, this);
+        }
+    });
+}
+
+void ResultsPanel::ButtonGraphClick() {
+    guarded([this] {
+        // One dialog at a time, for the text of the result on show.
         const int textId = workbench_.session().openResult.textId;
-        const QString suffix = graph::fileSuffix(chosen);
-        QString path = workbench_.fileDialogs().saveFile(
-            this, store::schema::kNetworkPrefix + QString::number(textId) + suffix);
-        if (path.isEmpty()) {
-            return;
+        if (graphDialog_ && graphDialog_->textId() != textId && !graphDialog_->writing()) {
+            graphDialog_->close();
+            graphDialog_ = nullptr;
         }
-        if (QFileInfo(path).suffix().isEmpty()) {
-            path += suffix;
+        if (!graphDialog_) {
+            graphDialog_ = new GraphExportDialog(form_, textId, this);
+            graphDialog_->setAttribute(Qt::WA_DeleteOnClose);
         }
-        writeFileInBackground([textId, chosen, path](BackgroundRunner::Context& context) {
-            graph::writeFile(graph::load(context.store, textId, &context.sink), chosen, path);
-        });
+        graphDialog_->show();
+        graphDialog_->raise();
+        graphDialog_->activateWindow();
     });
 }
 

@@ -20,11 +20,10 @@
 // Label10, Button16, Button23, Button25; ButtonCsv for "Экспорт в CSV…") for
 // tests to find them. A result of the pairs or the network also offers
 // "Меры связи" (ButtonCollocations), "Картина сети" (ButtonPicture) and
-// "Экспорт графа" (ButtonGraph: GraphML or GEXF 1.3 through
-// measures/GraphExport.h, the file chosen in the save dialog, the suffix added
-// when missing). "Экспорт в CSV…" (results/gui/CsvExportAction.h) is usable
-// while a result is shown. While the window's runner runs a command every
-// command button is off (updateActionState decides, in one place).
+// "Экспорт графа…" (ButtonGraph: the dialog GraphExportDialog, which writes
+// the whole network or the picture's choice of pairs as GraphML or GEXF 1.3). "Экспорт в CSV…"
+// (results/gui/CsvExportAction.h) is usable while a result is shown. While the window's runner runs
+// a command every command button is off (updateActionState decides, in one place).
 //
 // The files ("Создать файл", "Экспорт в CSV…", the file "Печать" prints) and
 // the measures table ("Меры связи") are written by the window's background
@@ -35,6 +34,7 @@
 // the categories whenever the window enters the Results mode. The window owns
 // it. GUI thread only.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -57,9 +57,7 @@ class RowsModel;
 namespace browse {
 class ResultsBrowser;
 }
-namespace graph {
-enum class Format;
-}
+class GraphExportDialog;
 
 class ResultsPanel : public QWidget {
     Q_OBJECT
@@ -93,9 +91,10 @@ class ResultsPanel : public QWidget {
     void PlotsButtonClick();         // Графики
     void ButtonCollocationsClick();  // Меры связи (pairs or network shown)
     void ButtonPictureClick();       // Картина сети: the picture window of the text
-    // Экспорт графа (ButtonGraph, menu actions ActionGraphMl/ActionGexf): the
-    // text's network as a graph file chosen in the save dialog.
-    void exportGraph(graph::Format format);
+    void ButtonDispersionClick();  // Распределение по текстам of the chosen category
+    // Экспорт графа… (ButtonGraph): the graph export dialog of the text
+    // (GraphExportDialog, one at a time).
+    void ButtonGraphClick();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,6 +116,9 @@ class ResultsPanel : public QWidget {
     qint64 shownRows_ = 0;
     // The result last chosen is on show (its table could be read).
     bool resultShown_ = false;
+    // The category last chosen (none for the row of unfiled texts).
+    int categoryId_ = 0;
+    QString categoryName_;
 
     QLabel* Label4 = nullptr;
     QTableView* ListOfCategories = nullptr;
@@ -135,6 +137,9 @@ class ResultsPanel : public QWidget {
     QPushButton* ButtonCollocations = nullptr;
     QPushButton* ButtonPicture = nullptr;
     QPushButton* ButtonGraph = nullptr;
+    QPushButton* ButtonDispersion = nullptr;
+
+    QPointer<GraphExportDialog> graphDialog_;
 
     store::RowsModel* categories_ = nullptr;
     store::RowsModel* texts_ = nullptr;

@@ -208,10 +208,12 @@ TEST_F(ResultsTest, GridsSpeakRussian) {
           store::schema::kWordsFriquencyColumns, store::schema::kUnion1Columns,
           store::schema::kUnion2Columns, store::schema::kUnion3Columns,
           store::schema::kResultsColumns, store::schema::kProccessedTextsColumns,
-          store::schema::kCategoriesColumns, store::schema::kConnectColumns})
+          store::schema::kCategoriesColumns, store::schema::kConnectColumns,
+          store::schema::kKeywordsColumns, store::schema::kDispersionColumns})
         columns += store::schema::columnNames(list);
+    columns << "f_12";  // a dispersion table's column of one text
     for (const QString& c : columns)
-        if (c != "t")  // the t-score goes by its letter
+        if (c != "t" && c != "p")  // the t-score and the p-value go by their letters
             EXPECT_NE(columnCaption(c), c) << c.toStdString();
     const std::pair<const char*, const char*> expected[] = {
         {"id", "№"},
@@ -227,6 +229,11 @@ TEST_F(ResultsTest, GridsSpeakRussian) {
         {"logdice", "logDice"},
         {"ll", "G²"},
         {"jaccard", "Жаккар"},
+        {"g2", "G²"},
+        {"logratio", "Log Ratio"},
+        {"juilland", "D Жюйана"},
+        {"f_12", "Частота в тексте 12"},
+        {"f_x", "f_x"},
         {"something_else", "something_else"},
     };
     for (const auto& [column, caption] : expected)

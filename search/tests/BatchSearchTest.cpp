@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 
 #include "core/Cp1251.h"
+#include "measures/Collocations.h"
+#include "measures/GraphExport.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/TempDatabase.h"
 
@@ -111,8 +113,36 @@ TEST(BatchCollocations, PrintsTheFirstPairsByAMeasure) {
         EXPECT_TRUE(fileBytes(file).contains(u8("кот").toUtf8())) << format;
     }
 
+    // The strongest pairs, chosen as the picture chooses them: the options
+    // not given take the picture's defaults (150 pairs by logDice, f(xy) >= 3).
+    const std::vector<std::pair<QStringList, collocations::Choice>> chosen = {
+        {{"--top", "3", "--by", "mi", "--min-fxy", "1"}, {"mi", 3, 1, {}}},
+        {{"--by", "t"}, {"t", 150, 3, {}}},
+        {{"--min-fxy", "1"}, {"logdice", 150, 1, {}}},
+        {{"--top", "0", "--by", "weight", "--min-fxy", "2"}, {"weight", 1 << 30, 2, {}}},
+    };
+    for (const auto& [options, choice] : chosen) {
+        for (const graph::Format format : {graph::Format::GraphMl, graph::Format::Gexf}) {
+            const QString name = format == graph::Format::GraphMl ? "graphml" : "gexf";
+            SCOPED_TRACE((options.join(' ') + " " + name).toStdString());
+            const BatchRun exported = batch(
+                database, db.folder(),
+                QStringList{"export", "--save", save, "--text", "cats.txt", "--format", name} +
+                    options);
+            ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+            const QByteArray file = fileBytes(db.folder() + "/out." + name);
+            EXPECT_EQ(file, graph::serialize(graph::load(db.store(), 1, choice), format));
+        }
+    }
+    EXPECT_NE(fileBytes(db.folder() + "/out.gexf"),
+              graph::serialize(graph::load(db.store(), 1), graph::Format::Gexf));
+
     const std::vector<std::pair<QStringList, int>> failures = {
         {{"export", "--save", save, "--text", "cats.txt", "--format", "dot"}, 2},
+        {{"export", "--save", save, "--text", "cats.txt", "--format", "gexf", "--top", "-1"}, 2},
+        {{"export", "--save", save, "--text", "cats.txt", "--format", "gexf", "--by", "id"}, 2},
+        {{"export", "--save", save, "--text", "cats.txt", "--format", "gexf", "--min-fxy", "0"}, 2},
+        {{"export", "--save", save, "--text", "cats.txt", "--format", "csv", "--top", "5"}, 2},
         {{"collocations", "cats.txt", "--by", "weight; DROP TABLE Results"}, 2},
         {{"collocations", "cats.txt", "--top", "-1"}, 2},
         {{"collocations", "no such text.txt"}, 1},

@@ -54,6 +54,7 @@ class ScriptedFileDialogs : public FileDialogs {
         lastPreset = presetName;
         return take(saveAnswers);
     }
+    QString chooseFolder(QWidget*, const QString&) override { return take(folderAnswers); }
     // Prints to pdfPath; cancels when it is empty.
     bool setupPrinter(QWidget*, QPrinter& printer) override {
         if (pdfPath.isEmpty()) {
@@ -66,6 +67,7 @@ class ScriptedFileDialogs : public FileDialogs {
 
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<QString> folderAnswers;
     TextEncoding openEncoding = TextEncoding::Detect;
     QString pdfPath;
     QString lastFilter;

@@ -3,7 +3,8 @@
 // read in blocks; the window must still see what its background runs write
 // (the search index, the association measures, a union) and must still be
 // able to write itself. And what each window offers before, during and after
-// a background run.
+// a background run (the operations dialog's keywords and the dispersion window
+// among them).
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "analysis/Driver.h"
+#include "comparison/gui/DispersionWindow.h"
 #include "core/CommandSink.h"
 #include "core/Cp1251.h"
 #include "core/LibraryBinding.h"
@@ -215,6 +217,10 @@ class WindowScenarioTest : public QObject {
         auto* picture = form_->findChild<NetworkWindow*>("NetworkWindow");
         QVERIFY(picture);
         showResult(QStringLiteral("big.txt"), QStringLiteral("words_all_2"));
+        control<QPushButton>(*results_, "ButtonDispersion")->click();
+        form_->runner().waitForIdle();
+        auto* dispersion = results_->findChild<DispersionWindow*>("DispersionWindow");
+        QVERIFY(dispersion);
         control<QPushButton>(*results_, "Button16")->click();
         auto* candidates = control<QTableView>(*operations_, "DBGrid1");
         const QModelIndex other =
@@ -254,8 +260,18 @@ class WindowScenarioTest : public QObject {
             {"results: Операции", [&] { return on(*results_, "Button16"); }, true, false, true},
             {"results: the lists", [&] { return on(*results_, "ListOfResults"); }, true, true,
              true},
+            {"results: Распределение по текстам", [&] { return on(*results_, "ButtonDispersion"); },
+             true, false, true},
+            {"dispersion: Экспорт в CSV…", [&] { return on(*dispersion, "ButtonCsv"); }, true,
+             false, true},
+            {"dispersion: Показать распределение", [&] { return on(*dispersion, "ButtonPlot"); },
+             true, false, true},
+            {"dispersion: the grid", [&] { return on(*dispersion, "DispersionGrid"); }, true, true,
+             true},
             {"operations: Объединить", [&] { return on(*operations_, "Button4"); }, true, false,
              true},
+            {"operations: Ключевые слова", [&] { return on(*operations_, "ButtonKeywords"); }, true,
+             false, true},
             {"operations: candidates", [&] { return on(*operations_, "DBGrid1"); }, true, false,
              true},
             {"operations: Вывод в файл", [&] { return on(*operations_, "Button2"); }, true, false,

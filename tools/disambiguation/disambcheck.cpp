@@ -23,7 +23,12 @@
 // run's first word. It then breaks the lemma errors with disambiguation on down:
 // tokens without any variant, tokens whose gold lemma is not among the
 // readings, and wrong choices (another type, or the same type and another
-// normal form); --show N lists the N most frequent confusions of each file.
+// normal form); --show N lists the N most frequent confusions of each file,
+// and the N most frequent part-of-speech errors, by type code and by word.
+// The part of speech is also given with the tokens counted as right whose
+// chosen normal form is the gold lemma while no reading of the unit with
+// that normal form has a type code of the gold part of speech (the
+// dictionary classes the word otherwise than UD).
 // Exit status: 0, or 1 when a file cannot be read.
 #include <lexavar.h>
 
@@ -42,9 +47,14 @@ namespace {
 
 struct Figures {
     long tokens = 0, unaligned = 0, runs = 0, covered = 0, lemma = 0, pos = 0;
+    // Part of speech wrong with the lemma right, where no reading of the
+    // unit with that lemma has a type code of the gold part of speech: the
+    // dictionary classes the word otherwise, and no choice could agree.
+    long posClass = 0;
     long noVariants = 0, notAmong = 0, otherType = 0, sameType = 0;
     std::map<std::string, long> confusions;
     std::map<std::string, long> posConfusions;  // gold part of speech -> type code
+    std::map<std::string, long> posWords;       // the same, with the word's form
     long convention[6] = {};                    // lemma errors that are differences of convention
 };
 
@@ -121,8 +131,17 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
             const bool posRight =
                 n > 0 && std::find(types.begin(), types.end(), type) != types.end();
             f.pos += posRight;
-            if (!posRight)
+            if (!posRight && n > 0 && first == a.gold) {
+                bool expressible = false;
+                for (int v = 0; v < n && !expressible; ++v)
+                    expressible = conllu::Folded(GetMainForm(v)) == a.gold &&
+                                  std::find(types.begin(), types.end(), GetType(v)) != types.end();
+                f.posClass += !expressible;
+            }
+            if (!posRight) {
                 ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
+                ++f.posWords[a.pos + " as type " + std::to_string(type) + "  " + a.form];
+            }
             if (n > 0 && first == a.gold)
                 continue;
             if (n > 0) {
@@ -296,6 +315,10 @@ int main(int argc, char** argv) {
               {"disambiguation on", on}})
             std::printf("  %-28s %7.2f%% %7.2f%% %7.2f%%\n", label, Percent(f.covered, f.tokens),
                         Percent(f.lemma, f.tokens), Percent(f.pos, f.tokens));
+        std::printf(
+            "  POS, where the dictionary classes the lemma otherwise than UD counted as "
+            "agreement: off %.2f%%, on %.2f%%\n",
+            Percent(off.pos + off.posClass, off.tokens), Percent(on.pos + on.posClass, on.tokens));
         const long wrong = on.tokens - on.lemma;
         std::printf("  lemma errors with disambiguation on: %ld\n", wrong);
         std::printf("    not aligned with a unit        %6ld\n", on.unaligned);
@@ -334,6 +357,15 @@ int main(int argc, char** argv) {
             std::printf("  part-of-speech errors with disambiguation on:\n");
             for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
                 std::printf("    %5ld  %s\n", top[k].first, top[k].second.c_str());
+            top.clear();
+            for (const auto& [what, n] : on.posWords)
+                top.push_back({n, what});
+            std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
+            std::printf("  part-of-speech errors by word (form in lower case):\n");
+            for (int k = 0; k < show && k < static_cast<int>(top.size()); ++k)
+                std::printf("    %5ld  %s\n", top[k].first, conllu::ToUtf8(top[k].second).c_str());
         }
     }
     return 0;

@@ -1,6 +1,6 @@
 // lexavar-disambgen: trains Lexavar's context model (disamb.bin).
 //
-//   lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS
+//   lexavar-disambgen [--data DIR] [--epochs N] [--seed N] --out FILE CORPUS
 //
 // CORPUS is a CoNLL-U file of hand-disambiguated sentences ("-": standard
 // input), such as the OpenCorpora corpus unpacked by
@@ -8,24 +8,31 @@
 // types.chn (default: the build tree's data folder).
 //
 // Every word token is analysed with the dictionary, prediction on, as
-// Lexavar analyses a unit of a text; its gold reading is the reading whose
+// Lexavar analyses a unit of a text when it disambiguates (with the context
+// readings of MorphEngine.h); its gold reading is the reading whose
 // normal form is the token's lemma (lower case, ё read as е) with a type
 // code that stands for its UD part of speech (the usual one first), or
 // failing that the only reading with that normal form. A short adjective of
 // the corpus that the dictionary also reads as a short participle (the
 // corpus makes no difference between them) is taken as the participle,
 // a form of its verb. Tokens without a gold reading still serve
-// as context. An averaged perceptron then learns, over N passes (default 5)
-// in a fixed order, to choose each ambiguous word's gold reading greedily
-// from left to right with the features of morph/src/Context.h. The file
+// as context. A word whose form (lower case, ё read as е) occurs only once
+// in the corpus is analysed as if the dictionary lacked it: with prediction
+// and the reading as itself only, as Lexavar reads a word it does not know,
+// so that the model learns how such guesses fare in context. An averaged
+// perceptron then learns, over N passes (default 5) in a fixed order, to
+// choose each ambiguous word's gold reading greedily from left to right
+// with the features of morph/src/Context.h, leaving out the readings that
+// agreement rules out (RuledOutReadings) as Lexavar does. The file
 // also holds how often each form had each reading (forms with more than
 // one reading) and each reading, for ordering without context; these
 // frequencies are also features of a reading, and each token is left out of
 // them while its own choice is learnt.
 //
 // The result depends only on the corpus and the dictionary: the sentence
-// order of each pass comes from a fixed seed, and the weights are written
-// sorted by key.
+// order of each pass comes from a fixed seed (--seed gives another, to see
+// how much a figure owes to the order), and the weights are written sorted
+// by key.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +129,7 @@ int main(int argc, char** argv) {
     std::string data = QUILLON_DISAMB_DATA, out, corpus;
     int epochs = 5;
     float threshold = 0.02f;
+    std::uint64_t seed = 0x2545F4914F6CDD1Dull;  // of the sentence order
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--data" && k + 1 < argc)
@@ -130,19 +138,23 @@ int main(int argc, char** argv) {
             out = argv[++k];
         else if (a == "--epochs" && k + 1 < argc)
             epochs = std::max(1, std::atoi(argv[++k]));
+        else if (a == "--seed" && k + 1 < argc)
+            seed = std::strtoull(argv[++k], nullptr, 0) | 1;
         else if (a == "--threshold" && k + 1 < argc)
             threshold = std::strtof(argv[++k], nullptr);
         else if (corpus.empty())
             corpus = a;
         else {
             std::fprintf(stderr,
-                         "usage: lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS\n");
+                         "usage: lexavar-disambgen [--data DIR] [--epochs N] [--seed N] --out FILE "
+                         "CORPUS\n");
             return 2;
         }
     }
     if (out.empty() || corpus.empty()) {
         std::fprintf(stderr,
-                     "usage: lexavar-disambgen [--data DIR] [--epochs N] --out FILE CORPUS\n");
+                     "usage: lexavar-disambgen [--data DIR] [--epochs N] [--seed N] --out FILE "
+                     "CORPUS\n");
         return 2;
     }
     MorphEngine engine((data + "/main.dic").c_str(), (data + "/end.mdl").c_str(),
@@ -151,6 +163,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lexavar-disambgen: cannot read the dictionary in %s\n", data.c_str());
         return 1;
     }
+    // The readings Lexavar offers the model when it disambiguates.
+    engine.SetContextReadings(true);
     std::ifstream file;
     if (corpus != "-") {
         file.open(corpus);
@@ -165,9 +179,24 @@ int main(int argc, char** argv) {
     std::vector<Example> examples;
     std::unordered_map<std::uint64_t, float> counts;
     long words = 0, golden = 0, ambiguous = 0;
-    conllu::Sentence sentence;
+    // Words that occur once in the corpus are analysed as if the dictionary
+    // lacked them, so that the model learns how Lexavar's guesses for
+    // unknown words (prediction and the word itself) read in context.
+    std::vector<conllu::Sentence> sentences;
+    std::unordered_map<std::string, int> formCounts;
+    {
+        conllu::Sentence s;
+        std::string key;
+        while (conllu::ReadSentence(in, s)) {
+            for (const conllu::Token& tok : s) {
+                conllu::ToCp1251(tok.form, key);
+                ++formCounts[conllu::Folded(key)];
+            }
+            sentences.push_back(std::move(s));
+        }
+    }
     std::string cp;
-    while (conllu::ReadSentence(in, sentence)) {
+    for (const conllu::Sentence& sentence : sentences) {
         Example ex;
         for (const conllu::Token& tok : sentence) {
             conllu::ToCp1251(tok.form, cp);
@@ -183,7 +212,10 @@ int main(int argc, char** argv) {
                     if (ch == '\xA8')
                         ch = '\xC5';
                 }
-                t.form = forms.Add(engine, cp, true);
+                const bool unknown = formCounts[conllu::Folded(cp)] == 1;
+                engine.SetAsUnknown(unknown);
+                t.form = forms.Add(engine, cp, true);  // a once-only form is added once
+                engine.SetAsUnknown(false);
                 const FormInfo& f = forms.form(t.form);
                 t.capital = f.capital;
                 std::string lemma;
@@ -264,9 +296,9 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> order(examples.size());
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    std::uint64_t seed = 0x2545F4914F6CDD1Dull;
     std::vector<std::uint64_t> keys;
     std::vector<std::size_t> keyStart;
+    std::vector<char> excluded(256);
     for (int epoch = 0; epoch < epochs; ++epoch) {
         for (std::size_t k = order.size(); k > 1; --k) {  // Fisher-Yates, xorshift
             seed ^= seed << 13;
@@ -274,7 +306,7 @@ int main(int argc, char** argv) {
             seed ^= seed << 17;
             std::swap(order[k - 1], order[seed % k]);
         }
-        long right = 0, total = 0;
+        long right = 0, total = 0, goldRuledOut = 0;
         for (std::size_t e : order) {
             Example& ex = examples[e];
             for (std::size_t i = 0; i < ex.tokens.size(); ++i) {
@@ -287,10 +319,20 @@ int main(int argc, char** argv) {
                     continue;
                 keys.clear();
                 keyStart.assign(1, 0);
-                int best = 0;
+                if (excluded.size() < f.readingCount)
+                    excluded.resize(f.readingCount);
+                const std::uint64_t ruledOut = RuledOutReadings(forms, ex.tokens, i);
+                int best = -1;
                 float bestScore = 0.0f;
                 for (std::uint32_t r = 0; r < f.readingCount; ++r) {
                     const FormReading& reading = forms.reading(f.firstReading + r);
+                    // Readings the agreement rule leaves out are never chosen;
+                    // their keys stay empty.
+                    excluded[r] = r < 64 && (ruledOut >> r & 1);
+                    if (excluded[r]) {
+                        keyStart.push_back(keys.size());
+                        continue;
+                    }
                     auto add = [&](std::uint64_t key) { keys.push_back(key); };
                     // Leave the token out of the frequencies it is learnt with.
                     FormReading own = reading;
@@ -304,13 +346,18 @@ int main(int argc, char** argv) {
                     float score = 0.0f;
                     for (std::size_t q = keyStart[r]; q < keys.size(); ++q)
                         score += model.Score(keys[q]);
-                    if (r == 0 || score > bestScore) {
+                    if (best < 0 || score > bestScore) {
                         bestScore = score;
                         best = static_cast<int>(r);
                     }
                 }
+                if (best < 0) {  // none left: the word keeps its first reading
+                    t.chosen = 0;
+                    continue;
+                }
                 const int gold = ex.gold[i];
-                if (gold >= 0) {
+                goldRuledOut += gold >= 0 && excluded[gold];
+                if (gold >= 0 && !excluded[gold]) {
                     ++total;
                     right += best == gold;
                     if (best != gold) {
@@ -324,8 +371,10 @@ int main(int argc, char** argv) {
                 t.chosen = best;
             }
         }
-        std::fprintf(stderr, "pass %d: %.2f%% of ambiguous words right\n", epoch + 1,
-                     total ? 100.0 * right / total : 0.0);
+        std::fprintf(stderr,
+                     "pass %d: %.2f%% of ambiguous words right; %ld gold readings left out by "
+                     "agreement\n",
+                     epoch + 1, total ? 100.0 * right / total : 0.0, goldRuledOut);
     }
     std::vector<std::pair<std::uint64_t, float>> weights = model.Averaged(threshold);
     const std::size_t learnt = weights.size();
