@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BatchCommand.h"
+#include "QueueWork.h"
 #include "analysis/Driver.h"
 #include "core/LibraryBinding.h"
 #include "core/OutputNames.h"
@@ -94,6 +95,8 @@ class AnalyseSink : public CommandSink {
     int position_ = 0;
 };
 
+}  // namespace
+
 // The id of the account named by --user (already normalised); a login no
 // account may have is refused with its reason, and is never shown raw.
 int userIdOf(store::Store& store, const QString& login) {
@@ -122,6 +125,8 @@ QStringList textsOf(const QStringList& operands) {
     }
     return texts;
 }
+
+namespace {
 
 // The value of --jobs: a whole number from 1; the number of cores without it.
 int jobsOption(const ParsedArgs& parsed) {
@@ -208,7 +213,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
         } else if (finished == total) {
             left = clockText(0);
         }
-        const QString line = QStringLiteral("\\rТексты: %1 из %2, %3 слов/с, осталось %4\\x1b[K")
+        const QString line = QStringLiteral("\rТексты: %1 из %2, %3 слов/с, осталось %4\x1b[K")
                                  .arg(finished)
                                  .arg(total)
                                  .arg(perSecond)
@@ -219,7 +224,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
     };
     auto clearProgress = [&] {
         if (lineDrawn) {
-            std::fputs("\\r\\x1b[K", stderr);
+            std::fputs("\r\x1b[K", stderr);
             std::fflush(stderr);
             lineDrawn = false;
         }
@@ -348,6 +353,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
                   .arg(words)
                   .arg(ms / 1000.0, 0, 'f', 1)
                   .arg(words * 1000 / ms));
+    printLine(writeLockLine());
     if (interrupted()) {
         throw Cancelled();
     }
@@ -360,14 +366,25 @@ int runAnalyse(const QStringList& args) {
                   {QStringLiteral("--save"), QStringLiteral("--user"), QStringLiteral("--category"),
                    QStringLiteral("--encoding"), QStringLiteral("--jobs")},
                   {QStringLiteral("--predict"), QStringLiteral("--disambiguate"),
-                   QStringLiteral("--tokens")});
+                   QStringLiteral("--tokens"), QStringLiteral("--queue")});
     const QString save = saveOption(parsed);
-    if (parsed.operands.isEmpty()) {
+    const bool fromQueue = parsed.flag(QStringLiteral("--queue"));
+    if (fromQueue) {
+        // The texts, their ids and their categories come from the queue.
+        if (!parsed.operands.isEmpty()) {
+            throw UsageError(QStringLiteral(
+                "с --queue тексты берутся из очереди: добавьте их командой queue add"));
+        }
+        if (parsed.value(QStringLiteral("--user")) || parsed.value(QStringLiteral("--category"))) {
+            throw UsageError(QStringLiteral(
+                "с --queue раздел задается при добавлении текстов: queue add --category"));
+        }
+    } else if (parsed.operands.isEmpty()) {
         throw UsageError(QStringLiteral("не указан ни один файл текста"));
     }
     const TextEncoding encoding = encodingOption(parsed);
     const int jobsWanted = jobsOption(parsed);
-    const QStringList texts = textsOf(parsed.operands);
+    const QStringList texts = fromQueue ? QStringList() : textsOf(parsed.operands);
     const auto user = parsed.value(QStringLiteral("--user"));
     const auto category = parsed.value(QStringLiteral("--category"));
     if (category && !user) {
@@ -388,6 +405,17 @@ int runAnalyse(const QStringList& args) {
                     library.libraryFile() + QLatin1Char(')'));
     }
     warnLibraryProblems(library);
+
+    if (fromQueue) {
+        QueueWork work;
+        work.save = save;
+        work.encoding = encoding;
+        work.jobs = jobsWanted;
+        work.predict = predict;
+        work.disambiguate = disambiguate;
+        work.parameters = parameters;
+        return analyseQueue(library, work);
+    }
 
     AnalyseSink sink;
     store::Store store(store::Settings::fromEnvironment());
@@ -458,7 +486,10 @@ int runAnalyse(const QStringList& args) {
 const BatchCommand analyseCommand = {
     "analyse",
     "--save PATH [--user LOGIN] [--category NAME] [--predict] [--disambiguate] [--tokens] "
-    "[--encoding ENC] [--jobs N] (TEXT | FOLDER)...",
+    "[--encoding ENC] [--jobs N] (TEXT | FOLDER)...\n"
+    "  quillon-batch analyse --queue --save PATH [--predict] [--disambiguate] [--tokens] "
+    "[--encoding ENC] "
+    "[--jobs N]",
     "\"Полный анализ\" со всеми построителями для каждого текста TEXT (кодировка определяется сама "
     "или задается --encoding): "
     "текст регистрируется по имени файла, как при выборе текста в программе, при "
@@ -483,7 +514,14 @@ const BatchCommand analyseCommand = {
     "текстов из всех, слов в секунду, оставшееся время), в конце итоговая таблица. Текст, "
     "который не удалось прочитать или проанализировать, назван с причиной, остальные "
     "анализируются дальше, и код выхода 1. --jobs 1: тексты по одному, первая ошибка "
-    "останавливает команду.",
+    "останавливает команду. "
+    "С --queue (только на сервере PostgreSQL) тексты берутся из очереди анализа, которую "
+    "заполняет команда queue add: сколько угодно таких процессов на любых машинах делят ее "
+    "тексты, и каждый текст анализирует ровно один из них; текст процесса, который "
+    "завершился аварийно, берет другой. Параметры анализа (--predict, --disambiguate, "
+    "--tokens, --encoding, --jobs, --save) — параметры этого процесса. Процесс заканчивает "
+    "работу, когда в очереди не остается ни ожидающих текстов, ни текстов, которые "
+    "анализируют другие.",
     &runAnalyse};
 
 }  // namespace quillon::batch

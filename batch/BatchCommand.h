@@ -106,6 +106,19 @@ class QuietSink : public NullSink {
     bool cancelled() const override { return interrupted(); }
 };
 
+// The texts the operands name: a file as it is, a folder as every *.txt file
+// under it (at any depth), in the order of their paths. Error for a folder
+// without any.
+QStringList textsOf(const QStringList& operands);
+// The id of the account named by --user (already normalised); Error with the
+// reason for a login no account may have or one without an account.
+int userIdOf(store::Store& store, const QString& login);
+
+// The line closing a run of several texts at once: how long its writes waited
+// for the database's write lock and how long they held it, summed over the
+// workers (store::Store::writeLockTimes).
+QString writeLockLine();
+
 // The commands, each defined in its own file.
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;
@@ -122,5 +135,6 @@ extern const BatchCommand plotCommand;
 extern const BatchCommand collocationsCommand;
 extern const BatchCommand kwicCommand;
 extern const BatchCommand ngramsCommand;
+extern const BatchCommand queueCommand;
 
 }  // namespace quillon::batch

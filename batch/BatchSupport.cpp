@@ -117,6 +117,15 @@ Result registeredResult(store::Store& store, int id) {
     return *found;
 }
 
+QString writeLockLine() {
+    const store::Store::WriteLockTimes times = store::Store::writeLockTimes();
+    return QStringLiteral(
+               "Запись в базу: ожидание блокировки записи %1 с, запись под ней %2 с "
+               "(сумма по потокам)")
+        .arg(times.waited / 1e9, 0, 'f', 1)
+        .arg(times.held / 1e9, 0, 'f', 1);
+}
+
 void printLine(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
     std::fflush(stdout);

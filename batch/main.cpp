@@ -35,7 +35,7 @@ const BatchCommand* const kCommands[] = {
     &lettersCommand,    &combinationCommand, &analyseCommand,      &uniteCommand,
     &propertiesCommand, &searchCommand,      &migrateCommand,      &resultsCommand,
     &exportCommand,     &plotCommand,        &collocationsCommand, &kwicCommand,
-    &ngramsCommand,     &keywordsCommand,    &dispersionCommand,
+    &ngramsCommand,     &keywordsCommand,    &dispersionCommand,   &queueCommand,
 };
 
 QString usageOf(const BatchCommand& c) {

@@ -15,14 +15,16 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
-#include "core/SystemErrors.h"
 #include <QThread>
+#include "core/SystemErrors.h"
 
 #include "core/CommandSink.h"
 #include "core/VectorState.h"
@@ -443,8 +445,68 @@ int Store::busyHandler(void* data, int count) {
     return 1;
 }
 
+namespace {
+
+std::atomic<qint64> lockWaited{0};
+std::atomic<qint64> lockHeld{0};
+
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The writers of one SQLite file within this process take turns here before
+// they ask SQLite for its lock: a thread waiting for another thread of the
+// process goes on the moment that one commits, instead of polling in the busy
+// handler, which sleeps up to 25 ms a try. Other processes are waited for by
+// the busy handler as before.
+std::timed_mutex& writeTurnOf(const QString& path) {
+    static std::mutex guard;
+    static std::map<QString, std::unique_ptr<std::timed_mutex>> turns;
+    const QFileInfo file(path);
+    const QString key = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+    const std::lock_guard lock(guard);
+    std::unique_ptr<std::timed_mutex>& turn = turns[key];
+    if (!turn) {
+        turn = std::make_unique<std::timed_mutex>();
+    }
+    return *turn;
+}
+
+}  // namespace
+
+void Store::takeWriteTurn() {
+    std::unique_lock turn(writeTurnOf(settings_.path), std::try_to_lock);
+    if (!turn.owns_lock()) {
+        // As a busy wait: told after kTellWaitAfterMs, the cancel question
+        // asked after each busy limit.
+        const qint64 since = steadyNs();
+        qint64 asked = since;
+        while (!turn.try_lock_for(std::chrono::milliseconds(50))) {
+            const qint64 now = steadyNs();
+            if (!waitTold_ && now - since >= qint64(kTellWaitAfterMs) * 1000000) {
+                waitTold_ = true;
+                tellWait();
+            }
+            if (now - asked >= busyLimit_ * 1000000) {
+                asked = now;
+                if (waitCancelled_ && waitCancelled_()) {
+                    throw Cancelled();
+                }
+            }
+        }
+    }
+    writeTurn_ = std::move(turn);
+}
+
+Store::WriteLockTimes Store::writeLockTimes() {
+    return {lockWaited.load(), lockHeld.load()};
+}
+
 void Store::begin(bool keepWritten, bool privateTables) {
     if (depth_ == 0) {
+        const qint64 asked = steadyNs();
         const QStringList statements =
             privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
         sqlite3* lite = sqliteHandle(*this);
@@ -460,8 +522,14 @@ void Store::begin(bool keepWritten, bool privateTables) {
             ~Release() {
                 store.holdTold_ = false;
                 store.busyLimit_ = 30000;
+                if (store.depth_ == 0 && store.lockTaken_ < 0 && store.writeTurn_.owns_lock()) {
+                    store.writeTurn_.unlock();  // the lock was not taken after all
+                }
             }
         } release{*this};
+        if (settings_.kind == Settings::Kind::Sqlite) {
+            takeWriteTurn();
+        }
         for (const QString& statement : statements) {
             // Where the lock can be tried first, a lock held elsewhere is told
             // before the statement waits for it.
@@ -504,8 +572,23 @@ void Store::begin(bool keepWritten, bool privateTables) {
         }
         failed_ = false;
         keepWritten_ = keepWritten;
+        lockTaken_ = -1;
+        if (!privateTables || settings_.kind == Settings::Kind::Sqlite) {
+            lockTaken_ = steadyNs();
+            lockWaited += lockTaken_ - asked;
+        }
     }
     ++depth_;
+}
+
+void Store::lockReleased() {
+    if (lockTaken_ >= 0) {
+        lockHeld += steadyNs() - lockTaken_;
+        lockTaken_ = -1;
+    }
+    if (writeTurn_.owns_lock()) {
+        writeTurn_.unlock();
+    }
 }
 
 void Store::commit() {
@@ -516,6 +599,10 @@ void Store::commit() {
         return;
     }
     keepWritten_ = false;
+    struct Released {
+        Store& store;
+        ~Released() { store.lockReleased(); }
+    } released{*this};
     if (failed_) {
         failed_ = false;
         exec(QStringLiteral("ROLLBACK"));
@@ -537,7 +624,10 @@ void Store::rollback() {
         // the transaction itself and ROLLBACK fails.
         struct TruncateAfter {
             Store& store;
-            ~TruncateAfter() { store.truncateLog(); }
+            ~TruncateAfter() {
+                store.lockReleased();
+                store.truncateLog();
+            }
         } truncate{*this};
         exec(QStringLiteral("ROLLBACK"));
     }

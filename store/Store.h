@@ -23,7 +23,10 @@
 // database (other processes, or the window and its background worker) never
 // hand out the same id or create a table twice. A write transaction waits for
 // the write lock as long as other writers hold it (SQLite: retried after every
-// busy time-out, asking the cancel question each time). Any statement that
+// busy time-out, asking the cancel question each time); the stores of one
+// SQLite file within a process first take turns among themselves, so a
+// thread waiting for another thread's write goes on as soon as that one
+// commits instead of polling. Any statement that
 // waits for a lock (SQLite: any busy wait, from the first statement on;
 // PostgreSQL: the write lock of Quillon's processes) tells the wait notice
 // within half a second of waiting, once per wait. A read snapshot of its own
@@ -39,6 +42,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/CommandSink.h"
 #include "core/Error.h"
@@ -155,6 +159,17 @@ class Store {
     void commit();
     void rollback();
 
+    // Over every store of the process: how long write transactions waited
+    // for the database's write lock and how long they held it (from the lock
+    // taken to the commit or rollback), in nanoseconds. Private writes count
+    // only on SQLite, where they take the one lock too. Shows where the time
+    // of analyses run at once goes.
+    struct WriteLockTimes {
+        qint64 waited = 0;
+        qint64 held = 0;
+    };
+    static WriteLockTimes writeLockTimes();
+
     // While set, a statement that runs long stops soon after the sink says
     // cancelled() (SQLite: checked every few thousand steps; PostgreSQL: the
     // server is asked to cancel it), and a statement that fails while the
@@ -172,11 +187,21 @@ class Store {
     void throwIfStatementCancelled() const;
     static int busyHandler(void* store, int count);
     void tellWait();
+    // Adds the time since the outermost write took the lock to the totals and
+    // gives up the write turn.
+    void lockReleased();
+    // SQLite: waits for this store's turn to write (writeTurn_), telling the
+    // wait and asking the cancel question as a busy wait does.
+    void takeWriteTurn();
 
     Settings settings_;
     QString connectionName_;
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
+    qint64 lockTaken_ = -1;  // steady-clock ns when the outermost write took the lock
+    // SQLite: this store's turn among the writers of its file in this process,
+    // held from the outermost begin() to its commit or rollback.
+    std::unique_lock<std::timed_mutex> writeTurn_;
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;

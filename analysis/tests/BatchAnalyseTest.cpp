@@ -1,8 +1,11 @@
 // quillon-batch analyse end to end: a small real text with the shipped
 // dictionary and the real library, into a fresh SQLite database.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <csignal>
@@ -635,4 +639,261 @@ TEST(BatchAnalyse, ParallelRunsGiveTheTablesOfSingleRuns) {
         EXPECT_EQ(refused.exitCode, 2) << bad;
         EXPECT_TRUE(refused.err.contains("--jobs")) << refused.err.toStdString();
     }
+}
+
+namespace {
+
+bool onServer(const TempDatabase& db) {
+    return db.settings().kind == store::Settings::Kind::Postgres;
+}
+
+// Starts a queue worker with the analysis options the single runs use.
+std::unique_ptr<QProcess> startWorker(const TempDatabase& db, const QStringList& extra = {},
+                                      const QString& killAfterRows = {}) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLON_DATABASE", db.value());
+    if (!killAfterRows.isEmpty()) {
+        env.insert("QUILLON_FILL_KILL_AFTER", killAfterRows);
+    }
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(db.folder());
+    process->start(QStringLiteral(QUILLON_BATCH),
+                   QStringList{"analyse", "--queue", "--save", db.folder() + "/out", "--predict",
+                               "--disambiguate"}
+                       << extra);
+    return process;
+}
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Finished finish(QProcess& process) {
+    Finished finished;
+    if (process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit) {
+        finished.exitCode = process.exitCode();
+    }
+    finished.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    finished.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return finished;
+}
+
+// How often each text was reported analysed or failed by the workers' logs.
+QMap<QString, int> textsReported(const QStringList& outputs) {
+    QMap<QString, int> seen;
+    static const QRegularExpression line(QStringLiteral("^Текст (\\S+) \\(id"),
+                                         QRegularExpression::MultilineOption);
+    for (const QString& out : outputs) {
+        for (auto it = line.globalMatch(out); it.hasNext();) {
+            ++seen[it.next().captured(1)];
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+// The queue lives on a server: on SQLite every queue command is refused with
+// the reason before anything is written.
+TEST(BatchQueue, RefusedOnSqlite) {
+    TempDatabase db;
+    if (onServer(db)) {
+        GTEST_SKIP() << "the queue is refused only on SQLite";
+    }
+    const QString text = db.folder() + "/mama.txt";
+    writeText(text);
+    for (const QStringList& args :
+         {QStringList{"queue", "add", text}, QStringList{"queue", "status"},
+          QStringList{"analyse", "--queue", "--save", db.folder() + "/out"}}) {
+        const BatchRun run = batch(db.value(), db.folder(), args);
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(u8("только на сервере PostgreSQL"))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(db.store().tableExists("ProccessedTexts"));
+    EXPECT_FALSE(db.store().tableExists("Results"));
+}
+
+// Workers share the queue's texts: a worker killed in the middle of a text
+// leaves it to the next one, two workers at once (one of them on two
+// threads) finish the rest, each text is analysed to its end exactly once
+// and every table is that of analysing the texts one at a time.
+TEST(BatchQueue, WorkersShareTheTextsAndTakeOverADeadWorkersText) {
+    QStringList single;
+    QTemporaryDir texts;
+    ASSERT_TRUE(texts.isValid());
+    writeCorpus(texts.path());
+    const QStringList files = {texts.path() + "/more/text5.txt", texts.path() + "/text1.txt",
+                               texts.path() + "/text2.txt", texts.path() + "/text3.txt",
+                               texts.path() + "/text4.txt"};
+    {
+        TempDatabase db;
+        if (!onServer(db)) {
+            GTEST_SKIP() << "the queue needs a server (QUILLON_TEST_DATABASE)";
+        }
+        store::accounts::ensureTable(db.store());
+        store::accounts::create(db.store(), "anna", "secret");
+        for (const QString& file : files) {
+            const BatchRun run =
+                batch(db.value(), db.folder(),
+                      {"analyse", "--category", u8("Проза"), "--user", "anna", "--predict",
+                       "--disambiguate", "--save", db.folder() + "/out", "--jobs", "1", file});
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        }
+        single = corpusSnapshot(db.store());
+    }
+    ASSERT_GT(single.size(), 100);
+
+    TempDatabase db;
+    store::accounts::ensureTable(db.store());
+    store::accounts::create(db.store(), "anna", "secret");
+    const BatchRun added =
+        batch(db.value(), db.folder(),
+              {"queue", "add", "--user", "anna", "--category", u8("Проза"), texts.path()});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_TRUE(added.out.contains(u8("Добавлено в очередь: 5"))) << added.out.toStdString();
+
+    // Killed (SIGKILL) while it writes the rows of its first text.
+    auto doomed = startWorker(db, {"--jobs", "1"}, "40");
+    ASSERT_TRUE(doomed->waitForFinished(180000));
+    ASSERT_EQ(doomed->exitStatus(), QProcess::CrashExit);
+    const BatchRun left = batch(db.value(), db.folder(), {"queue", "status"});
+    EXPECT_TRUE(left.out.contains(u8("текстов 5; ожидают: 5, анализируются: 0, готово: 0")))
+        << left.out.toStdString();
+    EXPECT_TRUE(left.out.contains(u8("ожидает снова")) && left.out.contains("text5.txt"))
+        << left.out.toStdString();
+
+    auto first = startWorker(db, {"--jobs", "1"});
+    auto second = startWorker(db, {"--jobs", "2"});
+    const Finished one = finish(*first);
+    const Finished two = finish(*second);
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    ASSERT_EQ(two.exitCode, 0) << two.err.toStdString();
+    const QMap<QString, int> reported = textsReported({one.out, two.out});
+    EXPECT_EQ(reported.keys(),
+              QStringList({"text1.txt", "text2.txt", "text3.txt", "text4.txt", "text5.txt"}));
+    for (auto it = reported.begin(); it != reported.end(); ++it) {
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    }
+    EXPECT_TRUE((one.out + two.out)
+                    .contains(u8("Текст text5.txt (id 1, запись очереди 1, "
+                                 "взят повторно)")))
+        << (one.out + two.out).toStdString();
+    EXPECT_EQ(corpusSnapshot(db.store()), single);
+
+    const BatchRun status = batch(db.value(), db.folder(), {"queue", "status"});
+    EXPECT_TRUE(
+        status.out.contains(u8("текстов 5; ожидают: 0, анализируются: 0, готово: 5, "
+                               "с ошибкой: 0")))
+        << status.out.toStdString();
+}
+
+// A text that a worker cannot read is marked failed with its reason while
+// the others are analysed; what is not a text is not queued at all; adding
+// finished texts again puts them back in the queue.
+TEST(BatchQueue, FailedTextsKeepTheirReason) {
+    TempDatabase db;
+    if (!onServer(db)) {
+        GTEST_SKIP() << "the queue needs a server (QUILLON_TEST_DATABASE)";
+    }
+    const QString texts = db.folder() + "/texts";
+    writeCorpus(texts);
+    const QString pdf = db.folder() + "/paper.txt";
+    ASSERT_TRUE(writeBytes(pdf, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    const BatchRun added = batch(db.value(), db.folder(),
+                                 {"queue", "add", texts + "/text1.txt", pdf, texts + "/text2.txt",
+                                  texts + "/text3.txt", db.folder() + "/missing.txt"});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_TRUE(added.err.contains("paper.txt") && added.err.contains("PDF"))
+        << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("missing.txt")) << added.err.toStdString();
+    EXPECT_TRUE(
+        added.out.contains(u8("Добавлено в очередь: 3, снова: 0, уже были в ней: 0, не "
+                              "добавлено: 2")))
+        << added.out.toStdString();
+
+    // Changed into something else after it was queued.
+    const QByteArray good = fileBytes(texts + "/text2.txt");
+    ASSERT_TRUE(writeBytes(texts + "/text2.txt", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    const BatchRun run =
+        batch(db.value(), db.folder(), {"analyse", "--queue", "--save", db.folder() + "/out"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("text2.txt") && run.err.contains("PDF")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u8("Из очереди проанализировано: 2, с ошибкой: 1")))
+        << run.out.toStdString();
+    EXPECT_TRUE(db.store().tableExists("words_all_1") && db.store().tableExists("words_all_3"));
+    EXPECT_FALSE(db.store().tableExists("words_all_2"));
+
+    const BatchRun status = batch(db.value(), db.folder(), {"queue", "status"});
+    EXPECT_EQ(status.exitCode, 0);
+    const QStringList lines = status.out.split('\n');
+    EXPECT_TRUE(lines.value(0).contains(
+        u8("текстов 3; ожидают: 0, анализируются: 0, готово: 2, с ошибкой: 1")))
+        << status.out.toStdString();
+    EXPECT_TRUE(lines.value(1).startsWith(u8("ошибка")) && lines.value(1).contains("text2.txt") &&
+                lines.value(1).contains("PDF"))
+        << status.out.toStdString();
+
+    // Mended, and the whole folder added: its new texts and the finished ones
+    // are analysed (again).
+    ASSERT_TRUE(writeBytes(texts + "/text2.txt", good));
+    const BatchRun again = batch(db.value(), db.folder(), {"queue", "add", texts});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains(u8("Снова в очереди: ") + texts + "/text2.txt"))
+        << again.out.toStdString();
+    const BatchRun rest =
+        batch(db.value(), db.folder(), {"analyse", "--queue", "--save", db.folder() + "/out"});
+    EXPECT_EQ(rest.exitCode, 0) << rest.err.toStdString();
+    EXPECT_EQ(textsReported({rest.out}).keys(),
+              QStringList({"text1.txt", "text2.txt", "text3.txt", "text4.txt", "text5.txt"}));
+    EXPECT_TRUE(db.store().tableExists("words_all_2"));
+}
+
+// On a terminal the progress line of a parallel run is redrawn in place: a
+// carriage return before it and the rest of the line cleared after it, never
+// those escapes written out as text.
+TEST(BatchAnalyse, ProgressLineIsRedrawnOnATerminal) {
+    TempDatabase db;
+    QTemporaryDir texts;
+    ASSERT_TRUE(texts.isValid());
+    writeCorpus(texts.path());
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLON_DATABASE", db.value());
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(master)));
+    process.start(QStringLiteral(QUILLON_BATCH),
+                  {"analyse", "--jobs", "2", "--save", db.folder() + "/out", texts.path()});
+    QByteArray shown;
+    char buffer[4096];
+    while (!process.waitForFinished(100)) {
+        pollfd ready{master, POLLIN, 0};
+        while (::poll(&ready, 1, 0) > 0) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            shown.append(buffer, n);
+        }
+    }
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, 100) > 0) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        shown.append(buffer, n);
+    }
+    ::close(master);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString err = QString::fromUtf8(shown);
+    EXPECT_TRUE(err.contains(u8("\rТексты: 5 из 5, "))) << err.toStdString();
+    EXPECT_TRUE(err.contains("\x1b[K"));
+    EXPECT_FALSE(err.contains("\\r") || err.contains("\\x1b")) << err.toStdString();
 }
