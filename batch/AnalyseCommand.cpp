@@ -440,10 +440,14 @@ int runAnalyse(const QStringList& args) {
         // that the texts get the ids of one run after another; the workers
         // only analyse.
         std::vector<CorpusText> corpus;
+        corpus::SameNames sameNames;
         for (const QString& path : texts) {
             CorpusText text;
             text.path = path;
             try {
+                if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
+                    throw Error(problem);
+                }
                 text.session = sessionFor(path, save, encoding);
                 text.session.textId = store::registerText(store, text.session.textFileName);
                 if (category) {
@@ -463,7 +467,11 @@ int runAnalyse(const QStringList& args) {
     }
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
+    corpus::SameNames sameNames;
     for (const QString& text : texts) {
+        if (const QString problem = sameNames.problem(text); !problem.isEmpty()) {
+            throw Error(text + QStringLiteral(": ") + problem);
+        }
         Session session = sessionFor(text, save, encoding);
         session.textId = store::registerText(store, session.textFileName);
         if (category) {

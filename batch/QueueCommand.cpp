@@ -23,6 +23,7 @@
 #include "core/SessionLexavar.h"
 #include "core/SystemErrors.h"
 #include "core/TextFile.h"
+#include "corpus/FolderAnalysis.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
 #include "store/AnalysisQueue.h"
@@ -264,11 +265,16 @@ int queueAdd(const QStringList& args) {
     int again = 0;
     int queued = 0;
     int refused = 0;
+    corpus::SameNames sameNames;
     for (const QString& text : texts) {
         const QString path = QFileInfo(text).absoluteFilePath();
         // What cannot be read as a text here is not queued (the workers read
-        // it again, and a text changed or gone by then fails there).
+        // it again, and a text changed or gone by then fails there); nor is
+        // a second file with a name already queued by this command.
         try {
+            if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
+                throw Error(problem);
+            }
             if (const QString problem = textFileProblem(path); !problem.isEmpty()) {
                 throw Error(problem);
             }

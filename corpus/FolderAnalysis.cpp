@@ -34,6 +34,17 @@ QStringList textFilesUnder(const QString& folder) {
     return found;
 }
 
+QString SameNames::problem(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (const auto first = first_.constFind(name); first != first_.cend()) {
+        return QStringLiteral("текст с именем ") + name +
+               QStringLiteral(" уже есть в этом запуске (") + *first +
+               QStringLiteral("); тексты различаются по имени файла");
+    }
+    first_.insert(name, path);
+    return {};
+}
+
 int FolderReport::done() const {
     return static_cast<int>(
         std::count_if(texts.begin(), texts.end(), [](const TextOutcome& t) { return t.done; }));
@@ -99,7 +110,7 @@ FolderReport analyseFolder(const LexavarApi& api, store::Store& store, const Fol
     QFile(diagnostics).open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QString ownDiagnostics = diagnostics + QStringLiteral(".text");
 
-    QHash<QString, QString> seenNames;  // file name -> the path that had it first
+    SameNames sameNames;
     sink.progressReset(total);
     for (int i = 0; i < total; ++i) {
         if (sink.cancelled()) {
@@ -122,13 +133,10 @@ FolderReport analyseFolder(const LexavarApi& api, store::Store& store, const Fol
         watch.start();
         Session session = run.base;
         try {
-            if (const auto first = seenNames.constFind(fileName); first != seenNames.cend()) {
-                throw Error(QStringLiteral("текст с именем ") + fileName +
-                            QStringLiteral(" уже анализировался в этом запуске (") + *first +
-                            QStringLiteral("); тексты различаются по имени файла"));
+            if (const QString problem = sameNames.problem(outcome.path); !problem.isEmpty()) {
+                throw Error(problem);
             }
             chooseTextFile(session, outcome.path);
-            seenNames.insert(fileName, outcome.path);
             session.textId = store::registerText(store, session.textFileName);
             outcome.textId = session.textId;
             TextSink textSink(sink, prefix);

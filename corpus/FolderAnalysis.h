@@ -6,6 +6,7 @@
 // job of its runner) and by the batch tool's folder operands (the rule of
 // which files a folder gives).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,6 +23,19 @@ namespace quillon::corpus {
 // paths, so that a run over a folder takes its texts in the same order each
 // time. Throws Error naming the folder when it is no folder or holds none.
 QStringList textFilesUnder(const QString& folder);
+
+// Texts are known by their file names (store/TextRegistry.h): two files of
+// one run with the same name would be one text, the later one's tables
+// replacing the earlier one's. A run asks this of each file in turn.
+class SameNames {
+  public:
+    // Empty, and the name noted, for a file whose name this run has not had;
+    // otherwise the reason to leave the file out, naming the first file.
+    QString problem(const QString& path);
+
+  private:
+    QHash<QString, QString> first_;  // file name -> the path that had it first
+};
 
 // What a run analyses and how.
 struct FolderRun {

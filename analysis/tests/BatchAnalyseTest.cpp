@@ -393,6 +393,18 @@ TEST(BatchAnalyse, SameNamedTextsNeverMix) {
         const QStringList after = snapshot(db.store());
         EXPECT_TRUE(after == onlyA || after == onlyB) << after.join('\n').toStdString();
     }
+
+    // Both in one command, one after another or at once: the second file
+    // would be the same text, so it is refused with its reason, and the
+    // tables are those of the first.
+    for (const char* jobs : {"1", "2"}) {
+        const auto run = batch(db.value(), db.folder(),
+                               {"analyse", "--jobs", jobs, "--save", db.folder() + "/o", a, b});
+        EXPECT_EQ(run.exitCode, 1) << jobs;
+        EXPECT_TRUE(run.err.contains(b) && run.err.contains(u8("уже есть в этом запуске")))
+            << run.err.toStdString();
+        EXPECT_EQ(snapshot(db.store()), onlyA) << jobs;
+    }
 }
 
 // A device, a FIFO or a folder without texts: a clear refusal at once (a FIFO
