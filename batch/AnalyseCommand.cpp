@@ -153,19 +153,6 @@ struct CorpusText {
     qint64 milliseconds = 0;
 };
 
-// A worker's sink: the log lines of its text are kept and printed together
-// when the text is finished, so that the lines of texts analysed at once do
-// not interleave.
-class CollectingSink : public CommandSink {
-  public:
-    void status(const QString&) override {}
-    void progressReset(int) override {}
-    void progressStep() override {}
-    void log(const QString& line) override { lines << line; }
-    bool cancelled() const override { return interrupted(); }
-    QStringList lines;
-};
-
 QString clockText(qint64 seconds) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
@@ -276,15 +263,8 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
                 }
                 text.milliseconds = watch.elapsed();
                 if (!diagnostics.isEmpty()) {
-                    const QString own = diagnostics + QStringLiteral(".") + QString::number(i + 1);
-                    QFile part(own);
-                    QFile shared(diagnostics);
-                    if (part.open(QIODevice::ReadOnly) &&
-                        shared.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                        shared.write(part.readAll());
-                    }
-                    part.close();
-                    QFile::remove(own);
+                    appendDiagnostics(diagnostics + QStringLiteral(".") + QString::number(i + 1),
+                                      diagnostics);
                 }
                 if (failure.isEmpty()) {
                     text.done = true;

@@ -100,6 +100,19 @@ class TerminalSink : public CommandSink {
     bool cancelled() const override { return interrupted(); }
 };
 
+// Keeps the log lines (a worker's, printed together when its text is
+// finished, so that the lines of texts analysed at once do not interleave);
+// drops the rest. Stops at Ctrl+C like the others.
+class CollectingSink : public CommandSink {
+  public:
+    void status(const QString&) override {}
+    void progressReset(int) override {}
+    void progressStep() override {}
+    void log(const QString& line) override { lines << line; }
+    bool cancelled() const override { return interrupted(); }
+    QStringList lines;
+};
+
 // Drops everything; stops the command at Ctrl+C like the others.
 class QuietSink : public NullSink {
   public:

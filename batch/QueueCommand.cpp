@@ -45,18 +45,6 @@ store::Settings queueDatabase() {
     return settings;
 }
 
-// A worker's log sink: the lines of its text are printed together when the
-// text is finished.
-class CollectingSink : public CommandSink {
-  public:
-    void status(const QString&) override {}
-    void progressReset(int) override {}
-    void progressStep() override {}
-    void log(const QString& line) override { lines << line; }
-    bool cancelled() const override { return interrupted(); }
-    QStringList lines;
-};
-
 // What the workers of one process share, under its mutex.
 struct Tally {
     std::mutex mutex;
@@ -130,14 +118,7 @@ void work(const LexavarApi& api, const store::Settings& settings, const QueueWor
         if (!own.isEmpty()) {
             // The command's diagnostics file gets the lines of every text, of
             // every worker writing to it, as each text is finished.
-            QFile part(own);
-            QFile shared(diagnostics);
-            if (part.open(QIODevice::ReadOnly) &&
-                shared.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                shared.write(part.readAll());
-            }
-            part.close();
-            QFile::remove(own);
+            appendDiagnostics(own, diagnostics);
         }
         if (stopped) {
             return;

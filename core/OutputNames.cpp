@@ -1,6 +1,7 @@
 #include "core/OutputNames.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "core/Paths.h"
 
@@ -59,6 +60,19 @@ QString diagnosticsFile(const Session& session) {
         return session.outputBase + QStringLiteral("_errors.txt");
     }
     return QDir(paths::userDataDir()).filePath(QStringLiteral("errors.txt"));
+}
+
+void appendDiagnostics(const QString& part, const QString& shared) {
+    QFile own(part);
+    if (!own.exists()) {
+        return;
+    }
+    QFile all(shared);
+    if (own.open(QIODevice::ReadOnly) && all.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        all.write(own.readAll());
+    }
+    own.close();
+    own.remove();
 }
 
 }  // namespace quillon

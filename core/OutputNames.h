@@ -33,5 +33,10 @@ void applyOutputNames(Session& session, const OutputNames& names);
 // output base + "_errors.txt", once a save path is chosen; before that
 // "errors.txt" in the user's data folder (paths::userDataDir).
 QString diagnosticsFile(const Session& session);
+// Appends the file part (one text's diagnostics, written beside the shared
+// file while others are written) to the file shared, then removes part;
+// nothing when part does not exist. The caller keeps two from appending to
+// one shared file at once.
+void appendDiagnostics(const QString& part, const QString& shared);
 
 }  // namespace quillon

@@ -161,15 +161,7 @@ FolderReport analyseFolder(const LexavarApi& api, store::Store& store, const Fol
             outcome.failure = QString::fromLocal8Bit(e.what());
         }
         outcome.milliseconds = watch.elapsed();
-        if (QFile part(ownDiagnostics); part.exists()) {
-            QFile shared(diagnostics);
-            if (part.open(QIODevice::ReadOnly) &&
-                shared.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                shared.write(part.readAll());
-            }
-            part.close();
-            part.remove();
-        }
+        appendDiagnostics(ownDiagnostics, diagnostics);
         if (!outcome.failure.isEmpty()) {
             sink.log(QStringLiteral("Ошибка: ") + outcome.failure);
         }

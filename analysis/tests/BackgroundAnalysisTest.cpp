@@ -39,12 +39,8 @@ namespace {
 struct Window {
     explicit Window(const QString& text) : parameters(&form, settings.filePath("q.conf")) {
         menu = new AnalysisMenu(form, parameters);
-        bench.prepareLogin("anna", "pw");
         form.show();
-        control<QLineEdit>(form, "loginTb")->setText("anna");
-        control<QLineEdit>(form, "passTb")->setText("pw");
-        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
-        control<QPushButton>(form, "loginBtn")->click();
+        testing::logIn(bench, form);
         bench.dialogs->openAnswers.push_back(text);
         form.action("N10")->trigger();
         bench.dialogs->saveAnswers.push_back(bench.database.folder() + "/out.frq");

@@ -37,12 +37,8 @@ namespace {
 struct Window {
     Window() : parameters(&form, settings.filePath("q.conf")) {
         dialog = new FolderAnalysisDialog(form, parameters);
-        bench.prepareLogin("anna", "pw");
         form.show();
-        control<QLineEdit>(form, "loginTb")->setText("anna");
-        control<QLineEdit>(form, "passTb")->setText("pw");
-        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
-        control<QPushButton>(form, "loginBtn")->click();
+        testing::logIn(bench, form);
         bench.dialogs->saveAnswers.push_back(bench.database.folder() + "/out.frq");
         form.action("N9")->trigger();
         form.enterMode(TForm2::Mode::Analysis);

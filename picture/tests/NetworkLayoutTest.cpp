@@ -30,19 +30,7 @@ class NetworkLayoutTest : public ::testing::Test {
         store::Store& s = db_.store();
         s.ensureRegistry();
         fillFiveSentencePairs(s);
-        s.ensureTable("network_1", store::schema::kNetworkColumns);
-        s.exec("INSERT INTO network_1 VALUES (0, ?, ?, 12)", {u8("кот"), u8("дом")});
-        s.exec("INSERT INTO network_1 VALUES (1, ?, ?, 7)", {u8("мама"), u8("кот")});
-        s.exec("INSERT INTO network_1 VALUES (2, ?, ?, 4)", {u8("дом"), u8("мама")});
-        // The network vocabulary, whose figures the exported nodes carry.
-        s.ensureTable("words_network_1", store::schema::kWordsColumns);
-        const std::vector<std::tuple<const char*, int, int>> words = {
-            {"дом", 5, 1}, {"кот", 3, 1}, {"мама", 2, 1}, {"сад", 2, 1}, {"вода", 1, 7}};
-        int id = 0;
-        for (const auto& [word, frequency, type] : words) {
-            s.exec("INSERT INTO words_network_1 VALUES (?, ?, ?, ?, 0)",
-                   {++id, u8(word), frequency, type});
-        }
+        fillFiveSentenceNetwork(s);
     }
 
     TempDatabase db_;

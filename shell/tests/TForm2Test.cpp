@@ -70,11 +70,7 @@ class TForm2Test : public QObject {
     // Creates the first account from the login area (the password typed
     // twice), which logs in; on a server the account is made beforehand.
     void logIn(TForm2& form, const QString& login = "anna", const QString& pass = "pw") {
-        bench_->prepareLogin(login, pass);
-        control<QLineEdit>(form, "loginTb")->setText(login);
-        control<QLineEdit>(form, "passTb")->setText(pass);
-        control<QLineEdit>(form, "passRepeatTb")->setText(pass);
-        control<QPushButton>(form, "loginBtn")->click();
+        testing::logIn(*bench_, form, login, pass);
     }
 
     QString writeText(const QString& name, const QString& text) {

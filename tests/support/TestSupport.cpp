@@ -41,4 +41,20 @@ void fillFiveSentencePairs(store::Store& store) {
     }
 }
 
+void fillFiveSentenceNetwork(store::Store& store) {
+    const auto u8 = [](const char* s) { return QString::fromUtf8(s); };
+    store.ensureTable("network_1", store::schema::kNetworkColumns);
+    store.exec("INSERT INTO network_1 VALUES (0, ?, ?, 12)", {u8("кот"), u8("дом")});
+    store.exec("INSERT INTO network_1 VALUES (1, ?, ?, 7)", {u8("мама"), u8("кот")});
+    store.exec("INSERT INTO network_1 VALUES (2, ?, ?, 4)", {u8("дом"), u8("мама")});
+    store.ensureTable("words_network_1", store::schema::kWordsColumns);
+    const std::vector<std::tuple<const char*, int, int>> words = {
+        {"дом", 5, 1}, {"кот", 3, 1}, {"мама", 2, 1}, {"сад", 2, 1}, {"вода", 1, 7}};
+    int id = 0;
+    for (const auto& [word, frequency, type] : words) {
+        store.exec("INSERT INTO words_network_1 VALUES (?, ?, ?, ?, 0)",
+                   {++id, u8(word), frequency, type});
+    }
+}
+
 }  // namespace quillon::testing

@@ -41,6 +41,10 @@ QStringList rows(store::Store& store, const QString& table,
 // (дом, кот), (дом, мама), (кот, мама) in 1; (дом, сад) in 2; (сад, дом) in
 // 3; (кот, дом) twice in 4. "дом" stands in every sentence.
 void fillFiveSentencePairs(store::Store& store);
+// Their network: network_1 with the weights кот|дом 12, мама|кот 7 and
+// дом|мама 4, and the network vocabulary words_network_1 (дом 5, кот 3,
+// мама 2, сад 2, all of type 1, and вода 1 of type 7, in no pair).
+void fillFiveSentenceNetwork(store::Store& store);
 // The Results rows as "id|name|textId|typeId|parent1Id|parent2Id|operId".
 QStringList registry(store::Store& store);
 

@@ -4,10 +4,13 @@
 // name. Header-only. Declare the TestWorkbench before the windows built on
 // it, so that it outlives them.
 
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QtGlobal>
 #include <memory>
 
+#include "shell/TForm2.h"
 #include "shell/Workbench.h"
 #include "store/Accounts.h"
 #include "tests/support/TempDatabase.h"
@@ -52,6 +55,18 @@ T* control(const QObject& root, const char* name) {
         qFatal("no control named %s", name);
     }
     return found;
+}
+
+// Logs the window in as a user types it into the login area (the password
+// twice, for the first account of an embedded database); on a server the
+// account is made beforehand.
+inline void logIn(TestWorkbench& bench, TForm2& form, const QString& login = QStringLiteral("anna"),
+                  const QString& password = QStringLiteral("pw")) {
+    bench.prepareLogin(login, password);
+    control<QLineEdit>(form, "loginTb")->setText(login);
+    control<QLineEdit>(form, "passTb")->setText(password);
+    control<QLineEdit>(form, "passRepeatTb")->setText(password);
+    control<QPushButton>(form, "loginBtn")->click();
 }
 
 }  // namespace quillon::testing
