@@ -26,7 +26,7 @@
 #include "corpus/FolderAnalysis.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
-#include "store/AnalysisQueue.h"
+#include "corpus/AnalysisQueue.h"
 #include "store/Settings.h"
 #include "store/TextRegistry.h"
 
@@ -34,7 +34,7 @@ namespace quillon::batch {
 
 namespace {
 
-namespace queue = store::queue;
+namespace queue = corpus::queue;
 
 // The program's database, refused with the reason unless it is a server.
 store::Settings queueDatabase() {

@@ -1,6 +1,6 @@
 #pragma once
 // quillon-batch analyse --queue: a worker process of the analysis queue on a
-// PostgreSQL server (store/AnalysisQueue.h), which `quillon-batch queue add`
+// PostgreSQL server (corpus/AnalysisQueue.h), which `quillon-batch queue add`
 // fills.
 //
 // The options of the analysis belong to the worker, not to the queue: every

@@ -30,7 +30,10 @@
 
 #include "store/Store.h"
 
-namespace quillon::store::queue {
+namespace quillon::corpus::queue {
+
+using store::Settings;
+using store::Store;
 
 // The Russian reason a database cannot hold the queue: empty on a server, a
 // message naming the SQLite file otherwise.
@@ -91,4 +94,4 @@ std::vector<Row> rows(Store& store);
 // may still die and leave the text to it).
 bool othersRunning(Store& store);
 
-}  // namespace quillon::store::queue
+}  // namespace quillon::corpus::queue

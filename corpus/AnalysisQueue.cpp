@@ -1,8 +1,11 @@
-#include "store/AnalysisQueue.h"
+#include "corpus/AnalysisQueue.h"
 
 #include <QThread>
 
-namespace quillon::store::queue {
+namespace quillon::corpus::queue {
+
+using namespace quillon::store;
+
 namespace {
 
 // The first key of the two-key advisory locks that stand for queue rows
@@ -203,4 +206,4 @@ bool othersRunning(Store& store) {
                               .arg(kQueueLockSpace)) > 0;
 }
 
-}  // namespace quillon::store::queue
+}  // namespace quillon::corpus::queue
