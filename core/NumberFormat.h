@@ -18,4 +18,15 @@ inline QString formatGeneral(float value, const QLocale& locale = QLocale::syste
     return formatGeneral(static_cast<double>(value), locale);
 }
 
+// A figure as the window shows it: a decimal comma whatever the system's
+// locale, `decimals` digits after it, no group separator ("11,28").
+inline QString screenDecimal(double value, int decimals = 2) {
+    static const QLocale russian = [] {
+        QLocale l(QLocale::Russian, QLocale::Russia);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return russian.toString(value, 'f', decimals);
+}
+
 }  // namespace quillon

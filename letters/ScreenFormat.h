@@ -10,18 +10,14 @@
 #include <string_view>
 
 #include "core/Cp1251.h"
+#include "core/NumberFormat.h"
 #include "letters/LetterTable.h"
 
 namespace quillon::letters {
 
 // "11,28": a decimal comma and `decimals` digits after it, no group separator.
 inline QString screenDecimal(double value, int decimals = 2) {
-    static const QLocale russian = [] {
-        QLocale l(QLocale::Russian, QLocale::Russia);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return russian.toString(value, 'f', decimals);
+    return quillon::screenDecimal(value, decimals);
 }
 
 // The capital of letter position p (0..31).

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/NumberFormat.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
@@ -291,7 +292,7 @@ void ConcordanceTab::find() {
             Count->setText(QStringLiteral("Найдено: %1, на миллион словоупотреблений: %2 (слов в "
                                           "текстах: %3)")
                                .arg(result->lines.size())
-                               .arg(QString::number(result->perMillion(), 'f', 1))
+                               .arg(screenDecimal(result->perMillion(), 1))
                                .arg(result->words));
             Lines->resizeColumnToContents(0);
             Lines->resizeColumnToContents(1);

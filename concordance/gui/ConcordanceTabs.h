@@ -68,20 +68,6 @@ class ConcordanceTab : public QWidget {
     // The text chosen in the text list (0: none).
     void setText(int id, const QString& name);
 
-    QLineEdit* Word = nullptr;
-    QComboBox* MatchBox = nullptr;  // по лемме, точная форма, образец
-    QComboBox* PartOfSpeech = nullptr;
-    QSpinBox* Width = nullptr;
-    QComboBox* SortBox = nullptr;
-    QComboBox* Scope = nullptr;
-    QPushButton* FindButton = nullptr;
-    QLabel* Count = nullptr;
-    QTableView* Lines = nullptr;
-    QTextEdit* Sentence = nullptr;
-    QLabel* SourceNote = nullptr;  // why the text view shows the stored sentences
-    QPlainTextEdit* TextView = nullptr;
-    QPushButton* SaveCsv = nullptr;
-    QPushButton* SaveRows = nullptr;
     ConcordanceModel* model() const { return model_; }
 
   public slots:
@@ -97,6 +83,21 @@ class ConcordanceTab : public QWidget {
 
   private:
     void save(concordance::Format format, const QString& suffix);
+
+    QLineEdit* Word = nullptr;
+    QComboBox* MatchBox = nullptr;  // по лемме, точная форма, образец
+    QComboBox* PartOfSpeech = nullptr;
+    QSpinBox* Width = nullptr;
+    QComboBox* SortBox = nullptr;
+    QComboBox* Scope = nullptr;
+    QPushButton* FindButton = nullptr;
+    QLabel* Count = nullptr;
+    QTableView* Lines = nullptr;
+    QTextEdit* Sentence = nullptr;
+    QLabel* SourceNote = nullptr;  // why the text view shows the stored sentences
+    QPlainTextEdit* TextView = nullptr;
+    QPushButton* SaveCsv = nullptr;
+    QPushButton* SaveRows = nullptr;
 
     TForm2& form_;
     Workbench& workbench_;
@@ -117,16 +118,6 @@ class NGramsTab : public QWidget {
     NGramsTab(TForm2& form, QWidget* parent);
     void setText(int id, const QString& name);
 
-    QSpinBox* N = nullptr;
-    QSpinBox* MinFrequency = nullptr;
-    QCheckBox* ServiceWords = nullptr;  // "Служебные слова"
-    QComboBox* Scope = nullptr;
-    QPushButton* CountButton = nullptr;
-    QLabel* Total = nullptr;
-    QTableWidget* Table = nullptr;
-    QPushButton* SaveCsv = nullptr;
-    QPushButton* SaveRows = nullptr;
-
   public slots:
     void count();
     void saveCsv();
@@ -136,6 +127,16 @@ class NGramsTab : public QWidget {
   private:
     void show(const concordance::NGrams& grams);
     void save(concordance::Format format, const QString& suffix);
+
+    QSpinBox* N = nullptr;
+    QSpinBox* MinFrequency = nullptr;
+    QCheckBox* ServiceWords = nullptr;  // "Служебные слова"
+    QComboBox* Scope = nullptr;
+    QPushButton* CountButton = nullptr;
+    QLabel* Total = nullptr;
+    QTableWidget* Table = nullptr;
+    QPushButton* SaveCsv = nullptr;
+    QPushButton* SaveRows = nullptr;
 
     TForm2& form_;
     Workbench& workbench_;

@@ -94,11 +94,16 @@ class ConcordanceTabsTest : public QObject {
             {"мама", 0, -1, true, {"Мама", "мама", "Мама", "маму", "мама"}},
         };
         for (const auto& k : cases) {
-            tab_->MatchBox->setCurrentIndex(k.match);
-            tab_->PartOfSpeech->setCurrentIndex(tab_->PartOfSpeech->findData(k.partOfSpeech));
-            tab_->Scope->setCurrentIndex(
-                k.category ? tab_->Scope->findData(QStringLiteral("Сказки")) : 0);
-            QVERIFY(tab_->Scope->currentIndex() >= 0);
+            control<QComboBox>(*tab_, "MatchBox")->setCurrentIndex(k.match);
+            control<QComboBox>(*tab_, "PartOfSpeech")
+                ->setCurrentIndex(
+                    control<QComboBox>(*tab_, "PartOfSpeech")->findData(k.partOfSpeech));
+            control<QComboBox>(*tab_, "Scope")
+                ->setCurrentIndex(
+                    k.category
+                        ? control<QComboBox>(*tab_, "Scope")->findData(QStringLiteral("Сказки"))
+                        : 0);
+            QVERIFY(control<QComboBox>(*tab_, "Scope")->currentIndex() >= 0);
             find(QString::fromUtf8(k.word));
             QCOMPARE(messages_.errors, QStringList());
             QCOMPARE(column(3).join(u'|'), k.words.join(u'|'));
@@ -106,16 +111,16 @@ class ConcordanceTabsTest : public QObject {
         // Over the category: both texts by name, and the count line of both.
         QCOMPARE(column(0),
                  QStringList({"mama.txt", "mama.txt", "mama.txt", "mama.txt", "koty.txt"}));
-        QCOMPARE(tab_->Count->text(),
-                 QStringLiteral("Найдено: 5, на миллион словоупотреблений: 208333.3 (слов в "
+        QCOMPARE(control<QLabel>(*tab_, "Count")->text(),
+                 QStringLiteral("Найдено: 5, на миллион словоупотреблений: 208333,3 (слов в "
                                 "текстах: 24)"));
         // The chosen text: hits per million of its 21 words.
-        tab_->Scope->setCurrentIndex(0);
-        tab_->MatchBox->setCurrentIndex(0);
-        tab_->PartOfSpeech->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "Scope")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "MatchBox")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "PartOfSpeech")->setCurrentIndex(0);
         find(QStringLiteral("мама"));
-        QCOMPARE(tab_->Count->text(),
-                 QStringLiteral("Найдено: 4, на миллион словоупотреблений: 190476.2 (слов в "
+        QCOMPARE(control<QLabel>(*tab_, "Count")->text(),
+                 QStringLiteral("Найдено: 4, на миллион словоупотреблений: 190476,2 (слов в "
                                 "текстах: 21)"));
         // The left context right-aligned, the contexts cut at the sentence.
         QCOMPARE(column(2).at(1), QStringLiteral("Папа читал газету, а"));
@@ -124,10 +129,10 @@ class ConcordanceTabsTest : public QObject {
 
     void eachSortKeyReordersTheLines() {
         clickText(0);
-        tab_->Scope->setCurrentIndex(0);
-        tab_->MatchBox->setCurrentIndex(0);
-        tab_->PartOfSpeech->setCurrentIndex(0);
-        tab_->SortBox->setCurrentIndex(int(concordance::SortKey::Position));
+        control<QComboBox>(*tab_, "Scope")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "MatchBox")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "PartOfSpeech")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "SortBox")->setCurrentIndex(int(concordance::SortKey::Position));
         find(QStringLiteral("мама"));
         const struct {
             concordance::SortKey key;
@@ -142,7 +147,7 @@ class ConcordanceTabsTest : public QObject {
              {"1", "2", "4", "4"}},
         };
         for (const auto& k : cases) {
-            tab_->SortBox->setCurrentIndex(int(k.key));
+            control<QComboBox>(*tab_, "SortBox")->setCurrentIndex(int(k.key));
             QCOMPARE(column(3).join(u'|'), k.words.join(u'|'));
             QCOMPARE(column(1).join(u'|'), k.sentences.join(u'|'));
         }
@@ -150,15 +155,15 @@ class ConcordanceTabsTest : public QObject {
 
     void exportsWriteEveryLine() {
         clickText(0);
-        tab_->Scope->setCurrentIndex(0);
-        tab_->MatchBox->setCurrentIndex(0);
-        tab_->SortBox->setCurrentIndex(int(concordance::SortKey::Position));
+        control<QComboBox>(*tab_, "Scope")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "MatchBox")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "SortBox")->setCurrentIndex(int(concordance::SortKey::Position));
         find(QStringLiteral("мама"));
         const QString csv = path(QStringLiteral("kwic.csv"));
         const QString rows = path(QStringLiteral("kwic.txt"));
         bench_->dialogs->saveAnswers = {csv, rows};
-        QTest::mouseClick(tab_->SaveCsv, Qt::LeftButton);
-        QTest::mouseClick(tab_->SaveRows, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*tab_, "SaveCsv"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*tab_, "SaveRows"), Qt::LeftButton);
         QCOMPARE(messages_.errors, QStringList());
         QCOMPARE(messages_.shown, QStringList(2, QStringLiteral("Файл успешно создан!")));
         const QStringList csvLines =
@@ -178,7 +183,7 @@ class ConcordanceTabsTest : public QObject {
         // Nothing to save before a query: said, no file asked for.
         messages_.clear();
         tab_->model()->setConcordance(nullptr);
-        QTest::mouseClick(tab_->SaveCsv, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*tab_, "SaveCsv"), Qt::LeftButton);
         QCOMPARE(messages_.shown, QStringList{QStringLiteral("Сначала постройте конкорданс")});
     }
 
@@ -187,40 +192,46 @@ class ConcordanceTabsTest : public QObject {
     // is said so, and the stored sentences are shown instead.
     void openingALineShowsTheFileOrSaysWhyNot() {
         clickText(0);
-        tab_->Scope->setCurrentIndex(tab_->Scope->findData(QStringLiteral("Сказки")));
-        tab_->MatchBox->setCurrentIndex(0);
-        tab_->SortBox->setCurrentIndex(int(concordance::SortKey::Position));
+        control<QComboBox>(*tab_, "Scope")
+            ->setCurrentIndex(
+                control<QComboBox>(*tab_, "Scope")->findData(QStringLiteral("Сказки")));
+        control<QComboBox>(*tab_, "MatchBox")->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "SortBox")->setCurrentIndex(int(concordance::SortKey::Position));
         find(QStringLiteral("мама"));
         QCOMPARE(tab_->model()->rowCount(), 5);
 
         open(1);
-        QCOMPARE(tab_->Sentence->toPlainText(),
+        QCOMPARE(control<QTextEdit>(*tab_, "Sentence")->toPlainText(),
                  QStringLiteral("mama.txt, предложение 2:\nПапа читал газету, а мама мыла окно."));
-        QCOMPARE(tab_->TextView->toPlainText(), kMama);
-        QCOMPARE(tab_->TextView->textCursor().selectedText(), QStringLiteral("мама"));
-        QCOMPARE(tab_->TextView->textCursor().selectionStart(), int(kMama.indexOf("а мама") + 2));
-        QVERIFY(tab_->SourceNote->isHidden());
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->toPlainText(), kMama);
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->textCursor().selectedText(),
+                 QStringLiteral("мама"));
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->textCursor().selectionStart(),
+                 int(kMama.indexOf("а мама") + 2));
+        QVERIFY(control<QLabel>(*tab_, "SourceNote")->isHidden());
         // The second text's file, found beside the first.
         open(4);
-        QCOMPARE(tab_->TextView->toPlainText(), kKoty);
-        QCOMPARE(tab_->TextView->textCursor().selectionStart(), 6);
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->toPlainText(), kKoty);
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->textCursor().selectionStart(), 6);
 
         // The first file changed: the stored sentences, the line's selected.
         write(QStringLiteral("mama.txt"), QStringLiteral("Да. ") + kMama);
         open(1);
-        QVERIFY(tab_->SourceNote->isVisibleTo(tab_));
-        QVERIFY2(tab_->SourceNote->text().contains(QStringLiteral("изменился")),
-                 qPrintable(tab_->SourceNote->text()));
-        QCOMPARE(tab_->TextView->document()->blockCount(), 4);
-        QCOMPARE(tab_->TextView->textCursor().selectedText(),
+        QVERIFY(control<QLabel>(*tab_, "SourceNote")->isVisibleTo(tab_));
+        QVERIFY2(control<QLabel>(*tab_, "SourceNote")->text().contains(QStringLiteral("изменился")),
+                 qPrintable(control<QLabel>(*tab_, "SourceNote")->text()));
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->document()->blockCount(), 4);
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->textCursor().selectedText(),
                  QStringLiteral("Папа читал газету, а мама мыла окно."));
         // The second gone.
         QVERIFY(QFile::remove(path(QStringLiteral("koty.txt"))));
         open(4);
-        QVERIFY2(
-            tab_->SourceNote->text().startsWith(QStringLiteral("Файл текста «koty.txt» не найден")),
-            qPrintable(tab_->SourceNote->text()));
-        QCOMPARE(tab_->TextView->toPlainText(), QStringLiteral("Кот и мама."));
+        QVERIFY2(control<QLabel>(*tab_, "SourceNote")
+                     ->text()
+                     .startsWith(QStringLiteral("Файл текста «koty.txt» не найден")),
+                 qPrintable(control<QLabel>(*tab_, "SourceNote")->text()));
+        QCOMPARE(control<QPlainTextEdit>(*tab_, "TextView")->toPlainText(),
+                 QStringLiteral("Кот и мама."));
         QCOMPARE(messages_.errors, QStringList());
     }
 
@@ -228,47 +239,53 @@ class ConcordanceTabsTest : public QObject {
     // out, a least frequency.
     void nGramsOfTheChosenText() {
         clickText(0);
-        grams_->Scope->setCurrentIndex(0);
-        grams_->N->setValue(2);
-        grams_->MinFrequency->setValue(1);
-        grams_->ServiceWords->setChecked(true);
+        control<QComboBox>(*grams_, "Scope")->setCurrentIndex(0);
+        control<QSpinBox>(*grams_, "N")->setValue(2);
+        control<QSpinBox>(*grams_, "MinFrequency")->setValue(1);
+        control<QCheckBox>(*grams_, "ServiceWords")->setChecked(true);
         count();
         const concordance::NGrams expected = concordance::countNGrams(
             bench_->workbench.requireStore(), {{1, QStringLiteral("mama.txt")}}, {2, 1, true});
-        QCOMPARE(grams_->Table->rowCount(), int(expected.rows.size()));
-        QCOMPARE(grams_->Table->columnCount(), 10);
-        QCOMPARE(grams_->Table->horizontalHeaderItem(5)->text(), QStringLiteral("MI"));
+        QCOMPARE(control<QTableWidget>(*grams_, "Table")->rowCount(), int(expected.rows.size()));
+        QCOMPARE(control<QTableWidget>(*grams_, "Table")->columnCount(), 10);
+        QCOMPARE(control<QTableWidget>(*grams_, "Table")->horizontalHeaderItem(5)->text(),
+                 QStringLiteral("MI"));
         QVERIFY(expected.total == 17);  // 21 words, four sentences
-        QCOMPARE(grams_->Total->text(),
+        QCOMPARE(control<QLabel>(*grams_, "Total")->text(),
                  QStringLiteral("N-грамм в текстах: 17, показано: %1").arg(expected.rows.size()));
         QVERIFY(rowOf(QStringLiteral("а"), QStringLiteral("мама")) >= 0);
 
-        grams_->ServiceWords->setChecked(false);
+        control<QCheckBox>(*grams_, "ServiceWords")->setChecked(false);
         count();
         QCOMPARE(rowOf(QStringLiteral("а"), QStringLiteral("мама")), -1);
-        for (int r = 0; r < grams_->Table->rowCount(); ++r) {
-            QVERIFY(grams_->Table->item(r, 0)->text() != QStringLiteral("на"));
+        for (int r = 0; r < control<QTableWidget>(*grams_, "Table")->rowCount(); ++r) {
+            QVERIFY(control<QTableWidget>(*grams_, "Table")->item(r, 0)->text() !=
+                    QStringLiteral("на"));
         }
-        grams_->MinFrequency->setValue(2);
+        control<QSpinBox>(*grams_, "MinFrequency")->setValue(2);
         count();
-        for (int r = 0; r < grams_->Table->rowCount(); ++r) {
-            QVERIFY(grams_->Table->item(r, 2)->data(Qt::DisplayRole).toInt() >= 2);
+        for (int r = 0; r < control<QTableWidget>(*grams_, "Table")->rowCount(); ++r) {
+            QVERIFY(control<QTableWidget>(*grams_, "Table")
+                        ->item(r, 2)
+                        ->data(Qt::DisplayRole)
+                        .toInt() >= 2);
         }
 
-        grams_->N->setValue(3);
-        grams_->MinFrequency->setValue(1);
-        grams_->ServiceWords->setChecked(true);
+        control<QSpinBox>(*grams_, "N")->setValue(3);
+        control<QSpinBox>(*grams_, "MinFrequency")->setValue(1);
+        control<QCheckBox>(*grams_, "ServiceWords")->setChecked(true);
         count();
-        QCOMPARE(grams_->Table->columnCount(), 4);
-        QCOMPARE(grams_->Total->text().left(21), QStringLiteral("N-грамм в текстах: 13"));
+        QCOMPARE(control<QTableWidget>(*grams_, "Table")->columnCount(), 4);
+        QCOMPARE(control<QLabel>(*grams_, "Total")->text().left(21),
+                 QStringLiteral("N-грамм в текстах: 13"));
         QCOMPARE(messages_.errors, QStringList());
     }
 
     void aTextWithoutTheIndexIsSaidSo() {
         clickText(2);
-        tab_->Scope->setCurrentIndex(0);
+        control<QComboBox>(*tab_, "Scope")->setCurrentIndex(0);
         find(QStringLiteral("мама"));
-        grams_->Scope->setCurrentIndex(0);
+        control<QComboBox>(*grams_, "Scope")->setCurrentIndex(0);
         count();
         QCOMPARE(messages_.errors.size(), 2);
         for (const QString& error : messages_.errors) {
@@ -308,19 +325,19 @@ class ConcordanceTabsTest : public QObject {
         QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, cell.center());
     }
     void find(const QString& word) {
-        tab_->Word->setText(word);
-        QTest::mouseClick(tab_->FindButton, Qt::LeftButton);
+        control<QLineEdit>(*tab_, "Word")->setText(word);
+        QTest::mouseClick(control<QPushButton>(*tab_, "FindButton"), Qt::LeftButton);
         form_->runner().waitForIdle();  // the query runs in the background
     }
     void count() {
-        QTest::mouseClick(grams_->CountButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*grams_, "CountButton"), Qt::LeftButton);
         form_->runner().waitForIdle();
     }
     void open(int row) {
         control<QTabWidget>(*form_, "Tabs")->setCurrentWidget(tab_);
         const QModelIndex index = tab_->model()->index(row, 3);
-        tab_->Lines->setCurrentIndex(index);
-        emit tab_->Lines->doubleClicked(index);
+        control<QTableView>(*tab_, "Lines")->setCurrentIndex(index);
+        emit control<QTableView>(*tab_, "Lines")->doubleClicked(index);
     }
     QStringList column(int c) const {
         QStringList out;
@@ -330,9 +347,9 @@ class ConcordanceTabsTest : public QObject {
         return out;
     }
     int rowOf(const QString& first, const QString& second) const {
-        for (int r = 0; r < grams_->Table->rowCount(); ++r) {
-            if (grams_->Table->item(r, 0)->text() == first &&
-                grams_->Table->item(r, 1)->text() == second) {
+        for (int r = 0; r < control<QTableWidget>(*grams_, "Table")->rowCount(); ++r) {
+            if (control<QTableWidget>(*grams_, "Table")->item(r, 0)->text() == first &&
+                control<QTableWidget>(*grams_, "Table")->item(r, 1)->text() == second) {
                 return r;
             }
         }

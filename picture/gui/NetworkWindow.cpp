@@ -26,6 +26,7 @@
 #include <numeric>
 
 #include "core/Error.h"
+#include "core/NumberFormat.h"
 #include "measures/Collocations.h"
 #include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
@@ -248,7 +249,7 @@ void NetworkWindow::drawScene() {
             scene_->addLine(QLineF(a, b), QPen(QColor(120, 120, 120, 160), 0.5 + 4 * share));
         line->setToolTip(QStringLiteral("%1 — %2: %3")
                              .arg(p.words[p.edges[i].first], p.words[p.edges[i].second])
-                             .arg(p.strength[i], 0, 'f', 3));
+                             .arg(screenDecimal(p.strength[i], 3)));
     }
     std::vector<qsizetype> byFrequency(static_cast<std::size_t>(p.words.size()));
     std::iota(byFrequency.begin(), byFrequency.end(), 0);
