@@ -52,7 +52,8 @@ configure_and_build() {
 # write waiting and cancelled) in a build tree of their own:
 #   asan  build-asan-window, AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan  build-tsan-window, ThreadSanitizer
-SANITIZED_WINDOW_TESTS=(window_gui_tests analysis_window_tests shell_runner_tests shell_gui_tests)
+SANITIZED_WINDOW_TESTS=(window_gui_tests analysis_window_tests shell_runner_tests shell_gui_tests
+    corpus_window_tests)
 sanitized_window() {
     case "$1" in
     asan)
@@ -61,7 +62,7 @@ sanitized_window() {
         cmake --build build-asan-window --target "${SANITIZED_WINDOW_TESTS[@]}"
         QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-asan-window --output-on-failure -j1 \
-            -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests|shell_gui_tests)$"
+            -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests|shell_gui_tests|corpus_window_tests)$"
         ;;
     tsan)
         cmake -S . -B build-tsan-window -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON \
@@ -72,7 +73,7 @@ sanitized_window() {
         QT_QPA_PLATFORM=offscreen \
             TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp" \
             ctest --test-dir build-tsan-window --output-on-failure -j1 \
-            -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests|shell_gui_tests)$"
+            -R "^(window_gui_tests|shell_runner_tests|analysis_window_tests|shell_gui_tests|corpus_window_tests)$"
         ;;
     esac
 }
