@@ -159,6 +159,7 @@ Store::~Store() {
             db.close();
         }
     }
+    releaseWriteTurn();
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
@@ -461,15 +462,20 @@ qint64 steadyNs() {
 // process goes on the moment that one commits, instead of polling in the busy
 // handler, which sleeps up to 25 ms a try. Other processes are waited for by
 // the busy handler as before.
-std::timed_mutex& writeTurnOf(const QString& path) {
+struct WriteTurn {
+    std::timed_mutex mutex;
+    std::atomic<std::thread::id> holder;  // the thread that holds mutex; none when free
+};
+
+WriteTurn& writeTurnOf(const QString& path) {
     static std::mutex guard;
-    static std::map<QString, std::unique_ptr<std::timed_mutex>> turns;
+    static std::map<QString, std::unique_ptr<WriteTurn>> turns;
     const QFileInfo file(path);
     const QString key = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
     const std::lock_guard lock(guard);
-    std::unique_ptr<std::timed_mutex>& turn = turns[key];
+    std::unique_ptr<WriteTurn>& turn = turns[key];
     if (!turn) {
-        turn = std::make_unique<std::timed_mutex>();
+        turn = std::make_unique<WriteTurn>();
     }
     return *turn;
 }
@@ -477,7 +483,11 @@ std::timed_mutex& writeTurnOf(const QString& path) {
 }  // namespace
 
 void Store::takeWriteTurn() {
-    std::unique_lock turn(writeTurnOf(settings_.path), std::try_to_lock);
+    WriteTurn& shared = writeTurnOf(settings_.path);
+    if (shared.holder.load() == std::this_thread::get_id()) {
+        return;  // another store of this thread writes: SQLite's busy handler waits
+    }
+    std::unique_lock turn(shared.mutex, std::try_to_lock);
     if (!turn.owns_lock()) {
         // As a busy wait: told after kTellWaitAfterMs, the cancel question
         // asked after each busy limit.
@@ -497,7 +507,16 @@ void Store::takeWriteTurn() {
             }
         }
     }
+    shared.holder.store(std::this_thread::get_id());
     writeTurn_ = std::move(turn);
+    writeTurnHolder_ = &shared.holder;
+}
+
+void Store::releaseWriteTurn() {
+    if (writeTurn_.owns_lock()) {
+        writeTurnHolder_->store(std::thread::id());
+        writeTurn_.unlock();
+    }
 }
 
 Store::WriteLockTimes Store::writeLockTimes() {
@@ -522,8 +541,8 @@ void Store::begin(bool keepWritten, bool privateTables) {
             ~Release() {
                 store.holdTold_ = false;
                 store.busyLimit_ = 30000;
-                if (store.depth_ == 0 && store.lockTaken_ < 0 && store.writeTurn_.owns_lock()) {
-                    store.writeTurn_.unlock();  // the lock was not taken after all
+                if (store.depth_ == 0 && store.lockTaken_ < 0) {
+                    store.releaseWriteTurn();  // the lock was not taken after all
                 }
             }
         } release{*this};
@@ -586,9 +605,7 @@ void Store::lockReleased() {
         lockHeld += steadyNs() - lockTaken_;
         lockTaken_ = -1;
     }
-    if (writeTurn_.owns_lock()) {
-        writeTurn_.unlock();
-    }
+    releaseWriteTurn();
 }
 
 void Store::commit() {

@@ -40,9 +40,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "core/CommandSink.h"
 #include "core/Error.h"
@@ -200,8 +202,14 @@ class Store {
     int depth_ = 0;
     qint64 lockTaken_ = -1;  // steady-clock ns when the outermost write took the lock
     // SQLite: this store's turn among the writers of its file in this process,
-    // held from the outermost begin() to its commit or rollback.
+    // held from the outermost begin() to its commit or rollback, and the
+    // turn's record of the thread that holds it. A second store of the
+    // holding thread takes no turn (the thread cannot wait for itself): it
+    // waits in SQLite's busy handler, as for another process.
     std::unique_lock<std::timed_mutex> writeTurn_;
+    std::atomic<std::thread::id>* writeTurnHolder_ = nullptr;
+    // Gives up the write turn if this store holds it.
+    void releaseWriteTurn();
     bool failed_ = false;
     bool keepWritten_ = false;
     std::function<void(const QString&)> waitNotice_;
