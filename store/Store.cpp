@@ -459,11 +459,11 @@ qint64 steadyNs() {
 
 // The writers of one SQLite file within this process take turns here before
 // they ask SQLite for its lock: a thread waiting for another thread of the
-// process goes on the moment that one commits, instead of polling in the busy
-// handler, which sleeps up to 25 ms a try. Other processes are waited for by
+// process goes on within 2 ms of that one's commit, instead of polling in the
+// busy handler, which sleeps up to 25 ms a try. Other processes are waited for by
 // the busy handler as before.
 struct WriteTurn {
-    std::timed_mutex mutex;
+    std::mutex mutex;
     std::atomic<std::thread::id> holder;  // the thread that holds mutex; none when free
 };
 
@@ -490,10 +490,12 @@ void Store::takeWriteTurn() {
     std::unique_lock turn(shared.mutex, std::try_to_lock);
     if (!turn.owns_lock()) {
         // As a busy wait: told after kTellWaitAfterMs, the cancel question
-        // asked after each busy limit.
+        // asked after each busy limit. The turn is tried every 2 ms (plain
+        // tries: a timed lock is invisible to the thread checker).
         const qint64 since = steadyNs();
         qint64 asked = since;
-        while (!turn.try_lock_for(std::chrono::milliseconds(50))) {
+        while (!turn.try_lock()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             const qint64 now = steadyNs();
             if (!waitTold_ && now - since >= qint64(kTellWaitAfterMs) * 1000000) {
                 waitTold_ = true;

@@ -206,7 +206,7 @@ class Store {
     // turn's record of the thread that holds it. A second store of the
     // holding thread takes no turn (the thread cannot wait for itself): it
     // waits in SQLite's busy handler, as for another process.
-    std::unique_lock<std::timed_mutex> writeTurn_;
+    std::unique_lock<std::mutex> writeTurn_;
     std::atomic<std::thread::id>* writeTurnHolder_ = nullptr;
     // Gives up the write turn if this store holds it.
     void releaseWriteTurn();
