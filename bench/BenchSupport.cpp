@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 #include "analysis/Driver.h"
@@ -34,6 +35,17 @@ QString secondText(const QString& first) {
 
 QString dataFolder() {
     return qEnvironmentVariable("LEXAVAR_DATA", sourceDir() + QStringLiteral("/data"));
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QByteArray loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
 }
 
 QString argumentOr(int argc, char** argv, int index, const QString& fallback) {

@@ -7,9 +7,11 @@
 // same folder); the dictionary to $LEXAVAR_DATA or the repository's data/
 // folder. Single-threaded, called from main.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "core/LexavarApi.h"
 
@@ -40,6 +42,14 @@ bool readable(const QStringList& texts);
 // on the dictionary of argv[count + 1] or else dataFolder(). The texts, or
 // nothing after saying why on standard error.
 std::optional<QStringList> prepare(int argc, char** argv, int count, const LexavarApi& api);
+
+// The median of values (the mean of the middle two for an even count);
+// values must not be empty.
+double median(std::vector<double> values);
+
+// The machine's load average (1, 5, 15 minutes) as /proc/loadavg gives it:
+// other work on the machine shows in the wall times.
+QByteArray loadAverage();
 
 // The peak resident memory of the process so far, in MB.
 long peakMegabytes();

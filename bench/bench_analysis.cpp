@@ -125,12 +125,8 @@ void chosenReadingTimes(const LexavarApi& api, const QString& text, int rounds) 
             std::fflush(stdout);
         }
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double off = median(times[0]);
-    const double on = median(times[1]);
+    const double off = bench::median(times[0]);
+    const double on = bench::median(times[1]);
     std::printf("full analysis, chosen readings / every reading: %.0f ms / %.0f ms = %.2f\n", on,
                 off, on / off);
 }

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -42,13 +41,6 @@ double timed(F&& f) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// The machine's load average (1, 5, 15 minutes): other work on the machine
-// shows in the wall times.
-QByteArray loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +52,7 @@ int main(int argc, char** argv) {
     }
     const QString& text = texts->front();
 
-    std::printf("load average at start: %s\n", loadAverage().constData());
+    std::printf("load average at start: %s\n", bench::loadAverage().constData());
     QTemporaryDir folder;
     folder.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_DB"));
     if (!folder.autoRemove())
@@ -100,6 +92,6 @@ int main(int argc, char** argv) {
     std::printf(
         "  picture: %zu pairs chosen %8.1f ms, %lld words laid out %8.1f ms (goal < 1000 ms)\n",
         strongest.size(), chosen, static_cast<long long>(p.words.size()), laid);
-    std::printf("load average at end: %s\n", loadAverage().constData());
+    std::printf("load average at end: %s\n", bench::loadAverage().constData());
     return 0;
 }

@@ -18,8 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,6 +28,8 @@
 
 #include "analysis/gui/AnalysisMenu.h"
 #include "analysis/gui/TForm8.h"
+#include "bench/BenchSupport.h"
+#include "bench/WindowBench.h"
 #include "letters/gui/LettersPanel.h"
 #include "results/gui/ResultsPanel.h"
 #include "search/gui/SearchPanel.h"
@@ -41,40 +41,13 @@
 
 namespace {
 
-class PrintedMessages : public quillon::MessageDisplay {
-  public:
-    void information(QWidget*, const QString& text) override { print(text); }
-    void critical(QWidget*, const QString& text) override {
-        print(text);
-        failed = true;
-    }
-    bool question(QWidget*, const QString&) override { return true; }
-    bool failed = false;
-
-  private:
-    static void print(const QString& text) {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
-};
-
-template <typename T>
-T* control(QObject& root, const char* name) {
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
+using namespace quillon;
+using bench::control;
 
 void click(QTableView* view, int row) {
     const QModelIndex index = view->model()->index(row, 0);
     view->setCurrentIndex(index);
     emit view->clicked(index);
-}
-
-QByteArray loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
 }
 
 // The stored measures of every text dropped, so that the next request
@@ -86,27 +59,12 @@ void dropMeasures(const QString& database) {
     store.exec(QStringLiteral("DROP TABLE IF EXISTS collocations_1"));
 }
 
-bool runBatch(const QString& database, const QStringList& args, QByteArray* out = nullptr) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLON_DATABASE", database);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(QUILLON_BATCH), args);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        return false;
-    }
-    if (out) {
-        *out = process.readAllStandardOutput();
-    }
-    return true;
-}
-
 double batchSeconds(const QString& database, const QString& textName) {
     QElapsedTimer clock;
     clock.start();
     QByteArray out;
-    if (!runBatch(database, {"collocations", textName}, &out)) {
+    if (!bench::runBatch(QStringLiteral(QUILLON_BATCH), database, {"collocations", textName},
+                         &out)) {
         return -1;
     }
     return clock.nsecsElapsed() / 1e9;
@@ -115,7 +73,7 @@ double batchSeconds(const QString& database, const QString& textName) {
 // The window from the click on "Меры связи" until the table is on show;
 // rows: the number of rows it shows; job: when the command itself ended.
 double windowSeconds(const QString& database, long long* rows, double* job) {
-    PrintedMessages messages;
+    bench::PrintedMessages messages;
     quillon::setMessageDisplay(&messages);
     quillon::Workbench workbench(quillon::store::Settings::sqlite(database));
     double seconds = -1;
@@ -174,33 +132,24 @@ double windowSeconds(const QString& database, long long* rows, double* job) {
     return messages.failed ? -1 : seconds;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString text = QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                            : QStringLiteral(QUILLON_SOURCE_DIR) +
-                                                  "/../shared/corpus/anna_karenina.cp1251.txt")
-                             .absoluteFilePath();
-    if (!QFileInfo::exists(text)) {
-        std::fprintf(stderr, "no text %s\n", text.toLocal8Bit().constData());
+    const QString text = bench::windowBenchText(argc, argv);
+    if (text.isEmpty()) {
         return 1;
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir folder;
     const QString database = folder.filePath("bench.db");
     std::printf("text:   %s\nload average at start: %s\n", text.toLocal8Bit().constData(),
-                loadAverage().constData());
+                bench::loadAverage().constData());
     QElapsedTimer analysis;
     analysis.start();
-    if (!runBatch(database, {"analyse", "--save", folder.filePath("out.frq"), text})) {
+    if (!bench::runBatch(QStringLiteral(QUILLON_BATCH), database,
+                         {"analyse", "--save", folder.filePath("out.frq"), text})) {
         std::fprintf(stderr, "the analysis failed\n");
         return 1;
     }
@@ -225,11 +174,11 @@ int main(int argc, char** argv) {
             round + 1, batch.back(), window.back(), job, rows);
         std::fflush(stdout);
     }
-    const double b = median(batch);
-    const double w = median(window);
+    const double b = bench::median(batch);
+    const double w = bench::median(window);
     std::printf("batch:  %.2f s (median of %d)\n", b, rounds);
     std::printf("window: %.2f s (median of %d)\n", w, rounds);
     std::printf("ratio:  %.2f (window / batch, goal <= 1.2)\n", w / b);
-    std::printf("load average at end: %s\n", loadAverage().constData());
+    std::printf("load average at end: %s\n", bench::loadAverage().constData());
     return 0;
 }

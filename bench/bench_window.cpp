@@ -12,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -23,6 +21,8 @@
 
 #include "analysis/gui/AnalysisMenu.h"
 #include "analysis/gui/TForm8.h"
+#include "bench/BenchSupport.h"
+#include "bench/WindowBench.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
 #include "shell/TForm2.h"
@@ -30,6 +30,9 @@
 #include "store/Settings.h"
 
 namespace {
+
+using namespace quillon;
+using bench::control;
 
 class FixedDialogs : public quillon::FileDialogs {
   public:
@@ -44,33 +47,8 @@ class FixedDialogs : public quillon::FileDialogs {
     QString open_, save_;
 };
 
-class PrintedMessages : public quillon::MessageDisplay {
-  public:
-    void information(QWidget*, const QString& text) override { print(text); }
-    void critical(QWidget*, const QString& text) override {
-        print(text);
-        failed = true;
-    }
-    bool question(QWidget*, const QString&) override { return true; }
-    bool failed = false;
-
-  private:
-    static void print(const QString& text) {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
-};
-
-template <typename T>
-T* control(QObject& root, const char* name) {
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        qFatal("no control named %s", name);
-    }
-    return found;
-}
-
 double windowSeconds(const QString& text, const QString& folder) {
-    PrintedMessages messages;
+    bench::PrintedMessages messages;
     quillon::setMessageDisplay(&messages);
     quillon::Workbench workbench(quillon::store::Settings::sqlite(folder + "/window.db"));
     workbench.setFileDialogs(std::make_unique<FixedDialogs>(text, folder + "/window.frq"));
@@ -101,24 +79,13 @@ double windowSeconds(const QString& text, const QString& folder) {
 }
 
 double batchSeconds(const QString& batch, const QString& text, const QString& folder) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUILLON_DATABASE", folder + "/batch.db");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(batch, {"analyse", "--predict", "--save", folder + "/batch.frq", text});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+    if (!bench::runBatch(batch, folder + "/batch.db",
+                         {"analyse", "--predict", "--save", folder + "/batch.frq", text})) {
         return -1;
     }
     return clock.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -126,12 +93,8 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString text = QFileInfo(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                            : QStringLiteral(QUILLON_SOURCE_DIR) +
-                                                  "/../shared/corpus/anna_karenina.cp1251.txt")
-                             .absoluteFilePath();
-    if (!QFileInfo::exists(text)) {
-        std::fprintf(stderr, "no text %s\n", text.toLocal8Bit().constData());
+    const QString text = bench::windowBenchText(argc, argv);
+    if (text.isEmpty()) {
         return 1;
     }
     // Rounds alternate the two, each into fresh databases, so that a busy
@@ -150,8 +113,8 @@ int main(int argc, char** argv) {
         std::printf("round %d: batch %.2f s, window %.2f s\n", round + 1, batch.back(),
                     window.back());
     }
-    const double b = median(batch);
-    const double w = median(window);
+    const double b = bench::median(batch);
+    const double w = bench::median(window);
     std::printf("batch:  %.2f s (median of %d)\n", b, rounds);
     std::printf("window: %.2f s (median of %d)\n", w, rounds);
     std::printf("ratio:  %.2f (window / batch)\n", w / b);
