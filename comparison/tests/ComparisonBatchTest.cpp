@@ -24,21 +24,8 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// A category with this name (the next id), as the categories dialog makes it.
-int makeCategory(store::Store& s, const QString& name) {
-    s.createTableIfMissing(store::schema::kCategories, store::schema::kCategoriesColumns);
-    s.createTableIfMissing(store::schema::kConnect, store::schema::kConnectColumns);
-    const int id = s.queryInt("SELECT COALESCE(MAX(id), 0) + 1 FROM Categories");
-    s.exec("INSERT INTO Categories (id, name, sdate, description) VALUES (?, ?, '2026-01-01', '')",
-           {id, name});
-    return id;
-}
-
-void fileText(store::Store& s, int category, int text) {
-    s.exec("INSERT INTO " + s.quoted(store::schema::kConnect) +
-               " (categoryId, textId, userId) VALUES (?, ?, 1)",
-           {category, text});
-}
+using quillon::testing::fileText;
+using quillon::testing::makeCategory;
 
 class ComparisonBatch : public ::testing::Test {
   protected:

@@ -318,12 +318,7 @@ class ConcordanceTabsTest : public QObject {
         parameters.tokens = true;
         driver.fullAnalysis(parameters);
     }
-    void clickText(int row) {
-        auto* texts = control<QTableWidget>(*form_, "DBGrid4");
-        texts->setCurrentCell(row, 1);
-        const QRect cell = texts->visualItemRect(texts->item(row, 1));
-        QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    void clickText(int row) { testing::clickSearchText(*form_, row); }
     void find(const QString& word) {
         control<QLineEdit>(*tab_, "Word")->setText(word);
         QTest::mouseClick(control<QPushButton>(*tab_, "FindButton"), Qt::LeftButton);

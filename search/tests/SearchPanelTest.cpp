@@ -246,12 +246,7 @@ class SearchPanelTest : public QObject {
     void cleanupTestCase() { form_.reset(); }
 
   private:
-    void clickText(int row) {
-        auto* texts = control<QTableWidget>(*form_, "DBGrid4");
-        texts->setCurrentCell(row, 1);
-        const QRect cell = texts->visualItemRect(texts->item(row, 1));
-        QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    void clickText(int row) { testing::clickSearchText(*form_, row); }
     void find(const QString& word) {
         control<QLineEdit>(*form_, "Edit1")->setText(word);
         QTest::mouseClick(control<QPushButton>(*form_, "Button6"), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include "tests/support/TempDatabase.h"
 
+#include "store/Schema.h"
+
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -26,5 +28,20 @@ TempDatabase::TempDatabase() {
 }
 
 TempDatabase::~TempDatabase() = default;
+
+int makeCategory(store::Store& s, const QString& name) {
+    s.createTableIfMissing(store::schema::kCategories, store::schema::kCategoriesColumns);
+    s.createTableIfMissing(store::schema::kConnect, store::schema::kConnectColumns);
+    const int id = s.queryInt("SELECT COALESCE(MAX(id), 0) + 1 FROM Categories");
+    s.exec("INSERT INTO Categories (id, name, sdate, description) VALUES (?, ?, '2026-01-01', '')",
+           {id, name});
+    return id;
+}
+
+void fileText(store::Store& s, int category, int text) {
+    s.exec("INSERT INTO " + s.quoted(store::schema::kConnect) +
+               " (categoryId, textId, userId) VALUES (?, ?, 1)",
+           {category, text});
+}
 
 }  // namespace quillon::testing

@@ -44,4 +44,11 @@ class TempDatabase {
     std::unique_ptr<store::Store> store_;
 };
 
+// For tests of folders below the categories' own code: a category named name
+// with the next id, as the categories dialog makes it (its tables made when
+// missing); returns the id.
+int makeCategory(store::Store& store, const QString& name);
+// Files text under category for user 1.
+void fileText(store::Store& store, int category, int text);
+
 }  // namespace quillon::testing

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QtGlobal>
 #include <memory>
 
@@ -67,6 +69,15 @@ inline void logIn(TestWorkbench& bench, TForm2& form, const QString& login = QSt
     control<QLineEdit>(form, "passTb")->setText(password);
     control<QLineEdit>(form, "passRepeatTb")->setText(password);
     control<QPushButton>(form, "loginBtn")->click();
+}
+
+// Clicks row of the Search mode's text list (`DBGrid4`, below root) on its
+// name, as a user chooses the text to search.
+inline void clickSearchText(const QObject& root, int row) {
+    auto* texts = control<QTableWidget>(root, "DBGrid4");
+    texts->setCurrentCell(row, 1);
+    QTest::mouseClick(texts->viewport(), Qt::LeftButton, {},
+                      texts->visualItemRect(texts->item(row, 1)).center());
 }
 
 }  // namespace quillon::testing

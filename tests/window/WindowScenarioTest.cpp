@@ -137,9 +137,7 @@ class WindowScenarioTest : public QObject {
         auto* texts = control<QTableWidget>(*search_, "DBGrid4");
         const int mama = rowNamed(texts->model(), QStringLiteral("mama.txt"));
         QVERIFY(mama >= 0);
-        texts->setCurrentCell(mama, 1);
-        QTest::mouseClick(texts->viewport(), Qt::LeftButton, {},
-                          texts->visualItemRect(texts->item(mama, 1)).center());
+        testing::clickSearchText(*search_, mama);
         control<QLineEdit>(*form_, "Edit1")->setText(QStringLiteral("рука"));
         QTest::mouseClick(control<QPushButton>(*form_, "Button6"), Qt::LeftButton);
         form_->runner().waitForIdle();
@@ -211,9 +209,7 @@ class WindowScenarioTest : public QObject {
         form_->Button9Click();
         auto* texts = control<QTableWidget>(*search_, "DBGrid4");
         const int mama = rowNamed(texts->model(), QStringLiteral("mama.txt"));
-        texts->setCurrentCell(mama, 1);
-        QTest::mouseClick(texts->viewport(), Qt::LeftButton, {},
-                          texts->visualItemRect(texts->item(mama, 1)).center());
+        testing::clickSearchText(*search_, mama);
         control<QPushButton>(*search_, "ButtonPicture")->click();
         form_->runner().waitForIdle();
         auto* picture = form_->findChild<NetworkWindow*>("NetworkWindow");
@@ -439,9 +435,7 @@ class WindowScenarioTest : public QObject {
         auto* texts = control<QTableWidget>(*search_, "DBGrid4");
         const int mama = rowNamed(texts->model(), QStringLiteral("mama.txt"));
         QVERIFY(mama >= 0);
-        texts->setCurrentCell(mama, 1);
-        QTest::mouseClick(texts->viewport(), Qt::LeftButton, {},
-                          texts->visualItemRect(texts->item(mama, 1)).center());
+        testing::clickSearchText(*search_, mama);
         form_->runner().waitForIdle();  // its search index is prepared
     }
     void clickRow(QTableView* view, int row) {
