@@ -20,6 +20,28 @@
 using namespace quillon;
 using quillon::testing::control;
 
+namespace {
+
+// Logs in as anna (whose account the caller has made where it must be) and
+// chooses a small text and a save path in dir, as a user does.
+void logInAndChooseText(TForm2& form, testing::ScriptedFileDialogs& script,
+                        const QTemporaryDir& dir) {
+    control<QLineEdit>(form, "loginTb")->setText("anna");
+    control<QLineEdit>(form, "passTb")->setText("pw");
+    control<QLineEdit>(form, "passRepeatTb")->setText("pw");
+    control<QPushButton>(form, "loginBtn")->click();
+    QFile text(dir.filePath("t.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("abc");
+    text.close();
+    script.openAnswers.push_back(text.fileName());
+    script.saveAnswers.push_back(dir.filePath("out.frq"));
+    control<QAction>(form, "N10")->trigger();
+    control<QAction>(form, "N9")->trigger();
+}
+
+}  // namespace
+
 class StartupTest : public QObject {
     Q_OBJECT
 
@@ -38,18 +60,7 @@ class StartupTest : public QObject {
         QVERIFY(bench.workbench.store());
 
         bench.prepareLogin("anna", "pw");
-        control<QLineEdit>(form, "loginTb")->setText("anna");
-        control<QLineEdit>(form, "passTb")->setText("pw");
-        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
-        control<QPushButton>(form, "loginBtn")->click();
-        QFile text(dir.filePath("t.txt"));
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("abc");
-        text.close();
-        script->openAnswers.push_back(text.fileName());
-        script->saveAnswers.push_back(dir.filePath("out.frq"));
-        control<QAction>(form, "N10")->trigger();
-        control<QAction>(form, "N9")->trigger();
+        logInAndChooseText(form, *script, dir);
         for (QAction* on : {control<QAction>(form, "N2"), control<QAction>(form, "N37"),
                             control<QAction>(form, "N39"), control<QAction>(form, "N5")}) {
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
@@ -91,18 +102,7 @@ class StartupTest : public QObject {
         if (database.settings().kind != store::Settings::Kind::Sqlite) {
             store::accounts::create(database.store(), "anna", "pw");
         }
-        control<QLineEdit>(form, "loginTb")->setText("anna");
-        control<QLineEdit>(form, "passTb")->setText("pw");
-        control<QLineEdit>(form, "passRepeatTb")->setText("pw");
-        control<QPushButton>(form, "loginBtn")->click();
-        QFile text(dir.filePath("t.txt"));
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("abc");
-        text.close();
-        script->openAnswers.push_back(text.fileName());
-        script->saveAnswers.push_back(dir.filePath("out.frq"));
-        control<QAction>(form, "N10")->trigger();
-        control<QAction>(form, "N9")->trigger();
+        logInAndChooseText(form, *script, dir);
         for (const char* on : {"N37", "N38", "N39", "N41"}) {
             QVERIFY2(control<QAction>(form, on)->isEnabled(), on);
         }
