@@ -365,6 +365,27 @@ bool SubjectOfNextVerb(const FormTable& forms, const std::vector<ContextToken>& 
     return false;
 }
 
+// Whether r is a noun naming a time of day or a season (утро, день, вечер,
+// ночь, весна, лето, осень, зима) with an instrumental form.
+bool TimeNounInstrumental(const FormReading& r) {
+    static const std::uint64_t kNouns[] = {
+        Mix64(HashBytes("\xF3\xF2\xF0\xEE") + 1),      // утро
+        Mix64(HashBytes("\xE4\xE5\xED\xFC") + 1),      // день
+        Mix64(HashBytes("\xE2\xE5\xF7\xE5\xF0") + 1),  // вечер
+        Mix64(HashBytes("\xED\xEE\xF7\xFC") + 1),      // ночь
+        Mix64(HashBytes("\xE2\xE5\xF1\xED\xE0") + 1),  // весна
+        Mix64(HashBytes("\xEB\xE5\xF2\xEE") + 1),      // лето
+        Mix64(HashBytes("\xEE\xF1\xE5\xED\xFC") + 1),  // осень
+        Mix64(HashBytes("\xE7\xE8\xEC\xE0") + 1),      // зима
+    };
+    if (r.type != 1 || !(r.caseMask >> 5 & 1))
+        return false;
+    for (const std::uint64_t h : kNouns)
+        if (r.hash == h)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
@@ -386,6 +407,49 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         else if (clauseStart && reading.type == 21 && !subject)
             subject = SubjectOfNextVerb(forms, sentence, i, reading);
     }
+    // An indeclinable possessive (его, её, их: a pronominal adjective in
+    // every case) against the personal pronoun of the same spelling: the
+    // possessive before a word that can be a noun or an adjective
+    // («его дом», «о её новой книге»), the pronoun elsewhere («вижу его»,
+    // «их было много»).
+    std::uint64_t possessive = 0, personal = 0;
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (reading.type == 21 && (reading.caseMask & 0x7E) == 0x7E)
+            possessive |= std::uint64_t{1} << r;
+        else if (reading.type == 20)
+            personal |= std::uint64_t{1} << r;
+    }
+    if (possessive && personal) {
+        bool before = false;
+        if (i + 1 < sentence.size() && sentence[i + 1].form >= 0) {
+            // The next word's commonest reading, by the frequencies of the
+            // model (its first reading when it has none).
+            const FormInfo& nf = forms.form(sentence[i + 1].form);
+            int likely = -1;
+            float most = 0.0f;
+            for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
+                const FormReading& o = forms.reading(nf.firstReading + k);
+                const float c = o.count * 1000.0f + o.readingCount;
+                if (likely < 0 || c > most) {
+                    most = c;
+                    likely = o.type;
+                }
+            }
+            before = likely == 1 || likely == 3 || likely == 4 || likely == 23 || likely == 5 ||
+                     likely == 21;
+        }
+        out |= before ? personal : possessive;
+    }
+    // A time adverbial («зимой», «летом», «ночью») is the noun's
+    // instrumental, not an adverb of its own.
+    bool timeNoun = false;
+    for (std::uint32_t r = 0; r < n && !timeNoun; ++r)
+        timeNoun = TimeNounInstrumental(forms.reading(f.firstReading + r));
+    if (timeNoun)
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (forms.reading(f.firstReading + r).type == 8)
+                out |= std::uint64_t{1} << r;
     if (subject)
         for (std::uint32_t r = 0; r < n; ++r) {
             const int t = forms.reading(f.firstReading + r).type;

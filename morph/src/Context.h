@@ -56,6 +56,8 @@ enum ContextTemplate : std::uint64_t {
     kFeatPrevFormReading = 20,  // previous form, reading
     kFeatNextFormReading = 21,  // next form, reading
     kFeatGovern = 22,           // preposition before, one case of the reading
+    kFeatSuffix2Case = 23,      // last two letters, cases of the reading, type
+    kFeatSuffix3Case = 24,      // last three letters, cases of the reading, type
     kCountFormReading = 40,     // frequency: form, reading (not a perceptron weight)
     kCountReading = 41,         // frequency: reading
 };
@@ -196,6 +198,8 @@ void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
     add(FeatureKey(kFeatMarks, r.marks, t));
     add(FeatureKey(kFeatReadingFreq, FrequencyBucket(r.readingCount), t));
     add(FeatureKey(kFeatFormFreq, FrequencyBucket(r.count), t));
+    add(FeatureKey(kFeatSuffix2Case, f.suffix2, r.caseMask, t));
+    add(FeatureKey(kFeatSuffix3Case, f.suffix3, r.caseMask, t));
 }
 
 // Whether two variants agree (case, number and gender; a finite verb with a

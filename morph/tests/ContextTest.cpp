@@ -97,6 +97,15 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
         {"Это было в прошлом году.", "прошлом", "прошлый", 5},
         {"Создано три рабочих места.", "рабочих", "рабочий", 5},
+        // The indeclinable possessive before a noun or an adjective, the
+        // personal pronoun elsewhere.
+        {"Я знаю их новый дом.", "их", "их", 21},
+        {"Мы говорили о её книге.", "ее", "ее", 21},
+        {"Их было много.", "Их", "они", 20},
+        {"Я видел её вчера.", "ее", "она", 20},
+        // A time of day or a season in the instrumental is the noun.
+        {"Зимой здесь холодно.", "Зимой", "зима", 1},
+        {"Мы приехали поздно вечером.", "вечером", "вечер", 1},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
