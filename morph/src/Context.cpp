@@ -365,6 +365,33 @@ bool SubjectOfNextVerb(const FormTable& forms, const std::vector<ContextToken>& 
     return false;
 }
 
+// Whether the pronominal adjective r agrees with the next word, a noun in
+// every reading («тем человеком», «всё время»).
+bool ModifiesNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                      std::size_t i, const FormReading& r) {
+    if (r.type != 21 || r.tagCount == 0 || i + 1 >= sentence.size() || sentence[i + 1].form < 0)
+        return false;
+    const FormInfo& nf = forms.form(sentence[i + 1].form);
+    if (nf.readingCount == 0)
+        return false;
+    const VariantTag* own = forms.tags(r);
+    bool agrees = false;
+    for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
+        const FormReading& o = forms.reading(nf.firstReading + k);
+        if (o.type != 1 && o.type != 3 && o.type != 4 && o.type != 23)
+            return false;
+        const VariantTag* ot = forms.tags(o);
+        for (std::uint32_t b = 0; b < o.tagCount && !agrees; ++b) {
+            VariantTag noun = ot[b];
+            if (noun.kase == 8 || noun.kase == 9)
+                noun.kase = noun.kase == 8 ? 2 : 6;
+            for (std::uint32_t a = 0; a < r.tagCount && !agrees; ++a)
+                agrees = own[a].kase != 0 && noun.kase != 0 && Agree(own[a], noun);
+        }
+    }
+    return agrees;
+}
+
 // Whether r is a noun naming a time of day or a season (утро, день, вечер,
 // ночь, весна, лето, осень, зима) with an instrumental form.
 bool TimeNounInstrumental(const FormReading& r) {
@@ -404,8 +431,9 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         const FormReading& reading = forms.reading(f.firstReading + r);
         if (DisagreesWithNextNoun(forms, sentence, i, reading))
             out |= std::uint64_t{1} << r;
-        else if (clauseStart && reading.type == 21 && !subject)
-            subject = SubjectOfNextVerb(forms, sentence, i, reading);
+        else if (reading.type == 21 && !subject)
+            subject = (clauseStart && SubjectOfNextVerb(forms, sentence, i, reading)) ||
+                      ModifiesNextNoun(forms, sentence, i, reading);
     }
     // An indeclinable possessive (его, её, их: a pronominal adjective in
     // every case) against the personal pronoun of the same spelling: the

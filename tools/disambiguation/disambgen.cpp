@@ -230,7 +230,11 @@ int main(int argc, char** argv) {
                         break;
                 }
                 // Failing that, the only reading with the lemma, of any type.
-                if (gold < 0) {
+                // A token of no part of speech (X) has none: the corpus
+                // gives the words its dictionary lacked (Сикейроса,
+                // фобократии) as X with the form as the lemma, which is
+                // no reading of theirs.
+                if (gold < 0 && tok.pos != "X") {
                     int matches = 0;
                     for (int type = 0; type < 100; ++type) {
                         const std::uint64_t h = ReadingHash(lemma, type);
