@@ -469,6 +469,32 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         }
         out |= before ? personal : possessive;
     }
+    // A word that reads both as an infinitive and as a finite verb (есть:
+    // быть and есть) is the finite verb unless the word before can govern
+    // an infinitive: a verb, a predicative or a short adjective («хочу
+    // есть», «можно есть», «должен есть»).
+    std::uint64_t infinitive = 0;
+    bool finite = false;
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (reading.type != 7 || reading.tagCount == 0)
+            continue;
+        const VariantTag* tags = forms.tags(reading);
+        bool onlyInfinitive = true;
+        for (std::uint32_t k = 0; k < reading.tagCount; ++k) {
+            onlyInfinitive = onlyInfinitive && tags[k].verbForm == 3;
+            finite = finite || tags[k].verbForm == 1;
+        }
+        if (onlyInfinitive)
+            infinitive |= std::uint64_t{1} << r;
+    }
+    if (infinitive && finite) {
+        const std::uint64_t prev = i > 0 ? TokenValue(forms, sentence[i - 1]) : 0;
+        const bool governed = i > 0 && sentence[i - 1].form >= 0 &&
+                              (prev == 0x1000 + 7 || prev == 0x1000 + 10 || prev == 0x1000 + 5);
+        if (!governed)
+            out |= infinitive;
+    }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.
     bool timeNoun = false;

@@ -103,6 +103,10 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Мы говорили о её книге.", "ее", "ее", 21},
         {"Их было много.", "Их", "они", 20},
         {"Я видел её вчера.", "ее", "она", 20},
+        // An infinitive of one verb that is a finite form of another is the
+        // infinitive only after a word that can govern it.
+        {"У меня есть дом.", "есть", "быть", 7},
+        {"Я хочу есть.", "есть", "есть", 7},
         // A time of day or a season in the instrumental is the noun.
         {"Зимой здесь холодно.", "Зимой", "зима", 1},
         {"Мы приехали поздно вечером.", "вечером", "вечер", 1},
