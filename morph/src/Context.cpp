@@ -420,7 +420,9 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     const FormInfo& f = forms.form(sentence[i].form);
     const std::uint32_t n = f.readingCount < 64 ? f.readingCount : 64;
     std::uint64_t out = 0;
-    bool subject = false;
+    // Whether a pronominal adjective reading is the subject of the verb
+    // after it or agrees with the noun after it.
+    bool adjectival = false;
     // A clause starts at the sentence's start, after punctuation and after a
     // word chosen as a conjunction.
     const std::uint64_t before = i > 0 ? TokenValue(forms, sentence[i - 1]) : 0;
@@ -431,9 +433,9 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         const FormReading& reading = forms.reading(f.firstReading + r);
         if (DisagreesWithNextNoun(forms, sentence, i, reading))
             out |= std::uint64_t{1} << r;
-        else if (reading.type == 21 && !subject)
-            subject = (clauseStart && SubjectOfNextVerb(forms, sentence, i, reading)) ||
-                      ModifiesNextNoun(forms, sentence, i, reading);
+        else if (reading.type == 21 && !adjectival)
+            adjectival = (clauseStart && SubjectOfNextVerb(forms, sentence, i, reading)) ||
+                         ModifiesNextNoun(forms, sentence, i, reading);
     }
     // An indeclinable possessive (его, её, их: a pronominal adjective in
     // every case) against the personal pronoun of the same spelling: the
@@ -504,7 +506,7 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         for (std::uint32_t r = 0; r < n; ++r)
             if (forms.reading(f.firstReading + r).type == 8)
                 out |= std::uint64_t{1} << r;
-    if (subject)
+    if (adjectival)
         for (std::uint32_t r = 0; r < n; ++r) {
             const int t = forms.reading(f.firstReading + r).type;
             if (t == 8 || t == 17 || t == 18)

@@ -214,14 +214,22 @@ bool Agree(const VariantTag& a, const VariantTag& b);
 bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
                            std::size_t i, const FormReading& r);
 
-// The readings of token i (the first 64) that agreement rules out, one bit
-// each; the chooser and the trainer leave them out while another reading
-// is left:
+// The readings of token i (the first 64) that the rules of context rule
+// out, one bit each; the chooser and the trainer leave them out while
+// another reading is left (data/README gives the reasons):
 // - a full adjective or pronominal adjective that DisagreesWithNextNoun;
-// - at the start of a clause (after punctuation or a conjunction), when a
-//   pronominal adjective reading is a nominative that agrees with the
-//   finite verb right after it (its subject: «Все пришли», «Всё прошло»),
-//   the adverb, particle and conjunction readings.
+// - the adverb, particle and conjunction readings, when a pronominal
+//   adjective reading agrees with the noun right after it («тем
+//   человеком»), or, at the start of a clause (after punctuation or a
+//   conjunction), is a nominative that agrees with the finite verb right
+//   after it (its subject: «Все пришли», «Всё прошло»);
+// - of его, её, их: the personal pronoun before a word whose commonest
+//   reading is a noun or an adjective, the indeclinable possessive
+//   elsewhere;
+// - the infinitive readings of a word that is also a finite verb (есть),
+//   unless the word before is a verb, a predicative or a short adjective;
+// - the adverb readings of the instrumental of a noun naming a time of day
+//   or a season («зимой», «вечером»).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 

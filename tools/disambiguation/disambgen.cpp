@@ -12,7 +12,9 @@
 // readings of MorphEngine.h); its gold reading is the reading whose
 // normal form is the token's lemma (lower case, ё read as е) with a type
 // code that stands for its UD part of speech (the usual one first), or
-// failing that the only reading with that normal form. A short adjective of
+// failing that the only reading with that normal form; a token of no part
+// of speech (X: a word the corpus's dictionary lacked, with its form as the
+// lemma) has none. A short adjective of
 // the corpus that the dictionary also reads as a short participle (the
 // corpus makes no difference between them) is taken as the participle,
 // a form of its verb. Tokens without a gold reading still serve
