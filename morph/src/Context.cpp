@@ -475,8 +475,7 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     // быть and есть) is the finite verb unless the word before can govern
     // an infinitive: a verb, a predicative or a short adjective («хочу
     // есть», «можно есть», «должен есть»).
-    std::uint64_t infinitive = 0;
-    bool finite = false;
+    std::uint64_t infinitive = 0, finite = 0;
     for (std::uint32_t r = 0; r < n; ++r) {
         const FormReading& reading = forms.reading(f.firstReading + r);
         if (reading.type != 7 || reading.tagCount == 0)
@@ -485,7 +484,8 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         bool onlyInfinitive = true;
         for (std::uint32_t k = 0; k < reading.tagCount; ++k) {
             onlyInfinitive = onlyInfinitive && tags[k].verbForm == 3;
-            finite = finite || tags[k].verbForm == 1;
+            if (tags[k].verbForm == 1)
+                finite |= std::uint64_t{1} << r;
         }
         if (onlyInfinitive)
             infinitive |= std::uint64_t{1} << r;
@@ -494,8 +494,9 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         const std::uint64_t prev = i > 0 ? TokenValue(forms, sentence[i - 1]) : 0;
         const bool governed = i > 0 && sentence[i - 1].form >= 0 &&
                               (prev == 0x1000 + 7 || prev == 0x1000 + 10 || prev == 0x1000 + 5);
+        // Ungoverned, it is the finite verb (not «есть» the interjection either).
         if (!governed)
-            out |= infinitive;
+            out |= ~finite & ((n == 64 ? 0 : std::uint64_t{1} << n) - 1);
     }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.

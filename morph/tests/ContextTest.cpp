@@ -106,6 +106,7 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // An infinitive of one verb that is a finite form of another is the
         // infinitive only after a word that can govern it.
         {"У меня есть дом.", "есть", "быть", 7},
+        {"Есть ли у вас время?", "Есть", "быть", 7},
         {"Я хочу есть.", "есть", "есть", 7},
         // A time of day or a season in the instrumental is the noun.
         {"Зимой здесь холодно.", "Зимой", "зима", 1},
