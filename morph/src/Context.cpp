@@ -236,6 +236,13 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
         reading.caseMask &= ~1u;
         reading.marks = static_cast<std::uint32_t>(heads[r]->slots[12]) * 10 +
                         static_cast<std::uint32_t>(heads[r]->slots[13]);
+        reading.predicted = heads[r]->predicted;
+        const std::string& nf = heads[r]->normalForm;
+        reading.longerForm = nf.size() > text.size();
+        reading.ownForm = nf.size() == text.size();
+        for (std::size_t k = 0; k < nf.size() && reading.ownForm; ++k)
+            reading.ownForm = Lower(static_cast<unsigned char>(nf[k])) ==
+                              Lower(static_cast<unsigned char>(text[k]));
         tags_.insert(tags_.end(), tagLists[r].begin(), tagLists[r].end());
         if (reading.type >= 0 && reading.type < 64)
             f.typeMask |= std::uint64_t{1} << reading.type;
@@ -497,6 +504,24 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         // Ungoverned, it is the finite verb (not «есть» the interjection either).
         if (!governed)
             out |= ~finite & ((n == 64 ? 0 : std::uint64_t{1} << n) - 1);
+    }
+    // A word the dictionary lacks is far more often the nominative it reads
+    // as than the genitive (or animate accusative) plural of a longer word
+    // (Крэйг: крэйг, not крэйга; Митчелл): such a guessed reading is not
+    // chosen while the word also reads as itself.
+    bool own = false;
+    for (std::uint32_t r = 0; r < n && !own; ++r)
+        own = forms.reading(f.firstReading + r).ownForm;
+    for (std::uint32_t r = 0; r < n && own; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (!reading.predicted || !reading.longerForm || reading.tagCount == 0)
+            continue;
+        const VariantTag* tags = forms.tags(reading);
+        bool genitivePlural = true;
+        for (std::uint32_t k = 0; k < reading.tagCount && genitivePlural; ++k)
+            genitivePlural = (tags[k].kase == 2 || tags[k].kase == 4) && tags[k].number == 2;
+        if (genitivePlural)
+            out |= std::uint64_t{1} << r;
     }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.

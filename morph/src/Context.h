@@ -107,6 +107,9 @@ struct FormReading {
     std::uint32_t variantCount = 0;
     std::uint32_t caseMask = 0;  // bit per case of its variants
     std::uint32_t marks = 0;     // subclass and usage mark (slots 13 and 14)
+    bool predicted = false;      // guessed for a word the dictionary lacks
+    bool ownForm = false;        // its normal form is the word itself
+    bool longerForm = false;     // its normal form is longer than the word
     float prior = 0.0f;          // sum of the word's own feature weights
     float count = 0.0f;          // frequency of the form with this reading
     float readingCount = 0.0f;   // frequency of the reading
@@ -229,7 +232,10 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 // - the infinitive readings of a word that is also a finite verb (есть),
 //   unless the word before is a verb, a predicative or a short adjective;
 // - the adverb readings of the instrumental of a noun naming a time of day
-//   or a season («зимой», «вечером»).
+//   or a season («зимой», «вечером»);
+// - of a word the dictionary lacks that reads as itself, the guessed
+//   readings of a longer word that are only genitive or accusative plurals
+//   (Крэйг: крэйга).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 

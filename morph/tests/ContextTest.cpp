@@ -108,6 +108,9 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"У меня есть дом.", "есть", "быть", 7},
         {"Есть ли у вас время?", "Есть", "быть", 7},
         {"Я хочу есть.", "есть", "есть", 7},
+        // An unknown name is the nominative it reads as, not the genitive
+        // plural of a longer one.
+        {"Вчера приехал Митчелл.", "Митчелл", "митчелл", 1},
         // A time of day or a season in the instrumental is the noun.
         {"Зимой здесь холодно.", "Зимой", "зима", 1},
         {"Мы приехали поздно вечером.", "вечером", "вечер", 1},
