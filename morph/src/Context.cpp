@@ -236,6 +236,13 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
         reading.caseMask &= ~1u;
         reading.marks = static_cast<std::uint32_t>(heads[r]->slots[12]) * 10 +
                         static_cast<std::uint32_t>(heads[r]->slots[13]);
+        reading.predicted = heads[r]->predicted;
+        const std::string& nf = heads[r]->normalForm;
+        reading.longerForm = nf.size() > text.size();
+        reading.ownForm = nf.size() == text.size();
+        for (std::size_t k = 0; k < nf.size() && reading.ownForm; ++k)
+            reading.ownForm = Lower(static_cast<unsigned char>(nf[k])) ==
+                              Lower(static_cast<unsigned char>(text[k]));
         tags_.insert(tags_.end(), tagLists[r].begin(), tagLists[r].end());
         if (reading.type >= 0 && reading.type < 64)
             f.typeMask |= std::uint64_t{1} << reading.type;
@@ -365,6 +372,54 @@ bool SubjectOfNextVerb(const FormTable& forms, const std::vector<ContextToken>& 
     return false;
 }
 
+// Whether the pronominal adjective r agrees with the next word, a noun in
+// every reading («тем человеком», «всё время»).
+bool ModifiesNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                      std::size_t i, const FormReading& r) {
+    if (r.type != 21 || r.tagCount == 0 || i + 1 >= sentence.size() || sentence[i + 1].form < 0)
+        return false;
+    const FormInfo& nf = forms.form(sentence[i + 1].form);
+    if (nf.readingCount == 0)
+        return false;
+    const VariantTag* own = forms.tags(r);
+    bool agrees = false;
+    for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
+        const FormReading& o = forms.reading(nf.firstReading + k);
+        if (o.type != 1 && o.type != 3 && o.type != 4 && o.type != 23)
+            return false;
+        const VariantTag* ot = forms.tags(o);
+        for (std::uint32_t b = 0; b < o.tagCount && !agrees; ++b) {
+            VariantTag noun = ot[b];
+            if (noun.kase == 8 || noun.kase == 9)
+                noun.kase = noun.kase == 8 ? 2 : 6;
+            for (std::uint32_t a = 0; a < r.tagCount && !agrees; ++a)
+                agrees = own[a].kase != 0 && noun.kase != 0 && Agree(own[a], noun);
+        }
+    }
+    return agrees;
+}
+
+// Whether r is a noun naming a time of day or a season (утро, день, вечер,
+// ночь, весна, лето, осень, зима) with an instrumental form.
+bool TimeNounInstrumental(const FormReading& r) {
+    static const std::uint64_t kNouns[] = {
+        Mix64(HashBytes("\xF3\xF2\xF0\xEE") + 1),      // утро
+        Mix64(HashBytes("\xE4\xE5\xED\xFC") + 1),      // день
+        Mix64(HashBytes("\xE2\xE5\xF7\xE5\xF0") + 1),  // вечер
+        Mix64(HashBytes("\xED\xEE\xF7\xFC") + 1),      // ночь
+        Mix64(HashBytes("\xE2\xE5\xF1\xED\xE0") + 1),  // весна
+        Mix64(HashBytes("\xEB\xE5\xF2\xEE") + 1),      // лето
+        Mix64(HashBytes("\xEE\xF1\xE5\xED\xFC") + 1),  // осень
+        Mix64(HashBytes("\xE7\xE8\xEC\xE0") + 1),      // зима
+    };
+    if (r.type != 1 || !(r.caseMask >> 5 & 1))
+        return false;
+    for (const std::uint64_t h : kNouns)
+        if (r.hash == h)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
@@ -372,7 +427,9 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     const FormInfo& f = forms.form(sentence[i].form);
     const std::uint32_t n = f.readingCount < 64 ? f.readingCount : 64;
     std::uint64_t out = 0;
-    bool subject = false;
+    // Whether a pronominal adjective reading is the subject of the verb
+    // after it or agrees with the noun after it.
+    bool adjectival = false;
     // A clause starts at the sentence's start, after punctuation and after a
     // word chosen as a conjunction.
     const std::uint64_t before = i > 0 ? TokenValue(forms, sentence[i - 1]) : 0;
@@ -383,10 +440,99 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         const FormReading& reading = forms.reading(f.firstReading + r);
         if (DisagreesWithNextNoun(forms, sentence, i, reading))
             out |= std::uint64_t{1} << r;
-        else if (clauseStart && reading.type == 21 && !subject)
-            subject = SubjectOfNextVerb(forms, sentence, i, reading);
+        else if (reading.type == 21 && !adjectival)
+            adjectival = (clauseStart && SubjectOfNextVerb(forms, sentence, i, reading)) ||
+                         ModifiesNextNoun(forms, sentence, i, reading);
     }
-    if (subject)
+    // An indeclinable possessive (его, её, их: a pronominal adjective in
+    // every case) against the personal pronoun of the same spelling: the
+    // possessive before a word that can be a noun or an adjective
+    // («его дом», «о её новой книге»), the pronoun elsewhere («вижу его»,
+    // «их было много»).
+    std::uint64_t possessive = 0, personal = 0;
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (reading.type == 21 && (reading.caseMask & 0x7E) == 0x7E)
+            possessive |= std::uint64_t{1} << r;
+        else if (reading.type == 20)
+            personal |= std::uint64_t{1} << r;
+    }
+    if (possessive && personal) {
+        bool before = false;
+        if (i + 1 < sentence.size() && sentence[i + 1].form >= 0) {
+            // The next word's commonest reading, by the frequencies of the
+            // model (its first reading when it has none).
+            const FormInfo& nf = forms.form(sentence[i + 1].form);
+            int likely = -1;
+            float most = 0.0f;
+            for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
+                const FormReading& o = forms.reading(nf.firstReading + k);
+                const float c = o.count * 1000.0f + o.readingCount;
+                if (likely < 0 || c > most) {
+                    most = c;
+                    likely = o.type;
+                }
+            }
+            before = likely == 1 || likely == 3 || likely == 4 || likely == 23 || likely == 5 ||
+                     likely == 21;
+        }
+        out |= before ? personal : possessive;
+    }
+    // A word that reads both as an infinitive and as a finite verb (есть:
+    // быть and есть) is the finite verb unless the word before can govern
+    // an infinitive: a verb, a predicative or a short adjective («хочу
+    // есть», «можно есть», «должен есть»).
+    std::uint64_t infinitive = 0, finite = 0;
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (reading.type != 7 || reading.tagCount == 0)
+            continue;
+        const VariantTag* tags = forms.tags(reading);
+        bool onlyInfinitive = true;
+        for (std::uint32_t k = 0; k < reading.tagCount; ++k) {
+            onlyInfinitive = onlyInfinitive && tags[k].verbForm == 3;
+            if (tags[k].verbForm == 1)
+                finite |= std::uint64_t{1} << r;
+        }
+        if (onlyInfinitive)
+            infinitive |= std::uint64_t{1} << r;
+    }
+    if (infinitive && finite) {
+        const std::uint64_t prev = i > 0 ? TokenValue(forms, sentence[i - 1]) : 0;
+        const bool governed = i > 0 && sentence[i - 1].form >= 0 &&
+                              (prev == 0x1000 + 7 || prev == 0x1000 + 10 || prev == 0x1000 + 5);
+        // Ungoverned, it is the finite verb (not «есть» the interjection either).
+        if (!governed)
+            out |= ~finite & ((n == 64 ? 0 : std::uint64_t{1} << n) - 1);
+    }
+    // A word the dictionary lacks is far more often the nominative it reads
+    // as than the genitive (or animate accusative) plural of a longer word
+    // (Крэйг: крэйг, not крэйга; Митчелл): such a guessed reading is not
+    // chosen while the word also reads as itself.
+    bool own = false;
+    for (std::uint32_t r = 0; r < n && !own; ++r)
+        own = forms.reading(f.firstReading + r).ownForm;
+    for (std::uint32_t r = 0; r < n && own; ++r) {
+        const FormReading& reading = forms.reading(f.firstReading + r);
+        if (!reading.predicted || !reading.longerForm || reading.tagCount == 0)
+            continue;
+        const VariantTag* tags = forms.tags(reading);
+        bool genitivePlural = true;
+        for (std::uint32_t k = 0; k < reading.tagCount && genitivePlural; ++k)
+            genitivePlural = (tags[k].kase == 2 || tags[k].kase == 4) && tags[k].number == 2;
+        if (genitivePlural)
+            out |= std::uint64_t{1} << r;
+    }
+    // A time adverbial («зимой», «летом», «ночью») is the noun's
+    // instrumental, not an adverb of its own.
+    bool timeNoun = false;
+    for (std::uint32_t r = 0; r < n && !timeNoun; ++r)
+        timeNoun = TimeNounInstrumental(forms.reading(f.firstReading + r));
+    if (timeNoun)
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (forms.reading(f.firstReading + r).type == 8)
+                out |= std::uint64_t{1} << r;
+    if (adjectival)
         for (std::uint32_t r = 0; r < n; ++r) {
             const int t = forms.reading(f.firstReading + r).type;
             if (t == 8 || t == 17 || t == 18)

@@ -56,6 +56,8 @@ enum ContextTemplate : std::uint64_t {
     kFeatPrevFormReading = 20,  // previous form, reading
     kFeatNextFormReading = 21,  // next form, reading
     kFeatGovern = 22,           // preposition before, one case of the reading
+    kFeatSuffix2Case = 23,      // last two letters, cases of the reading, type
+    kFeatSuffix3Case = 24,      // last three letters, cases of the reading, type
     kCountFormReading = 40,     // frequency: form, reading (not a perceptron weight)
     kCountReading = 41,         // frequency: reading
 };
@@ -105,6 +107,9 @@ struct FormReading {
     std::uint32_t variantCount = 0;
     std::uint32_t caseMask = 0;  // bit per case of its variants
     std::uint32_t marks = 0;     // subclass and usage mark (slots 13 and 14)
+    bool predicted = false;      // guessed for a word the dictionary lacks
+    bool ownForm = false;        // its normal form is the word itself
+    bool longerForm = false;     // its normal form is longer than the word
     float prior = 0.0f;          // sum of the word's own feature weights
     float count = 0.0f;          // frequency of the form with this reading
     float readingCount = 0.0f;   // frequency of the reading
@@ -196,6 +201,8 @@ void WordFeatures(const FormInfo& f, const FormReading& r, Add&& add) {
     add(FeatureKey(kFeatMarks, r.marks, t));
     add(FeatureKey(kFeatReadingFreq, FrequencyBucket(r.readingCount), t));
     add(FeatureKey(kFeatFormFreq, FrequencyBucket(r.count), t));
+    add(FeatureKey(kFeatSuffix2Case, f.suffix2, r.caseMask, t));
+    add(FeatureKey(kFeatSuffix3Case, f.suffix3, r.caseMask, t));
 }
 
 // Whether two variants agree (case, number and gender; a finite verb with a
@@ -210,14 +217,25 @@ bool Agree(const VariantTag& a, const VariantTag& b);
 bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
                            std::size_t i, const FormReading& r);
 
-// The readings of token i (the first 64) that agreement rules out, one bit
-// each; the chooser and the trainer leave them out while another reading
-// is left:
+// The readings of token i (the first 64) that the rules of context rule
+// out, one bit each; the chooser and the trainer leave them out while
+// another reading is left (data/README gives the reasons):
 // - a full adjective or pronominal adjective that DisagreesWithNextNoun;
-// - at the start of a clause (after punctuation or a conjunction), when a
-//   pronominal adjective reading is a nominative that agrees with the
-//   finite verb right after it (its subject: «Все пришли», «Всё прошло»),
-//   the adverb, particle and conjunction readings.
+// - the adverb, particle and conjunction readings, when a pronominal
+//   adjective reading agrees with the noun right after it («тем
+//   человеком»), or, at the start of a clause (after punctuation or a
+//   conjunction), is a nominative that agrees with the finite verb right
+//   after it (its subject: «Все пришли», «Всё прошло»);
+// - of его, её, их: the personal pronoun before a word whose commonest
+//   reading is a noun or an adjective, the indeclinable possessive
+//   elsewhere;
+// - the infinitive readings of a word that is also a finite verb (есть),
+//   unless the word before is a verb, a predicative or a short adjective;
+// - the adverb readings of the instrumental of a noun naming a time of day
+//   or a season («зимой», «вечером»);
+// - of a word the dictionary lacks that reads as itself, the guessed
+//   readings of a longer word that are only genitive or accusative plurals
+//   (Крэйг: крэйга).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 

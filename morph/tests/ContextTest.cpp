@@ -97,6 +97,23 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
         {"Это было в прошлом году.", "прошлом", "прошлый", 5},
         {"Создано три рабочих места.", "рабочих", "рабочий", 5},
+        // The indeclinable possessive before a noun or an adjective, the
+        // personal pronoun elsewhere.
+        {"Я знаю их новый дом.", "их", "их", 21},
+        {"Мы говорили о её книге.", "ее", "ее", 21},
+        {"Их было много.", "Их", "они", 20},
+        {"Я видел её вчера.", "ее", "она", 20},
+        // An infinitive of one verb that is a finite form of another is the
+        // infinitive only after a word that can govern it.
+        {"У меня есть дом.", "есть", "быть", 7},
+        {"Есть ли у вас время?", "Есть", "быть", 7},
+        {"Я хочу есть.", "есть", "есть", 7},
+        // An unknown name is the nominative it reads as, not the genitive
+        // plural of a longer one.
+        {"Вчера приехал Митчелл.", "Митчелл", "митчелл", 1},
+        // A time of day or a season in the instrumental is the noun.
+        {"Зимой здесь холодно.", "Зимой", "зима", 1},
+        {"Мы приехали поздно вечером.", "вечером", "вечер", 1},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {

@@ -12,7 +12,10 @@
 // readings of MorphEngine.h); its gold reading is the reading whose
 // normal form is the token's lemma (lower case, ё read as е) with a type
 // code that stands for its UD part of speech (the usual one first), or
-// failing that the only reading with that normal form. A short adjective of
+// failing that the only reading with that normal form; a token of no part
+// of speech (X: a word the corpus's dictionary lacked, with its form as the
+// lemma) has none unless it is a capitalised word in и, у, ю, о, е or э,
+// which is taken as an indeclinable name. A short adjective of
 // the corpus that the dictionary also reads as a short participle (the
 // corpus makes no difference between them) is taken as the participle,
 // a form of its verb. Tokens without a gold reading still serve
@@ -123,6 +126,19 @@ bool TokenOf(const std::string& cp, ContextToken& t, bool& word) {
     return true;
 }
 
+// Whether a word of no part of speech (X: one the corpus's own dictionary
+// lacked, given with its form as the lemma) is learnt as itself: a name
+// that ends in и, у, ю, о, е or э, as the foreign names that do not
+// decline do (Кити, Сырбу, Бовари, Додо). The others are mostly oblique
+// forms (Сикейроса, фобократии, авиаудары), whose form is no normal form.
+bool IndeclinableName(const FormInfo& f, const std::string& cp) {
+    if (!f.capital || cp.empty())
+        return false;
+    const unsigned char last = static_cast<unsigned char>(cp.back());
+    return last == 0xE8 || last == 0xF3 || last == 0xFE || last == 0xEE || last == 0xE5 ||
+           last == 0xFD;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,8 +245,10 @@ int main(int argc, char** argv) {
                     if (gold >= 0)
                         break;
                 }
-                // Failing that, the only reading with the lemma, of any type.
-                if (gold < 0) {
+                // Failing that, the only reading with the lemma, of any type
+                // (for a token of no part of speech, only if it is an
+                // IndeclinableName).
+                if (gold < 0 && (tok.pos != "X" || IndeclinableName(f, cp))) {
                     int matches = 0;
                     for (int type = 0; type < 100; ++type) {
                         const std::uint64_t h = ReadingHash(lemma, type);
