@@ -16,15 +16,34 @@ QString ResultTable::fillingName(const QString& name) {
     return name + QStringLiteral("__fill");
 }
 
+QString ResultTable::copiedColumns() const {
+    return temporary_ ? columnList_ : QString();
+}
+
 ResultTable::ResultTable(Store& store, const QString& name, const QString& columnList)
     : store_(store),
       name_(name),
       filling_(fillingName(name)),
       columnList_(columnList),
-      columns_(schema::columnNames(columnList)) {
+      columns_(schema::columnNames(columnList)),
+      temporary_(store.dialect().fillsTemporaryTables()) {
     Store::requireIdentifier(name);
     try {
         store_.ensureRegistry();
+        if (temporary_) {
+            // (a table of this name in the database was left by a run that
+            // filled there and died)
+            if (store_.tableExists(filling_)) {
+                dropFilling(store_, filling_, false);
+            }
+            Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                    Transaction::Tables::Connection);
+            store_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + filling_);
+            store_.exec(QStringLiteral("CREATE TEMP TABLE ") + filling_ +
+                        store_.dialect().columns(columnList_));
+            transaction.commit();
+            return;
+        }
         Transaction transaction(store_);
         if (store_.tableExists(filling_)) {
             store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
@@ -38,25 +57,25 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
 }
 
 ResultTable::~ResultTable() {
-    if (placed_) {
+    // A temporary filling is dropped once copied in place, unless a set
+    // took it over.
+    if (placed_ && (!temporary_ || adopted_)) {
         return;
     }
     try {
-        Transaction transaction(store_);
-        if (store_.tableExists(filling_)) {
-            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
-        }
-        transaction.commit();
+        dropFilling(store_, filling_, temporary_);
     } catch (...) {
-        // The next build of this table drops it.
+        // The next build of this table drops it (a temporary one goes with
+        // the connection).
     }
 }
 
 void ResultTable::fill(const Rows& rows) {
     try {
         // Other analyses go on writing their own tables meanwhile.
-        Transaction transaction(store_, Transaction::OnFailure::RollBack,
-                                Transaction::Tables::Private);
+        Transaction transaction(
+            store_, Transaction::OnFailure::RollBack,
+            temporary_ ? Transaction::Tables::Connection : Transaction::Tables::Private);
         RowWriter insert(store_, filling_, columns_);
         rows(insert, lastId_);
         insert.finish();
@@ -78,12 +97,13 @@ int ResultTable::putInPlace(const Registration& registration) {
     }
     if (TableSet* set = store_.tableSet()) {
         // Put in place with the rest of the run.
-        set->adopt(name_, filling_, registration);
+        set->adopt(name_, filling_, registration, copiedColumns());
         placed_ = true;
+        adopted_ = true;
         return 0;
     }
     try {
-        const int id = putTableInPlace(store_, name_, filling_, registration);
+        const int id = putTableInPlace(store_, name_, filling_, registration, copiedColumns());
         placed_ = true;
         return id;
     } catch (const Error& e) {

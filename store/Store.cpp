@@ -129,7 +129,11 @@ Store::Store(const Settings& settings)
               // Freed pages are reused as they are, not zeroed first (some builds
               // zero them by default): refilling a result table of a million rows
               // frees as many pages as it writes.
-              << QStringLiteral("PRAGMA secure_delete=OFF");
+              << QStringLiteral("PRAGMA secure_delete=OFF")
+              // Result tables are filled as temporary tables of the connection
+              // (ResultTable.h): those of a text of ordinary size stay in
+              // memory; a larger one goes on in a temporary file.
+              << QStringLiteral("PRAGMA temp.cache_size=-65536");
     } else {
         // The server's notices ("relation ... already exists, skipping") are
         // no news for the user.
@@ -346,8 +350,13 @@ void Store::ensureIndex(const QString& table, const QString& column) {
     requireIdentifier(column);
     const QString index = table + QLatin1Char('_') + column;
     requireIdentifier(index);
+    // On SQLite a write like any other: it takes its turn among the writers
+    // of the process and is counted in writeLockTimes(). A server builds
+    // indexes of different tables at once.
+    Transaction tx(*this, Transaction::OnFailure::RollBack, Transaction::Tables::Private);
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index + QStringLiteral(" ON ") + table +
          QStringLiteral(" (") + column + QStringLiteral(")"));
+    tx.commit();
 }
 
 int Store::nextId(const QString& table) {
@@ -525,11 +534,12 @@ Store::WriteLockTimes Store::writeLockTimes() {
     return {lockWaited.load(), lockHeld.load()};
 }
 
-void Store::begin(bool keepWritten, bool privateTables) {
+void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
     if (depth_ == 0) {
         const qint64 asked = steadyNs();
-        const QStringList statements =
-            privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
+        const QStringList statements = connectionTables ? dialect_->beginConnectionWrite()
+                                       : privateTables  ? dialect_->beginPrivateWrite()
+                                                        : dialect_->beginWrite();
         sqlite3* lite = sqliteHandle(*this);
         // SQLite: the busy handler tells the wait once, however often the
         // first statement gives up after the (here short) busy limit and is
@@ -548,7 +558,7 @@ void Store::begin(bool keepWritten, bool privateTables) {
                 }
             }
         } release{*this};
-        if (settings_.kind == Settings::Kind::Sqlite) {
+        if (settings_.kind == Settings::Kind::Sqlite && !connectionTables) {
             takeWriteTurn();
         }
         for (const QString& statement : statements) {
@@ -594,7 +604,7 @@ void Store::begin(bool keepWritten, bool privateTables) {
         failed_ = false;
         keepWritten_ = keepWritten;
         lockTaken_ = -1;
-        if (!privateTables || settings_.kind == Settings::Kind::Sqlite) {
+        if (!connectionTables && (!privateTables || settings_.kind == Settings::Kind::Sqlite)) {
             lockTaken_ = steadyNs();
             lockWaited += lockTaken_ - asked;
         }
