@@ -44,7 +44,9 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
             transaction.commit();
             return;
         }
-        Transaction transaction(store_);
+        // (no other process touches this text's filling: TextLock.h)
+        Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                Transaction::Tables::Private);
         if (store_.tableExists(filling_)) {
             store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
         }

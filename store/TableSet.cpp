@@ -63,7 +63,7 @@ void dropFilling(Store& store, const QString& filling, bool temporary) {
         transaction.commit();
         return;
     }
-    Transaction transaction(store);
+    Transaction transaction(store, Transaction::OnFailure::RollBack, Transaction::Tables::Private);
     if (store.tableExists(filling)) {
         store.exec(QStringLiteral("DROP TABLE ") + store.quoted(filling));
     }
