@@ -1,5 +1,7 @@
 #include "store/ResultTable.h"
 
+#include <QRegularExpression>
+
 #include "store/Schema.h"
 #include "store/TableSet.h"
 
@@ -15,6 +17,32 @@ Error notReplaced(const QString& table, const Error& cause) {
 QString ResultTable::fillingName(const QString& name) {
     return name + QStringLiteral("__fill");
 }
+
+namespace {
+
+// A server writes the rows of a table with an integer key of its own much
+// faster without the key's index, and builds the index afterwards in one
+// pass: the column list of the filling without the key, and the key's
+// column (empty when the list has no such key: it is used as it is).
+struct KeyLater {
+    QString columnList;
+    QString column;
+};
+
+KeyLater keyLater(const QString& columnList) {
+    static const QRegularExpression key(
+        QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*) INTEGER NOT NULL( PRIMARY KEY)"));
+    const QRegularExpressionMatch match = key.match(columnList);
+    if (!match.hasMatch() ||
+        columnList.indexOf(QStringLiteral("PRIMARY KEY"), match.capturedEnd(2)) >= 0) {
+        return {columnList, QString()};
+    }
+    QString without = columnList;
+    without.remove(match.capturedStart(2), match.capturedLength(2));
+    return {without, match.captured(1)};
+}
+
+}  // namespace
 
 QString ResultTable::copiedColumns() const {
     return temporary_ ? columnList_ : QString();
@@ -50,8 +78,10 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
         if (store_.tableExists(filling_)) {
             store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
         }
+        const KeyLater later = keyLater(columnList_);
+        keyColumn_ = later.column;
         store_.exec(QStringLiteral("CREATE TABLE ") + filling_ +
-                    store_.dialect().columns(columnList_));
+                    store_.dialect().columns(later.columnList));
         transaction.commit();
     } catch (const Error& e) {
         throw notReplaced(name_, e);
@@ -96,6 +126,18 @@ int ResultTable::putInPlace(const Registration& registration) {
                    ? store_.registerUnion(name_, registration.typeId, registration.parent1Id,
                                           registration.parent2Id)
                    : store_.registerResult(name_, registration.textId, registration.typeId);
+    }
+    if (!keyColumn_.isEmpty()) {
+        try {
+            Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                    Transaction::Tables::Private);
+            store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
+                        QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ + QLatin1Char(')'));
+            transaction.commit();
+            keyColumn_.clear();
+        } catch (const Error& e) {
+            throw notReplaced(name_, e);
+        }
     }
     if (TableSet* set = store_.tableSet()) {
         // Put in place with the rest of the run.
