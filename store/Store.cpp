@@ -119,6 +119,10 @@ Store::Store(const Settings& settings)
         // Another Quillon process may hold the write lock for a moment; a
         // wait of more than half a second is told (busyHandler).
         sqlite3_busy_handler(lite, &Store::busyHandler, this);
+        // The log is copied into the file after the write turn is given up
+        // (lockReleased), not by the commit under it: other writers of the
+        // process go on meanwhile.
+        sqlite3_wal_hook(lite, &Store::walHook, this);
     }
     if (settings.kind == Settings::Kind::Sqlite) {
         // The write-ahead log lets readers go on while another process writes.
@@ -612,12 +616,25 @@ void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
     ++depth_;
 }
 
+int Store::walHook(void* data, sqlite3*, const char*, int pages) {
+    static_cast<Store*>(data)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
 void Store::lockReleased() {
     if (lockTaken_ >= 0) {
         lockHeld += steadyNs() - lockTaken_;
         lockTaken_ = -1;
     }
     releaseWriteTurn();
+    // As SQLite's own automatic checkpoint would (at 1000 pages, without
+    // waiting for readers or writers), but outside the turn.
+    if (logPages_ >= 1000) {
+        logPages_ = 0;
+        if (sqlite3* lite = sqliteHandle(*this)) {
+            sqlite3_wal_checkpoint_v2(lite, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
 }
 
 void Store::commit() {

@@ -51,6 +51,8 @@
 #include "store/Dialect.h"
 #include "store/Settings.h"
 
+struct sqlite3;
+
 namespace quillon::store {
 
 class TableSet;
@@ -191,6 +193,9 @@ class Store {
     // Throws Cancelled when a failed statement was stopped by the user.
     void throwIfStatementCancelled() const;
     static int busyHandler(void* store, int count);
+    // SQLite: notes the pages in the write-ahead log after each commit.
+    static int walHook(void* store, sqlite3* db, const char* name, int pages);
+    int logPages_ = 0;
     void tellWait();
     // Adds the time since the outermost write took the lock to the totals and
     // gives up the write turn.
