@@ -176,6 +176,8 @@ class PairWriter {
             if (progressSink) {
                 progress.emplace(*progressSink, static_cast<int>(pairs.size()));
             }
+            // (the words outlive the fill; no pair row fails on its own)
+            insert.batch(256);
             for (std::size_t i = 0; i < pairs.size(); ++i) {
                 if (progress) {
                     progress->advance(static_cast<int>(i));
@@ -369,6 +371,7 @@ PairsSummary BuildPairsAndNetwork(const LexavarApi& api, store::Store& store,
     // from 0 in weight order.
     network.fill([&sink, &connections, &words](store::RowWriter& insert, int) {
         ProgressRule progress(sink, static_cast<int>(connections.size()));
+        insert.batch(256);
         for (std::size_t i = 0; i < connections.size(); ++i) {
             progress.advance(static_cast<int>(i));
             const SVJAZ& c = connections[i];

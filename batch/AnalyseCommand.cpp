@@ -153,16 +153,11 @@ struct CorpusText {
     qint64 milliseconds = 0;
 };
 
-QString clockText(qint64 seconds) {
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 // Analyses the registered texts on `jobs` worker threads. Returns the exit
 // code: 0 when every text was analysed, 1 when one failed.
 int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLexavar& lexavar,
                       const store::Settings& settings, bool predict, bool disambiguate,
                       const analysis::AnalysisParameters& parameters) {
-    const bool drawLine = isatty(fileno(stderr)) == 1;
     // The network builder's diagnostics: each text writes its own file beside
     // the shared one, which gets the lines of every text in turn as each is
     // finished (one run after another would leave only the last text's).
@@ -187,35 +182,16 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
     qint64 words = 0;
     QElapsedTimer clock;
     clock.start();
-    bool lineDrawn = false;
+    ProgressLine progress;
     auto drawProgress = [&] {  // with the mutex held
-        if (!drawLine) {
-            return;
-        }
         const qint64 ms = std::max<qint64>(1, clock.elapsed());
-        const qint64 perSecond = words * 1000 / ms;
-        QString left = QStringLiteral("--:--");
-        if (finished > 0 && finished < total) {
-            left = clockText(ms * (total - finished) / finished / 1000);
-        } else if (finished == total) {
-            left = clockText(0);
-        }
-        const QString line = QStringLiteral("\rТексты: %1 из %2, %3 слов/с, осталось %4\x1b[K")
-                                 .arg(finished)
-                                 .arg(total)
-                                 .arg(perSecond)
-                                 .arg(left);
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        lineDrawn = true;
+        progress.draw(QStringLiteral("Тексты: %1 из %2, %3 слов/с, осталось %4")
+                          .arg(finished)
+                          .arg(total)
+                          .arg(words * 1000 / ms)
+                          .arg(timeLeftText(ms, finished, total - finished)));
     };
-    auto clearProgress = [&] {
-        if (lineDrawn) {
-            std::fputs("\r\x1b[K", stderr);
-            std::fflush(stderr);
-            lineDrawn = false;
-        }
-    };
+    auto clearProgress = [&] { progress.clear(); };
     {
         const std::lock_guard lock(mutex);
         drawProgress();

@@ -132,6 +132,31 @@ int userIdOf(store::Store& store, const QString& login);
 // workers (store::Store::writeLockTimes).
 QString writeLockLine();
 
+// One line on stderr, redrawn in place (a carriage return before it, the
+// rest of the terminal line cleared after it) when stderr is a terminal;
+// nothing otherwise. Callers that print from several threads hold their
+// output mutex around it.
+class ProgressLine {
+  public:
+    ProgressLine();
+    ~ProgressLine() { clear(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    bool onTerminal() const { return terminal_; }
+    void draw(const QString& text);
+    // Takes the line away, before other output.
+    void clear();
+
+  private:
+    bool terminal_;
+    bool drawn_ = false;
+};
+
+// The time a run still needs as M:SS, from the time taken so far by the
+// finished units and the remaining ones: "--:--" while nothing is finished,
+// "0:00" when nothing remains.
+QString timeLeftText(qint64 elapsedMs, qint64 finished, qint64 remaining);
+
 // The commands, each defined in its own file.
 extern const BatchCommand lettersCommand;
 extern const BatchCommand combinationCommand;

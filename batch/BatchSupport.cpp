@@ -1,4 +1,5 @@
 #include <signal.h>  // sigaction
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -124,6 +125,37 @@ QString writeLockLine() {
                "(сумма по потокам)")
         .arg(times.waited / 1e9, 0, 'f', 1)
         .arg(times.held / 1e9, 0, 'f', 1);
+}
+
+ProgressLine::ProgressLine() : terminal_(isatty(fileno(stderr)) == 1) {}
+
+void ProgressLine::draw(const QString& text) {
+    if (!terminal_) {
+        return;
+    }
+    std::fputs((QLatin1Char('\r') + text + QStringLiteral("\x1b[K")).toLocal8Bit().constData(),
+               stderr);
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+void ProgressLine::clear() {
+    if (drawn_) {
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+        drawn_ = false;
+    }
+}
+
+QString timeLeftText(qint64 elapsedMs, qint64 finished, qint64 remaining) {
+    if (remaining <= 0) {
+        return QStringLiteral("0:00");
+    }
+    if (finished <= 0) {
+        return QStringLiteral("--:--");
+    }
+    const qint64 seconds = elapsedMs * remaining / finished / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void printLine(const QString& line) {

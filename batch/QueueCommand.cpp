@@ -23,10 +23,10 @@
 #include "core/SessionLexavar.h"
 #include "core/SystemErrors.h"
 #include "core/TextFile.h"
+#include "corpus/AnalysisQueue.h"
 #include "corpus/FolderAnalysis.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
-#include "corpus/AnalysisQueue.h"
 #include "store/Settings.h"
 #include "store/TextRegistry.h"
 
@@ -52,7 +52,36 @@ struct Tally {
     int failed = 0;
     qint64 words = 0;
     QStringList summary;
+    // On a terminal: the queue's texts finished of all it has, this
+    // process's words per second, and the time left at the pace the queue
+    // has been finishing texts (by every worker) since this process began.
+    ProgressLine progress;
+    QElapsedTimer clock;
+    int finishedAtStart = 0;
+
+    // With the mutex held.
+    void draw(const queue::Counts& counts) {
+        const qint64 ms = std::max<qint64>(1, clock.elapsed());
+        progress.draw(QStringLiteral("Тексты очереди: %1 из %2 (этим процессом: %3), %4 слов/с, "
+                                     "осталось %5")
+                          .arg(counts.finished)
+                          .arg(counts.texts)
+                          .arg(analysed + failed)
+                          .arg(words * 1000 / ms)
+                          .arg(timeLeftText(ms, counts.finished - finishedAtStart,
+                                            counts.texts - counts.finished)));
+    }
 };
+
+// Redraws the progress line with the queue's counts as store reads them.
+void drawProgress(store::Store& store, Tally& tally) {
+    if (!tally.progress.onTerminal()) {
+        return;
+    }
+    const queue::Counts counts = queue::counts(store);
+    const std::lock_guard lock(tally.mutex);
+    tally.draw(counts);
+}
 
 // Waits up to about a second, less when Ctrl+C comes.
 void pause() {
@@ -74,6 +103,7 @@ void work(const LexavarApi& api, const store::Settings& settings, const QueueWor
             if (!queue::othersRunning(store)) {
                 return;
             }
+            drawProgress(store, tally);
             pause();
             continue;
         }
@@ -114,7 +144,10 @@ void work(const LexavarApi& api, const store::Settings& settings, const QueueWor
         } else {
             queue::fail(store, *entry, failure);
         }
+        const std::optional<queue::Counts> counts =
+            tally.progress.onTerminal() ? std::optional(queue::counts(store)) : std::nullopt;
         const std::lock_guard lock(tally.mutex);
+        tally.progress.clear();
         if (!own.isEmpty()) {
             // The command's diagnostics file gets the lines of every text, of
             // every worker writing to it, as each text is finished.
@@ -145,6 +178,9 @@ void work(const LexavarApi& api, const store::Settings& settings, const QueueWor
             printError(QStringLiteral("quillon-batch analyse: ") + entry->path +
                        QStringLiteral(": ") + failure);
         }
+        if (counts) {
+            tally.draw(*counts);
+        }
     }
 }
 
@@ -152,9 +188,16 @@ void work(const LexavarApi& api, const store::Settings& settings, const QueueWor
 
 int analyseQueue(const LibraryBinding& library, const QueueWork& options) {
     const store::Settings settings = queueDatabase();
+    Tally tally;
+    tally.clock.start();
     {
         store::Store store(settings);
         queue::ensureTable(store);
+        if (tally.progress.onTerminal()) {
+            const queue::Counts counts = queue::counts(store);
+            tally.finishedAtStart = counts.finished;
+            tally.draw(counts);
+        }
     }
     int jobs = options.jobs;
     std::unique_ptr<SessionLexavar> lexavar;
@@ -162,6 +205,7 @@ int analyseQueue(const LibraryBinding& library, const QueueWork& options) {
         try {
             lexavar = std::make_unique<SessionLexavar>(library.api(), paths::dataDir());
         } catch (const Error& e) {
+            tally.progress.clear();
             printError(QStringLiteral("предупреждение: ") + e.message() +
                        QStringLiteral("; тексты анализируются по одному"));
             jobs = 1;
@@ -169,9 +213,6 @@ int analyseQueue(const LibraryBinding& library, const QueueWork& options) {
     }
     const QString worker = QSysInfo::machineHostName() + QLatin1Char(':') +
                            QString::number(QCoreApplication::applicationPid());
-    Tally tally;
-    QElapsedTimer clock;
-    clock.start();
     QString broken;
     if (!lexavar) {
         try {
@@ -199,13 +240,14 @@ int analyseQueue(const LibraryBinding& library, const QueueWork& options) {
             thread.join();
         }
     }
+    tally.progress.clear();
     if (!tally.summary.isEmpty()) {
         printLine(QStringLiteral("Итог:"));
         for (const QString& line : tally.summary) {
             printLine(line);
         }
     }
-    const qint64 ms = std::max<qint64>(1, clock.elapsed());
+    const qint64 ms = std::max<qint64>(1, tally.clock.elapsed());
     printLine(QStringLiteral("Из очереди проанализировано: %1, с ошибкой: %2; потоков: %3; "
                              "%4 слов за %5 с (%6 слов/с)")
                   .arg(tally.analysed)

@@ -194,6 +194,20 @@ std::vector<Row> rows(Store& store) {
     return out;
 }
 
+Counts counts(Store& store) {
+    QSqlQuery query = store.exec(
+        QStringLiteral("SELECT count(*), count(*) FILTER (WHERE state IN ('done', 'failed')) "
+                       "FROM ") +
+        store.quoted(kTable));
+    Counts counts;
+    if (query.next()) {
+        counts.texts = query.value(0).toInt();
+        counts.finished = query.value(1).toInt();
+    }
+    query.finish();
+    return counts;
+}
+
 bool othersRunning(Store& store) {
     // A claim of this connection's own is in pg_locks too, with its pid.
     return store.queryInt(QStringLiteral("SELECT count(*) FROM ") + store.quoted(kTable) +

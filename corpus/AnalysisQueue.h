@@ -89,6 +89,14 @@ struct Row {
 // no queue table).
 std::vector<Row> rows(Store& store);
 
+// How far the queue is: its texts, and those finished (done or failed).
+// A worker's progress line shows them.
+struct Counts {
+    int texts = 0;
+    int finished = 0;
+};
+Counts counts(Store& store);
+
 // True while some row is running under a live worker other than this
 // connection (a worker with nothing to take waits for those: their worker
 // may still die and leave the text to it).

@@ -24,6 +24,10 @@ class SqliteDialect : public Dialect {
     QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     // SQLite has one writer at a time whatever is written.
     QStringList beginPrivateWrite() const override { return beginWrite(); }
+    bool fillsTemporaryTables() const override { return true; }
+    // A deferred transaction takes no lock of the database file until it
+    // writes there, and the temporary tables are no part of the file.
+    QStringList beginConnectionWrite() const override { return {QStringLiteral("BEGIN")}; }
     QStringList renameTable(const QString& from, const QString& to) const override {
         return {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(from), quote(to))};
     }

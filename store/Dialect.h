@@ -37,6 +37,16 @@ class Dialect {
     // process touches (a result table being filled): no lock beyond what the
     // database itself needs.
     virtual QStringList beginPrivateWrite() const = 0;
+    // True when a result table is best filled as a temporary table of the
+    // connection and copied into the database once it is complete (SQLite:
+    // the connection writes its temporary tables without the database's one
+    // write lock, and the copy moves whole records); false when it is filled
+    // under a name of its own in the database and renamed (a server, where
+    // writers of different tables do not wait for each other).
+    virtual bool fillsTemporaryTables() const { return false; }
+    // The statements that begin a transaction writing only to the temporary
+    // tables of the connection.
+    virtual QStringList beginConnectionWrite() const { return beginPrivateWrite(); }
     // For a statement of beginWrite() that waits for a lock: a statement that
     // tries to take the same lock without waiting and whose first column is 1
     // when it did. Empty when the statement takes no lock of its own or the

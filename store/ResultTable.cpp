@@ -1,5 +1,7 @@
 #include "store/ResultTable.h"
 
+#include <QRegularExpression>
+
 #include "store/Schema.h"
 #include "store/TableSet.h"
 
@@ -16,21 +18,70 @@ QString ResultTable::fillingName(const QString& name) {
     return name + QStringLiteral("__fill");
 }
 
+namespace {
+
+// A server writes the rows of a table with an integer key of its own much
+// faster without the key's index, and builds the index afterwards in one
+// pass: the column list of the filling without the key, and the key's
+// column (empty when the list has no such key: it is used as it is).
+struct KeyLater {
+    QString columnList;
+    QString column;
+};
+
+KeyLater keyLater(const QString& columnList) {
+    static const QRegularExpression key(
+        QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*) INTEGER NOT NULL( PRIMARY KEY)"));
+    const QRegularExpressionMatch match = key.match(columnList);
+    if (!match.hasMatch() ||
+        columnList.indexOf(QStringLiteral("PRIMARY KEY"), match.capturedEnd(2)) >= 0) {
+        return {columnList, QString()};
+    }
+    QString without = columnList;
+    without.remove(match.capturedStart(2), match.capturedLength(2));
+    return {without, match.captured(1)};
+}
+
+}  // namespace
+
+QString ResultTable::copiedColumns() const {
+    return temporary_ ? columnList_ : QString();
+}
+
 ResultTable::ResultTable(Store& store, const QString& name, const QString& columnList)
     : store_(store),
       name_(name),
       filling_(fillingName(name)),
       columnList_(columnList),
-      columns_(schema::columnNames(columnList)) {
+      columns_(schema::columnNames(columnList)),
+      temporary_(store.dialect().fillsTemporaryTables()) {
     Store::requireIdentifier(name);
     try {
         store_.ensureRegistry();
-        Transaction transaction(store_);
+        if (temporary_) {
+            // (a table of this name in the database was left by a run that
+            // filled there and died)
+            if (store_.tableExists(filling_)) {
+                dropFilling(store_, filling_, false);
+            }
+            Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                    Transaction::Tables::Connection);
+            store_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + filling_);
+            store_.exec(QStringLiteral("CREATE TEMP TABLE ") + filling_ +
+                        store_.dialect().columns(columnList_));
+            transaction.commit();
+            return;
+        }
+        // (no other process touches this text's filling: TextLock.h)
+        Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                Transaction::Tables::Private);
         if (store_.tableExists(filling_)) {
             store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
         }
+        const KeyLater later = keyLater(columnList_);
+        keyColumn_ = later.column;
         store_.exec(QStringLiteral("CREATE TABLE ") + filling_ +
-                    store_.dialect().columns(columnList_));
+                    store_.dialect().columns(later.columnList));
         transaction.commit();
     } catch (const Error& e) {
         throw notReplaced(name_, e);
@@ -38,25 +89,25 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
 }
 
 ResultTable::~ResultTable() {
-    if (placed_) {
+    // A temporary filling is dropped once copied in place, unless a set
+    // took it over.
+    if (placed_ && (!temporary_ || adopted_)) {
         return;
     }
     try {
-        Transaction transaction(store_);
-        if (store_.tableExists(filling_)) {
-            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
-        }
-        transaction.commit();
+        dropFilling(store_, filling_, temporary_);
     } catch (...) {
-        // The next build of this table drops it.
+        // The next build of this table drops it (a temporary one goes with
+        // the connection).
     }
 }
 
 void ResultTable::fill(const Rows& rows) {
     try {
         // Other analyses go on writing their own tables meanwhile.
-        Transaction transaction(store_, Transaction::OnFailure::RollBack,
-                                Transaction::Tables::Private);
+        Transaction transaction(
+            store_, Transaction::OnFailure::RollBack,
+            temporary_ ? Transaction::Tables::Connection : Transaction::Tables::Private);
         RowWriter insert(store_, filling_, columns_);
         rows(insert, lastId_);
         insert.finish();
@@ -76,14 +127,27 @@ int ResultTable::putInPlace(const Registration& registration) {
                                           registration.parent2Id)
                    : store_.registerResult(name_, registration.textId, registration.typeId);
     }
+    if (!keyColumn_.isEmpty()) {
+        try {
+            Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                    Transaction::Tables::Private);
+            store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
+                        QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ + QLatin1Char(')'));
+            transaction.commit();
+            keyColumn_.clear();
+        } catch (const Error& e) {
+            throw notReplaced(name_, e);
+        }
+    }
     if (TableSet* set = store_.tableSet()) {
         // Put in place with the rest of the run.
-        set->adopt(name_, filling_, registration);
+        set->adopt(name_, filling_, registration, copiedColumns());
         placed_ = true;
+        adopted_ = true;
         return 0;
     }
     try {
-        const int id = putTableInPlace(store_, name_, filling_, registration);
+        const int id = putTableInPlace(store_, name_, filling_, registration, copiedColumns());
         placed_ = true;
         return id;
     } catch (const Error& e) {

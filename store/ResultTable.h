@@ -2,11 +2,15 @@
 // The one way a result table is made. The rows go into a table of their own
 // under a temporary name (name + "__fill"); only when every part is written
 // does registerFor/registerUnion replace the table of that name with it and
-// register it, in one write transaction. So a result table is replaced whole
-// or not at all: a failed or interrupted build (an error, a kill, a full
-// disk) leaves the previous table and its Results row exactly as they were,
-// and never registers a partial table. The temporary table a dead run left
-// behind is dropped by the next build of the same table.
+// register it, in one write transaction. Where the database has one writer
+// at a time (SQLite, Dialect::fillsTemporaryTables) that table is a temporary
+// table of the store's connection, filled without waiting for other writers;
+// the write transaction makes the table and copies the rows in. On a server
+// the filling gets its integer key (an "id INTEGER NOT NULL PRIMARY KEY"
+// column) only once its rows are written, and is renamed into place. So a result table is replaced
+// whole or not at all: a failed or interrupted build (an error, a kill, a full disk) leaves the
+// previous table and its Results row exactly as they were, and never registers a partial table. The
+// temporary table a dead run left behind is dropped by the next build of the same table.
 //
 //   store::ResultTable table(store, name, schema::kSentencesColumns);
 //   table.fill([&](store::RowWriter& insert, int lastId) { ... });
@@ -74,6 +78,8 @@ class ResultTable {
 
   private:
     int putInPlace(const Registration& registration);
+    // The column list of a temporary filling, empty for one in the database.
+    QString copiedColumns() const;
 
     Store& store_;
     QString name_;
@@ -81,7 +87,10 @@ class ResultTable {
     QString columnList_;
     QStringList columns_;
     int lastId_ = 0;
+    bool temporary_ = false;  // filled as a temporary table of the connection
+    QString keyColumn_;       // a server: the key the filling gets once it is full
     bool placed_ = false;
+    bool adopted_ = false;  // taken over by a TableSet, which drops the filling
 };
 
 // The whole pattern for a table filled at once: fill, replace, register.

@@ -119,6 +119,10 @@ Store::Store(const Settings& settings)
         // Another Quillon process may hold the write lock for a moment; a
         // wait of more than half a second is told (busyHandler).
         sqlite3_busy_handler(lite, &Store::busyHandler, this);
+        // The log is copied into the file after the write turn is given up
+        // (lockReleased), not by the commit under it: other writers of the
+        // process go on meanwhile.
+        sqlite3_wal_hook(lite, &Store::walHook, this);
     }
     if (settings.kind == Settings::Kind::Sqlite) {
         // The write-ahead log lets readers go on while another process writes.
@@ -129,7 +133,11 @@ Store::Store(const Settings& settings)
               // Freed pages are reused as they are, not zeroed first (some builds
               // zero them by default): refilling a result table of a million rows
               // frees as many pages as it writes.
-              << QStringLiteral("PRAGMA secure_delete=OFF");
+              << QStringLiteral("PRAGMA secure_delete=OFF")
+              // Result tables are filled as temporary tables of the connection
+              // (ResultTable.h): those of a text of ordinary size stay in
+              // memory; a larger one goes on in a temporary file.
+              << QStringLiteral("PRAGMA temp.cache_size=-65536");
     } else {
         // The server's notices ("relation ... already exists, skipping") are
         // no news for the user.
@@ -346,8 +354,13 @@ void Store::ensureIndex(const QString& table, const QString& column) {
     requireIdentifier(column);
     const QString index = table + QLatin1Char('_') + column;
     requireIdentifier(index);
+    // On SQLite a write like any other: it takes its turn among the writers
+    // of the process and is counted in writeLockTimes(). A server builds
+    // indexes of different tables at once.
+    Transaction tx(*this, Transaction::OnFailure::RollBack, Transaction::Tables::Private);
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index + QStringLiteral(" ON ") + table +
          QStringLiteral(" (") + column + QStringLiteral(")"));
+    tx.commit();
 }
 
 int Store::nextId(const QString& table) {
@@ -525,11 +538,12 @@ Store::WriteLockTimes Store::writeLockTimes() {
     return {lockWaited.load(), lockHeld.load()};
 }
 
-void Store::begin(bool keepWritten, bool privateTables) {
+void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
     if (depth_ == 0) {
         const qint64 asked = steadyNs();
-        const QStringList statements =
-            privateTables ? dialect_->beginPrivateWrite() : dialect_->beginWrite();
+        const QStringList statements = connectionTables ? dialect_->beginConnectionWrite()
+                                       : privateTables  ? dialect_->beginPrivateWrite()
+                                                        : dialect_->beginWrite();
         sqlite3* lite = sqliteHandle(*this);
         // SQLite: the busy handler tells the wait once, however often the
         // first statement gives up after the (here short) busy limit and is
@@ -548,7 +562,7 @@ void Store::begin(bool keepWritten, bool privateTables) {
                 }
             }
         } release{*this};
-        if (settings_.kind == Settings::Kind::Sqlite) {
+        if (settings_.kind == Settings::Kind::Sqlite && !connectionTables) {
             takeWriteTurn();
         }
         for (const QString& statement : statements) {
@@ -594,12 +608,17 @@ void Store::begin(bool keepWritten, bool privateTables) {
         failed_ = false;
         keepWritten_ = keepWritten;
         lockTaken_ = -1;
-        if (!privateTables || settings_.kind == Settings::Kind::Sqlite) {
+        if (!connectionTables && (!privateTables || settings_.kind == Settings::Kind::Sqlite)) {
             lockTaken_ = steadyNs();
             lockWaited += lockTaken_ - asked;
         }
     }
     ++depth_;
+}
+
+int Store::walHook(void* data, sqlite3*, const char*, int pages) {
+    static_cast<Store*>(data)->logPages_ = pages;
+    return SQLITE_OK;
 }
 
 void Store::lockReleased() {
@@ -608,6 +627,14 @@ void Store::lockReleased() {
         lockTaken_ = -1;
     }
     releaseWriteTurn();
+    // As SQLite's own automatic checkpoint would (at 1000 pages, without
+    // waiting for readers or writers), but outside the turn.
+    if (logPages_ >= 1000) {
+        logPages_ = 0;
+        if (sqlite3* lite = sqliteHandle(*this)) {
+            sqlite3_wal_checkpoint_v2(lite, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
 }
 
 void Store::commit() {

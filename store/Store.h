@@ -51,6 +51,8 @@
 #include "store/Dialect.h"
 #include "store/Settings.h"
 
+struct sqlite3;
+
 namespace quillon::store {
 
 class TableSet;
@@ -156,8 +158,11 @@ class Store {
     // on PostgreSQL too (each statement runs under a savepoint), so the rows
     // written before it can still be committed.
     // With privateTables the transaction writes only to tables no other
-    // process touches and takes no lock of its own (Dialect::beginPrivateWrite).
-    void begin(bool keepWritten = false, bool privateTables = false);
+    // process touches and takes no lock of its own (Dialect::beginPrivateWrite);
+    // with connectionTables only to the temporary tables of this connection
+    // (Dialect::beginConnectionWrite: on SQLite neither the write turn nor the
+    // file's lock is taken, and no lock time is counted).
+    void begin(bool keepWritten = false, bool privateTables = false, bool connectionTables = false);
     void commit();
     void rollback();
 
@@ -188,6 +193,9 @@ class Store {
     // Throws Cancelled when a failed statement was stopped by the user.
     void throwIfStatementCancelled() const;
     static int busyHandler(void* store, int count);
+    // SQLite: notes the pages in the write-ahead log after each commit.
+    static int walHook(void* store, sqlite3* db, const char* name, int pages);
+    int logPages_ = 0;
     void tellWait();
     // Adds the time since the outermost write took the lock to the totals and
     // gives up the write turn.
@@ -259,13 +267,17 @@ class Transaction {
     enum class OnFailure { RollBack, KeepWritten };
     // Tables: Shared takes the database's write lock; Private (only tables no
     // other process touches are written, such as a result table being
-    // filled) lets other processes write meanwhile where the database can.
-    enum class Tables { Shared, Private };
+    // filled) lets other processes write meanwhile where the database can;
+    // Connection writes only the temporary tables of the store's connection
+    // (Dialect::fillsTemporaryTables) and waits for no other writer. A
+    // transaction joins the outermost one, whatever its tables.
+    enum class Tables { Shared, Private, Connection };
 
     explicit Transaction(Store& store, OnFailure policy = OnFailure::RollBack,
                          Tables tables = Tables::Shared)
         : store_(store), policy_(policy) {
-        store_.begin(policy == OnFailure::KeepWritten, tables == Tables::Private);
+        store_.begin(policy == OnFailure::KeepWritten, tables == Tables::Private,
+                     tables == Tables::Connection);
     }
     ~Transaction() {
         if (done_) {

@@ -22,13 +22,23 @@ void dropMeasuresOf(Store& store, int textId) {
 }  // namespace
 
 int putTableInPlace(Store& store, const QString& name, const QString& filling,
-                    const Registration& registration) {
+                    const Registration& registration, const QString& copiedColumns) {
+    Store::requireIdentifier(name);
+    Store::requireIdentifier(filling);
     Transaction transaction(store);
     if (store.tableExists(name)) {
         store.exec(QStringLiteral("DROP TABLE ") + store.quoted(name));
     }
-    for (const QString& statement : store.dialect().renameTable(filling, name)) {
-        store.exec(statement);
+    if (copiedColumns.isEmpty()) {
+        for (const QString& statement : store.dialect().renameTable(filling, name)) {
+            store.exec(statement);
+        }
+    } else {
+        // Same columns in the same order: SQLite moves the records whole.
+        store.exec(QStringLiteral("CREATE TABLE main.") + name +
+                   store.dialect().columns(copiedColumns));
+        store.exec(QStringLiteral("INSERT INTO main.") + name +
+                   QStringLiteral(" SELECT * FROM temp.") + filling);
     }
     int id = 0;
     if (registration.kind == Registration::Kind::Union) {
@@ -44,6 +54,22 @@ int putTableInPlace(Store& store, const QString& name, const QString& filling,
     return id;
 }
 
+void dropFilling(Store& store, const QString& filling, bool temporary) {
+    Store::requireIdentifier(filling);
+    if (temporary) {
+        Transaction transaction(store, Transaction::OnFailure::RollBack,
+                                Transaction::Tables::Connection);
+        store.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + filling);
+        transaction.commit();
+        return;
+    }
+    Transaction transaction(store, Transaction::OnFailure::RollBack, Transaction::Tables::Private);
+    if (store.tableExists(filling)) {
+        store.exec(QStringLiteral("DROP TABLE ") + store.quoted(filling));
+    }
+    transaction.commit();
+}
+
 TableSet::TableSet(Store& store) : store_(store) {
     joined_ = store_.tableSet() != nullptr;
     if (!joined_) {
@@ -56,36 +82,41 @@ TableSet::~TableSet() {
         return;
     }
     store_.setTableSet(nullptr);
-    if (committed_) {
-        return;
+    if (!committed_) {
+        dropFillings(false);
     }
+}
+
+void TableSet::dropFillings(bool temporaryOnly) {
     for (const Entry& entry : entries_) {
+        const bool temporary = !entry.copiedColumns.isEmpty();
+        if (temporaryOnly && !temporary) {
+            continue;
+        }
         try {
-            Transaction transaction(store_);
-            if (store_.tableExists(entry.filling)) {
-                store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(entry.filling));
-            }
-            transaction.commit();
+            dropFilling(store_, entry.filling, temporary);
         } catch (...) {
-            // The next build of this table drops it.
+            // The next build of this table drops it (a temporary one goes
+            // with the connection).
         }
     }
 }
 
-void TableSet::adopt(const QString& name, const QString& filling,
-                     const Registration& registration) {
+void TableSet::adopt(const QString& name, const QString& filling, const Registration& registration,
+                     const QString& copiedColumns) {
     if (joined_) {
-        store_.tableSet()->adopt(name, filling, registration);
+        store_.tableSet()->adopt(name, filling, registration, copiedColumns);
         return;
     }
     for (Entry& entry : entries_) {
         if (entry.name == name) {
             entry.filling = filling;
             entry.registration = registration;
+            entry.copiedColumns = copiedColumns;
             return;
         }
     }
-    entries_.push_back({name, filling, registration});
+    entries_.push_back({name, filling, registration, copiedColumns});
 }
 
 void TableSet::commit() {
@@ -97,7 +128,8 @@ void TableSet::commit() {
         Transaction transaction(store_);
         for (const Entry& entry : entries_) {
             current = &entry;
-            putTableInPlace(store_, entry.name, entry.filling, entry.registration);
+            putTableInPlace(store_, entry.name, entry.filling, entry.registration,
+                            entry.copiedColumns);
         }
         transaction.commit();
     } catch (const Error& e) {
@@ -105,6 +137,8 @@ void TableSet::commit() {
                         .arg(current ? current->name : QString(), e.message()));
     }
     committed_ = true;
+    // The temporary tables the rows were copied from, after the turn.
+    dropFillings(true);
 }
 
 QStringList TableSet::names() const {

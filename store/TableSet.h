@@ -46,8 +46,15 @@ struct Registration {
 // registers it; returns its Results id. Runs inside whatever transaction the
 // caller has open. Replacing a text's pairs or network also drops the
 // association measures counted from them (see ResultTable::registerFor).
+// With copiedColumns, filling is a temporary table of the store's connection
+// with those columns: the table is made with them and the rows copied in (in
+// their order, ids and all); the filling stays, for dropFilling.
 int putTableInPlace(Store& store, const QString& name, const QString& filling,
-                    const Registration& registration);
+                    const Registration& registration, const QString& copiedColumns = {});
+
+// Drops the filling table if it is there: a temporary table of the
+// connection, or one in the database.
+void dropFilling(Store& store, const QString& filling, bool temporary);
 
 class TableSet {
   public:
@@ -57,7 +64,9 @@ class TableSet {
     TableSet& operator=(const TableSet&) = delete;
 
     // Takes over the filled table filling, to be put in place as name.
-    void adopt(const QString& name, const QString& filling, const Registration& registration);
+    // copiedColumns as for putTableInPlace.
+    void adopt(const QString& name, const QString& filling, const Registration& registration,
+               const QString& copiedColumns = {});
     // Puts every table in place and registers it, in one transaction.
     void commit();
     // The tables taken over so far, in order (for tests).
@@ -68,7 +77,10 @@ class TableSet {
         QString name;
         QString filling;
         Registration registration;
+        QString copiedColumns;
     };
+    // Drops the fillings still there (best effort).
+    void dropFillings(bool temporaryOnly);
     Store& store_;
     bool joined_ = false;  // another set was open: that one places the tables
     bool committed_ = false;

@@ -863,49 +863,88 @@ TEST(BatchQueue, FailedTextsKeepTheirReason) {
     EXPECT_TRUE(db.store().tableExists("words_all_2"));
 }
 
-// On a terminal the progress line of a parallel run is redrawn in place: a
-// carriage return before it and the rest of the line cleared after it, never
-// those escapes written out as text.
-TEST(BatchAnalyse, ProgressLineIsRedrawnOnATerminal) {
-    TempDatabase db;
-    QTemporaryDir texts;
-    ASSERT_TRUE(texts.isValid());
-    writeCorpus(texts.path());
+namespace {
+
+struct TerminalRun {
+    int exitCode = -1;
+    QString out;
+    QString err;  // what the terminal was shown
+};
+
+// Runs quillon-batch with its stderr on a pseudo-terminal.
+TerminalRun runOnTerminal(const TempDatabase& db, const QStringList& args) {
+    TerminalRun run;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return run;
+    }
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLON_DATABASE", db.value());
     process.setProcessEnvironment(env);
     process.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(master)));
-    process.start(QStringLiteral(QUILLON_BATCH),
-                  {"analyse", "--jobs", "2", "--save", db.folder() + "/out", texts.path()});
+    process.start(QStringLiteral(QUILLON_BATCH), args);
     QByteArray shown;
     char buffer[4096];
-    while (!process.waitForFinished(100)) {
+    auto readShown = [&](int timeout) {
         pollfd ready{master, POLLIN, 0};
-        while (::poll(&ready, 1, 0) > 0) {
+        while (::poll(&ready, 1, timeout) > 0) {
             const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0) {
                 break;
             }
             shown.append(buffer, n);
         }
+    };
+    while (!process.waitForFinished(100)) {
+        readShown(0);
     }
-    pollfd ready{master, POLLIN, 0};
-    while (::poll(&ready, 1, 100) > 0) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
-        }
-        shown.append(buffer, n);
-    }
+    readShown(100);
     ::close(master);
-    EXPECT_EQ(process.exitCode(), 0);
-    const QString err = QString::fromUtf8(shown);
-    EXPECT_TRUE(err.contains(u8("\rТексты: 5 из 5, "))) << err.toStdString();
-    EXPECT_TRUE(err.contains("\x1b[K"));
-    EXPECT_FALSE(err.contains("\\r") || err.contains("\\x1b")) << err.toStdString();
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(shown);
+    return run;
+}
+
+}  // namespace
+
+// On a terminal the progress line of a parallel run and of a queue worker is
+// redrawn in place: a carriage return before it and the rest of the line
+// cleared after it, never those escapes written out as text; the summary
+// follows on stdout.
+TEST(BatchAnalyse, ProgressLineIsRedrawnOnATerminal) {
+    TempDatabase db;
+    QTemporaryDir texts;
+    ASSERT_TRUE(texts.isValid());
+    writeCorpus(texts.path());
+    const TerminalRun parallel =
+        runOnTerminal(db, {"analyse", "--jobs", "2", "--save", db.folder() + "/out", texts.path()});
+    EXPECT_EQ(parallel.exitCode, 0) << parallel.err.toStdString();
+    EXPECT_TRUE(parallel.err.contains(u8("\rТексты: 0 из 5, ")) &&
+                parallel.err.contains(u8("\rТексты: 5 из 5, ")))
+        << parallel.err.toStdString();
+    std::vector<TerminalRun> runs = {parallel};
+
+    if (onServer(db)) {
+        const BatchRun added = batch(db.value(), db.folder(), {"queue", "add", texts.path()});
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+        const TerminalRun worker = runOnTerminal(
+            db, {"analyse", "--queue", "--jobs", "2", "--save", db.folder() + "/out"});
+        EXPECT_EQ(worker.exitCode, 0) << worker.err.toStdString();
+        EXPECT_TRUE(worker.err.contains(u8("\rТексты очереди: 0 из 5 (этим процессом: 0), ")))
+            << worker.err.toStdString();
+        EXPECT_TRUE(worker.err.contains(u8("\rТексты очереди: 5 из 5 (этим процессом: 5), ")) &&
+                    worker.err.contains(u8(", осталось 0:00\x1b[K")))
+            << worker.err.toStdString();
+        EXPECT_TRUE(worker.out.contains(u8("Итог:")) &&
+                    worker.out.contains(u8("Из очереди проанализировано: 5, с ошибкой: 0")))
+            << worker.out.toStdString();
+        runs.push_back(worker);
+    }
+    for (const TerminalRun& run : runs) {
+        EXPECT_TRUE(run.err.contains("\x1b[K"));
+        EXPECT_FALSE(run.err.contains("\\r") || run.err.contains("\\x1b")) << run.err.toStdString();
+    }
 }

@@ -213,6 +213,51 @@ TEST_F(FillTest, BatchedRowsReadBackAsWritten) {
     EXPECT_EQ(rows(store_, QStringLiteral("words_all_9")), before);
 }
 
+// Analyses run at once fill their tables while another connection holds the
+// write lock; only putting a table in place waits for it, and then it holds
+// every row.
+TEST_F(FillTest, AFillGoesOnWhileAnotherConnectionWrites) {
+    store_.ensureRegistry();
+    Store holder(database_.settings());
+    std::atomic<bool> filled{false}, placed{false};
+    std::unique_ptr<QThread> analysis;
+    {
+        Transaction held(holder);
+        analysis.reset(QThread::create([&] {
+            Store own(database_.settings());
+            ResultTable table(own, QStringLiteral("sentences_3"), schema::kSentencesColumns);
+            table.fill([](RowWriter& insert, int id) {
+                for (int i = 0; i < 300; ++i) {
+                    const BoundText text(QStringLiteral("s %1").arg(i));
+                    insert.setInt(0, ++id);
+                    insert.setText(1, text);
+                    insert.insert();
+                }
+            });
+            filled = true;
+            table.registerFor(3, KindSentences);
+            placed = true;
+        }));
+        analysis->start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!filled && timer.elapsed() < 20000) {
+            QThread::msleep(10);
+        }
+        EXPECT_TRUE(filled) << "the fill waited for the other connection's write";
+        QThread::msleep(50);
+        EXPECT_FALSE(placed);
+        held.commit();
+    }
+    ASSERT_TRUE(analysis->wait(20000));
+    EXPECT_TRUE(placed);
+    const QStringList stored = rows(store_, QStringLiteral("sentences_3"));
+    ASSERT_EQ(stored.size(), 300);
+    EXPECT_EQ(stored.first(), QStringLiteral("1|s 0"));
+    EXPECT_EQ(stored.last(), QStringLiteral("300|s 299"));
+    EXPECT_EQ(registry(store_).size(), 1);
+}
+
 // A second analysis of the same text waits, saying so, until the first is
 // done; another text is not held up.
 TEST_F(FillTest, OneAnalysisOfATextAtATime) {
