@@ -683,20 +683,18 @@ void Store::rollback() {
 // running statement once the sink says cancelled().
 struct CancelWatch::Server {
     PGcancel* cancel = nullptr;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread thread;
 
+    // The watcher looks every 20 ms; its end waits for at most one look.
     Server(PGconn* conn, const CommandSink& sink) : cancel(PQgetCancel(conn)) {
         if (!cancel) {
             return;
         }
         thread = std::thread([this, &sink] {
-            std::unique_lock lock(mutex);
-            while (!done) {
-                wake.wait_for(lock, std::chrono::milliseconds(100));
-                if (!done && sink.cancelled()) {
+            while (!done.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (!done.load() && sink.cancelled()) {
                     char message[256];
                     PQcancel(cancel, message, sizeof message);
                     return;
@@ -705,11 +703,7 @@ struct CancelWatch::Server {
         });
     }
     ~Server() {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        wake.notify_all();
+        done.store(true);
         if (thread.joinable()) {
             thread.join();
         }
