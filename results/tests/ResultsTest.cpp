@@ -212,9 +212,11 @@ TEST_F(ResultsTest, GridsSpeakRussian) {
           store::schema::kKeywordsColumns, store::schema::kDispersionColumns})
         columns += store::schema::columnNames(list);
     columns << "f_12";  // a dispersion table's column of one text
-    for (const QString& c : columns)
-        if (c != "t" && c != "p")  // the t-score and the p-value go by their letters
+    for (const QString& c : columns) {
+        if (c != "t" && c != "p") {  // the t-score and the p-value go by their letters
             EXPECT_NE(columnCaption(c), c) << c.toStdString();
+        }
+    }
     const std::pair<const char*, const char*> expected[] = {
         {"id", "№"},
         {"friquency", "Частота"},
