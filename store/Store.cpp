@@ -341,13 +341,14 @@ int Store::ensureTable(const QString& name, const QString& columnList) {
     return maxId;
 }
 
-void Store::ensureIndex(const QString& table, const QString& column) {
+void Store::ensureIndex(const QString& table, const QString& column, bool byteOrder) {
     requireIdentifier(table);
     requireIdentifier(column);
     const QString index = table + QLatin1Char('_') + column;
     requireIdentifier(index);
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index + QStringLiteral(" ON ") + table +
-         QStringLiteral(" (") + column + QStringLiteral(")"));
+         QStringLiteral(" (") + (byteOrder ? dialect().byteOrderedColumn(column) : column) +
+         QStringLiteral(")"));
 }
 
 int Store::nextId(const QString& table) {
