@@ -105,11 +105,11 @@ void logged(CommandSink& sink, Command command) {
 
 }  // namespace
 
-void AnalysisDriver::buildVocabulary(bool chosenReadingOnly) {
+void AnalysisDriver::buildVocabulary(bool chosenReadingOnly, const ReadingNoted& onReading) {
     const bool predicting =
         predictUnknownWords && api_.SetPrediction != nullptr && api_.IsPredicted != nullptr;
-    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting,
-                    chosenReadingOnly);
+    BuildVocabulary(api_, store_, session_, sink_, session_.textPath, predicting, chosenReadingOnly,
+                    onReading);
     if (onVocabularyBuilt) {
         onVocabularyBuilt();
     }
@@ -135,8 +135,13 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
             // at the end: a run that stops on the way leaves all the earlier
             // ones.
             store::TableSet run(store_);
+            // Out of context the token index takes the readings of the word
+            // units from the vocabulary's pass over the same text rather than
+            // analysing them again.
+            NotedReadings noted(api_);
+            const bool noting = parameters.tokens && parameters.fullVocabulary && !choice.on();
             if (parameters.fullVocabulary) {
-                buildVocabulary(choice.on());
+                buildVocabulary(choice.on(), noting ? noted.noter() : ReadingNoted());
             }
             if (parameters.sentences) {
                 BuildSentenceList(api_, store_, session_, sink_, session_.textPath);
@@ -149,7 +154,8 @@ void AnalysisDriver::fullAnalysis(const AnalysisParameters& parameters) {
                 BuildFrequencyDistribution(store_, session_, sink_);
             }
             if (parameters.tokens) {
-                BuildTokenIndex(api_, store_, session_, sink_, session_.textPath);
+                BuildTokenIndex(api_, store_, session_, sink_, session_.textPath,
+                                noting ? &noted : nullptr);
             }
             run.commit();
         }

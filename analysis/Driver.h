@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "analysis/PairsNetwork.h"
+#include "analysis/Vocabulary.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
 #include "core/Session.h"
@@ -80,7 +81,7 @@ class AnalysisDriver {
     void distribution();  // "Получить распределение частот"
 
   private:
-    void buildVocabulary(bool chosenReadingOnly);
+    void buildVocabulary(bool chosenReadingOnly, const ReadingNoted& onReading = {});
     // pairsOptions, with each unit's chosen reading only or every reading.
     PairsOptions pairsOptionsFor(bool chosenReadingOnly) const;
 

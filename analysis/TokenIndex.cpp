@@ -1,6 +1,7 @@
 #include "analysis/TokenIndex.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "analysis/Support.h"
@@ -51,43 +52,129 @@ Reading chooseReading(const LexavarApi& api, int count, const char* unit) {
     return first;
 }
 
-TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink) {
+int NotedReadings::addReading(std::string_view normCp1251, int type) {
+    std::string key(normCp1251);
+    key += '\0';
+    key += std::to_string(type);
+    const auto [it, added] = readings_.emplace(std::move(key), static_cast<int>(types_.size()));
+    if (added) {
+        norms_.push_back(charset::cp1251ToUtf8(normCp1251));
+        types_.push_back(type);
+    }
+    return it->second;
+}
+
+int NotedReadings::wordReading(int u, const std::string& unit) {
+    // Out of context a word's reading depends on its characters alone: each
+    // distinct unit is looked up once. With the reading chosen in context
+    // (the library's disambiguation, seen by its chosen count) every word
+    // unit is looked up on its own, and its chosen variants come first.
+    const auto known = contextual_ ? words_.end() : words_.find(unit);
+    if (known != words_.end()) {
+        return known->second;
+    }
+    const int n = api_.NormolWordByNom(u, 1);
+    const int chosen = api_.GetChosenCount ? api_.GetChosenCount(u) : -1;
+    contextual_ = contextual_ || chosen >= 0;
+    int reading = 0;
+    if (n > 0) {
+        const Reading r = chooseReading(api_, chosen > 0 ? chosen : n, unit.c_str());
+        reading = addReading(r.norm, r.type);
+    } else {
+        reading = addReading(foldCp1251(unit), store::schema::kNoReading);
+    }
+    if (!contextual_) {
+        words_.emplace(unit, reading);
+    }
+    return reading;
+}
+
+int NotedReadings::markReading(std::string_view form) {
+    const std::string key(form);
+    auto it = marks_.find(key);
+    if (it == marks_.end()) {
+        it = marks_.emplace(key, addReading(form, store::schema::kPunctuation)).first;
+    }
+    return it->second;
+}
+
+ReadingNoted NotedReadings::noter() {
+    return [this](int u, std::size_t entry, std::string_view form, int type) {
+        note(u, entry, form, type);
+    };
+}
+
+void NotedReadings::note(int u, std::size_t entry, std::string_view form, int type) {
+    if (u < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(u) >= ofUnit_.size()) {
+        ofUnit_.resize(std::max(static_cast<std::size_t>(u) + 1, ofUnit_.size() * 2), -1);
+    }
+    if (entry >= ofEntry_.size()) {
+        ofEntry_.resize(std::max(entry + 1, ofEntry_.size() * 2), {0, -1});
+    }
+    // An entry is one normal form: its readings differ by type alone, and
+    // mostly it has one.
+    auto& [entryType, reading] = ofEntry_[entry];
+    if (reading < 0 || entryType != type) {
+        entryType = type;
+        reading = addReading(form, type);
+    }
+    ofUnit_[static_cast<std::size_t>(u)] = reading;
+    unitsNoted_ = std::max(unitsNoted_, u + 1);
+}
+
+void NotedReadings::moveReadingsTo(TokenRows& rows) {
+    rows.norms = std::move(norms_);
+    rows.types = std::move(types_);
+    norms_.clear();
+    types_.clear();
+    readings_.clear();
+    words_.clear();
+    marks_.clear();
+    ofUnit_.clear();
+    ofEntry_.clear();
+    unitsNoted_ = 0;
+}
+
+TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink,
+                        NotedReadings* noted) {
     TokenRows out;
     const int units = api.GrafAnalys(text.constData());
     if (units <= 0) {
         return out;
     }
-    // The units follow one another without gaps, so a unit starts where the
-    // ones before it end.
-    std::vector<qint64> offsets(static_cast<std::size_t>(units) + 1, 0);
+    // Each unit's place: the units follow one another without gaps, so a
+    // unit starts where the ones before it end. The library shows blanks for
+    // the characters outside its classes; the unit proper lies between them.
+    struct Place {
+        qint64 offset = 0;
+        std::uint32_t begin = 0;  // blanks before the unit proper
+        std::uint32_t size = 0;   // 0: only blanks
+        bool word = false;        // starts with a letter or digit
+    };
+    std::vector<Place> places(static_cast<std::size_t>(units));
+    qint64 at = 0;
     for (int u = 0; u < units; ++u) {
         const char* w = api.GetWord(u);
-        offsets[static_cast<std::size_t>(u) + 1] =
-            offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(w ? std::strlen(w) : 0);
-    }
-    const qint64 size = text.size();
-    // Out of context a word's reading depends on its characters alone, and a
-    // unit of punctuation is its own norm: each distinct one is looked up
-    // once, the words by their unit as segmented, punctuation by its form as
-    // written. With the reading chosen in context (the library's
-    // disambiguation, seen by its chosen count) every word unit is looked up
-    // on its own, and its chosen variants come first.
-    std::unordered_map<std::string, int> words;
-    std::unordered_map<std::string, int> marks;
-    std::unordered_map<std::string, int> readings;  // norm and type -> reading
-    bool contextual = false;
-    const auto addReading = [&out, &readings](std::string_view normCp1251, int type) {
-        std::string key(normCp1251);
-        key += '\0';
-        key += std::to_string(type);
-        const auto [it, added] =
-            readings.emplace(std::move(key), static_cast<int>(out.types.size()));
-        if (added) {
-            out.norms.push_back(charset::cp1251ToUtf8(normCp1251));
-            out.types.push_back(type);
+        const std::string_view segmented(w ? w : "");
+        Place& place = places[static_cast<std::size_t>(u)];
+        place.offset = at;
+        at += static_cast<qint64>(segmented.size());
+        const std::size_t begin = segmented.find_first_not_of(' ');
+        if (begin != std::string_view::npos) {
+            place.begin = static_cast<std::uint32_t>(begin);
+            place.size = static_cast<std::uint32_t>(segmented.find_last_not_of(' ') + 1 - begin);
+            place.word = isLetterOrDigit(static_cast<unsigned char>(segmented[begin]));
         }
-        return it->second;
-    };
+    }
+    NotedReadings own(api);
+    if (noted && !noted->fits(units)) {
+        noted = nullptr;  // another segmentation: analysed here
+    }
+    NotedReadings& readings = noted ? *noted : own;
+    const qint64 size = text.size();
     const int sentences = api.GetColSents() > 0 ? api.GetColSents() : 0;
     out.rows.reserve(static_cast<std::size_t>(units / 2 + 1));
     out.forms.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 2);
@@ -100,50 +187,36 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
         const int count = api.GetSent(s, &first);
         int position = 0;
         for (int u = first; u < first + count && u < units; ++u) {
-            // Copied: the library may reuse the buffer of GetWord.
-            const char* w = api.GetWord(u);
-            segmented.assign(w ? w : "");
-            // The library shows blanks for the characters outside its classes;
-            // the unit proper lies between them.
-            const std::size_t begin = segmented.find_first_not_of(' ');
-            if (begin == std::string::npos) {
+            const Place& place = places[static_cast<std::size_t>(u)];
+            if (place.size == 0) {
                 continue;
             }
-            const std::size_t end = segmented.find_last_not_of(' ') + 1;
             TokenRows::Row row;
             row.sentence = s + 1;
             row.position = ++position;
-            row.offset = offsets[static_cast<std::size_t>(u)] + static_cast<qint64>(begin);
-            std::string_view form = std::string_view(segmented).substr(begin, end - begin);
-            if (row.offset + static_cast<qint64>(end - begin) <= size) {
-                form = std::string_view(text.constData() + row.offset, end - begin);
+            row.offset = place.offset + place.begin;
+            // (a unit with blanks before it may differ from the vocabulary's
+            // in the capital test)
+            const int given = noted && place.begin == 0 ? noted->noted(u) : -1;
+            std::string_view form;
+            if (row.offset + place.size <= size) {
+                form = std::string_view(text.constData() + row.offset, place.size);
             }
-            unit.assign(segmented.substr(begin, end - begin));
-            if (!isLetterOrDigit(static_cast<unsigned char>(unit.front()))) {
-                const std::string key(form);
-                auto it = marks.find(key);
-                if (it == marks.end()) {
-                    it = marks.emplace(key, addReading(form, store::schema::kPunctuation)).first;
+            if (form.empty() || (place.word && given < 0)) {
+                // Copied: the library may reuse the buffer of GetWord.
+                const char* w = api.GetWord(u);
+                segmented.assign(w ? w : "");
+                unit.assign(segmented, place.begin, place.size);
+                if (form.empty()) {
+                    form = unit;
                 }
-                row.reading = it->second;
+            }
+            if (!place.word) {
+                row.reading = readings.markReading(form);
+            } else if (given >= 0) {
+                row.reading = given;
             } else {
-                const auto known = contextual ? words.end() : words.find(unit);
-                if (known != words.end()) {
-                    row.reading = known->second;
-                } else {
-                    const int n = api.NormolWordByNom(u, 1);
-                    const int chosen = api.GetChosenCount ? api.GetChosenCount(u) : -1;
-                    contextual = contextual || chosen >= 0;
-                    if (n > 0) {
-                        const Reading r = chooseReading(api, chosen > 0 ? chosen : n, unit.c_str());
-                        row.reading = addReading(r.norm, r.type);
-                    } else {
-                        row.reading = addReading(foldCp1251(unit), store::schema::kNoReading);
-                    }
-                    if (!contextual) {
-                        words.emplace(unit, row.reading);
-                    }
-                }
+                row.reading = readings.wordReading(u, unit);
             }
             row.formAt = out.forms.size();
             charset::appendCp1251AsUtf8(form, out.forms);
@@ -151,17 +224,18 @@ TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSi
             out.rows.push_back(row);
         }
     }
+    readings.moveReadingsTo(out);
     return out;
 }
 
 void indexTokenTable(store::Store& store, int textId) {
     const QString table = store::schema::kTokensPrefix + QString::number(textId);
     store.ensureIndex(table, QStringLiteral("norm"));
-    store.ensureIndex(table, QStringLiteral("form"));
+    store.ensureIndex(table, QStringLiteral("form"), true);  // a pattern's start: ranges
 }
 
 void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,
-                     CommandSink& sink, const QString& path) {
+                     CommandSink& sink, const QString& path, NotedReadings* noted) {
     sink.status(QStringLiteral("Построение индекса словоупотреблений..."));
     const Stopwatch watch;
     QByteArray text;
@@ -174,7 +248,7 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
             text = reader.readAll();
         }
     }
-    const TokenRows tokens = collectTokens(api, text, sink);
+    const TokenRows tokens = collectTokens(api, text, sink, noted);
     sink.status(QStringLiteral("Сохранение результата..."));
 
     const QString table = store::schema::kTokensPrefix + QString::number(session.textId);

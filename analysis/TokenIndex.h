@@ -11,8 +11,10 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "analysis/Vocabulary.h"
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
 #include "core/Session.h"
@@ -56,10 +58,61 @@ Reading chooseReading(const LexavarApi& api, int count, const char* unit);
 // keeps a word without a reading and as queries compare forms.
 std::string foldCp1251(std::string_view word);
 
+// The readings of a text's word units, noted by the vocabulary's pass over
+// the same text (collectVocabulary's onReading, which analyses every unit out
+// of context): the index then takes them instead of analysing the units once
+// more. A unit the pass did not tell of is analysed by the index itself. Also
+// the index's own table of readings as it collects them.
+class NotedReadings {
+  public:
+    explicit NotedReadings(const LexavarApi& api) : api_(api) {}
+
+    // The function to hand to collectVocabulary as onReading.
+    ReadingNoted noter();
+    // Unit u's reading: the normal form (Windows-1251) of the full list's
+    // entry, and type.
+    void note(int u, std::size_t entry, std::string_view form, int type);
+
+    // The reading of word unit u (its text as segmented, blanks trimmed),
+    // analysed now; each distinct unit once out of context, each occurrence
+    // in context. Added to the norms and types of the table.
+    int wordReading(int u, const std::string& unit);
+    // The reading of a unit of punctuation, by its form as written.
+    int markReading(std::string_view form);
+
+    // The reading noted for unit u, -1 when none was.
+    int noted(int u) const {
+        return u >= 0 && static_cast<std::size_t>(u) < ofUnit_.size()
+                   ? ofUnit_[static_cast<std::size_t>(u)]
+                   : -1;
+    }
+    // Whether the noted units fit a segmentation of units units.
+    bool fits(int units) const { return unitsNoted_ <= units; }
+    // Hands the norms and types over to rows.
+    void moveReadingsTo(TokenRows& rows);
+
+  private:
+    int addReading(std::string_view normCp1251, int type);
+
+    const LexavarApi& api_;
+    std::vector<int> ofUnit_;
+    int unitsNoted_ = 0;                        // the last unit noted + 1
+    std::vector<std::pair<int, int>> ofEntry_;  // type and reading, by entry
+    bool contextual_ = false;
+    std::vector<std::string> norms_;  // UTF-8
+    std::vector<int> types_;
+    std::unordered_map<std::string, int> words_;
+    std::unordered_map<std::string, int> marks_;
+    std::unordered_map<std::string, int> readings_;  // norm and type -> reading
+};
+
 // Segments text (Windows-1251 bytes) with the library and reads its tokens.
 // Cancellable through sink (progress over the sentences). Each distinct unit
-// is analysed once; a unit of punctuation has its form as its norm.
-TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink);
+// is analysed once; a unit of punctuation has its form as its norm. With
+// noted readings of the same text (NotedReadings), the word units noted take
+// those; noted is spent then.
+TokenRows collectTokens(const LexavarApi& api, const QByteArray& text, CommandSink& sink,
+                        NotedReadings* noted = nullptr);
 
 // Makes the lookup indexes of tokens_<textId> on norm and on form (kept when
 // they exist). The table must be in place.
@@ -72,7 +125,9 @@ void indexTokenTable(store::Store& store, int textId);
 // the lookup indexes. Writes its status texts, progress
 // and log lines to sink. Throws Error for a file that is not text or a
 // database failure (the earlier index then stays as it was).
+// With noted readings of an earlier pass over the same text
+// (NotedReadings), the word units take those.
 void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& session,
-                     CommandSink& sink, const QString& path);
+                     CommandSink& sink, const QString& path, NotedReadings* noted = nullptr);
 
 }  // namespace quillon::analysis

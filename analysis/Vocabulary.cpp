@@ -34,7 +34,7 @@ void numberList(WordList& list) {
 // The lists from every reading of every unit (the units are segmented
 // already).
 void collectEvery(const LexavarApi& api, VocabularyLists& lists, CommandSink& sink,
-                  bool countPredicted) {
+                  bool countPredicted, const ReadingNoted& onReading) {
     WordIndex fullIndex;
     WordIndex networkIndex;
     // The readings of the current unit, to skip repeats of a form and type.
@@ -48,6 +48,7 @@ void collectEvery(const LexavarApi& api, VocabularyLists& lists, CommandSink& si
             continue;
         }
         readings.clear();
+        bool told = !onReading;
         int capital = -1;  // the capital test of unit u, made when first needed
         for (int k = 0; k < n; ++k) {
             const char* mainForm = api.GetMainForm(k);
@@ -85,10 +86,18 @@ void collectEvery(const LexavarApi& api, VocabularyLists& lists, CommandSink& si
                 if (counted) {
                     ++lists.full[it->second].friquency;
                 }
+                if (capitalOk && !told) {
+                    onReading(u, it->second, form, type);
+                    told = true;
+                }
                 continue;
             }
             if (!capitalOk) {
                 continue;
+            }
+            if (!told) {
+                onReading(u, lists.full.size(), form, type);
+                told = true;
             }
             WORDS entry;
             entry.firstUnit = u;
@@ -206,7 +215,7 @@ bool startsWithCapital(const char* unit) {
 
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
                                   bool countPredicted, TextEncoding encoding,
-                                  bool chosenReadingOnly) {
+                                  bool chosenReadingOnly, const ReadingNoted& onReading) {
     countPredicted = countPredicted && api.IsPredicted != nullptr;
     chosenReadingOnly = chosenReadingOnly && api.GetChosenCount != nullptr;
     VocabularyLists lists;
@@ -217,7 +226,7 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
     if (chosenReadingOnly) {
         collectChosen(api, lists, sink, countPredicted);
     } else {
-        collectEvery(api, lists, sink, countPredicted);
+        collectEvery(api, lists, sink, countPredicted, onReading);
     }
 
     SortByFrequency(lists.full, static_cast<std::ptrdiff_t>(lists.full.size()));
@@ -248,8 +257,8 @@ void storeWordList(store::Store& store, CommandSink& sink, const QString& table,
 }
 
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
-                     CommandSink& sink, const QString& path, bool predicted,
-                     bool chosenReadingOnly) {
+                     CommandSink& sink, const QString& path, bool predicted, bool chosenReadingOnly,
+                     const ReadingNoted& onReading) {
     chosenReadingOnly = chosenReadingOnly && api.GetChosenCount != nullptr;
     sink.progressReset(100);
     sink.status(QStringLiteral("Получение словника..."));
@@ -257,8 +266,8 @@ void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& sessio
 
     session.fullVocabulary.clear();
     session.networkVocabulary.clear();
-    VocabularyLists lists =
-        collectVocabulary(api, path, sink, predicted, session.textEncoding, chosenReadingOnly);
+    VocabularyLists lists = collectVocabulary(api, path, sink, predicted, session.textEncoding,
+                                              chosenReadingOnly, onReading);
     session.fullVocabulary = std::move(lists.full);
     session.networkVocabulary = std::move(lists.network);
 

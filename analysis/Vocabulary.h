@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "core/CommandSink.h"
 #include "core/LexavarApi.h"
@@ -62,10 +64,22 @@ ChosenReading chosenReading(int type, bool capital);
 // entry of that normal form; counted, ambiguous and resolved are then set. A
 // unit whose reading the library did not choose (GetChosenCount 0 or -1)
 // adds its first reading.
+//
+// onReading, when given and every reading counts, is told for each unit u of
+// the first of its readings that counts in the full list (the first whose
+// type needs no capital letter or whose unit starts with one), while the
+// library still holds u's variants: its normal form and type, and the place
+// of that normal form's entry in the full list as collected (one entry for
+// each normal form, so equal places mean equal normal forms). Units none of
+// whose readings counts are not told. Another result of the same text takes
+// its readings from this pass instead of analysing the units again.
+using ReadingNoted =
+    std::function<void(int unit, std::size_t entry, std::string_view form, int type)>;
 VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, CommandSink& sink,
                                   bool countPredicted = false,
                                   TextEncoding encoding = TextEncoding::Detect,
-                                  bool chosenReadingOnly = false);
+                                  bool chosenReadingOnly = false,
+                                  const ReadingNoted& onReading = {});
 
 // Builds the vocabulary of the text at path, keeps both lists in the session
 // (replacing the earlier ones), stores them in words_all_<id> and
@@ -78,9 +92,10 @@ VocabularyLists collectVocabulary(const LexavarApi& api, const QString& path, Co
 // made. With chosenReadingOnly (collectVocabulary), the log line "Омонимия
 // снята: N слов из M" follows them, M the word units with more than one
 // reading and N those of them whose reading the library chose.
+// onReading: as for collectVocabulary.
 void BuildVocabulary(const LexavarApi& api, store::Store& store, Session& session,
                      CommandSink& sink, const QString& path, bool predicted = false,
-                     bool chosenReadingOnly = false);
+                     bool chosenReadingOnly = false, const ReadingNoted& onReading = {});
 
 // Stores one vocabulary list as the rows of table (emptied or created first),
 // ids from MAX(id) + 1 in list order, and registers it with kind.

@@ -3,7 +3,8 @@
 //
 //  - the cost of the token index: the full analysis of the first novel
 //    without and with it, in alternating rounds (median wall and CPU time of
-//    each, and their ratio), then the index alone (time, rows, bytes);
+//    each, and their ratio), then the index alone (time, rows, bytes) and
+//    where its CPU time goes;
 //  - a category of ten texts (the first novel cut into eight parts, the
 //    second into two), each with its token index: the concordance of «быть»
 //    in every form, its first 100 lines and the whole, query and sort
@@ -24,6 +25,7 @@
 
 #include "analysis/Driver.h"
 #include "analysis/TokenIndex.h"
+#include "analysis/Vocabulary.h"
 #include "bench/BenchSupport.h"
 #include "concordance/Concordance.h"
 #include "concordance/NGrams.h"
@@ -70,6 +72,12 @@ double cpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The machine's load average: other work on it shows even in CPU times.
+QByteArray loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
 }
 
 double median(std::vector<double> v) {
@@ -126,6 +134,7 @@ int main(int argc, char** argv) {
     const QString& novel = texts->front();
     constexpr int kRounds = 5;
     std::vector<double> wallWithout, wallWith, cpuWithout, cpuWith;
+    std::printf("load average (1, 5, 15 min) at the start: %s\n", loadAverage().constData());
     fullAnalysis(api, store, novel, folder.path(), true);  // warm-up
     for (int round = 0; round < kRounds; ++round) {
         const Cost without = fullAnalysis(api, store, novel, folder.path(), false);
@@ -173,8 +182,47 @@ int main(int argc, char** argv) {
                 tokens, 100.0 * tokens / full);
     std::printf("  token index rows                   %8d (%d words), %.1f MB, %.0f bytes a row\n",
                 rows, words, bytes / 1048576.0, double(bytes) / rows);
-    std::fflush(stdout);
-
+    {
+        // Where the index's time goes (CPU): the segmentation, the readings
+        // and rows collected (segmentation included) alone and with the
+        // readings the vocabulary's pass noted (and what noting costs that
+        // pass), the lookup indexes; the rest is the writing of the rows.
+        QFile file(novel);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray text = file.readAll();
+        std::vector<double> segment, collect, vocabulary, noting, collectNoted, lookup;
+        for (int round = 0; round < kRounds; ++round) {
+            double cpu = cpuMs();
+            api.GrafAnalys(text.constData());
+            segment.push_back(cpuMs() - cpu);
+            cpu = cpuMs();
+            analysis::collectTokens(api, text, sink);
+            collect.push_back(cpuMs() - cpu);
+            cpu = cpuMs();
+            analysis::collectVocabulary(api, novel, sink);
+            vocabulary.push_back(cpuMs() - cpu);
+            analysis::NotedReadings noted(api);
+            cpu = cpuMs();
+            analysis::collectVocabulary(api, novel, sink, false, TextEncoding::Detect, false,
+                                        noted.noter());
+            noting.push_back(cpuMs() - cpu - vocabulary.back());
+            cpu = cpuMs();
+            analysis::collectTokens(api, text, sink, &noted);
+            collectNoted.push_back(cpuMs() - cpu);
+            store.exec(QStringLiteral("DROP INDEX tokens_1_norm"));
+            store.exec(QStringLiteral("DROP INDEX tokens_1_form"));
+            cpu = cpuMs();
+            analysis::indexTokenTable(store, 1);
+            lookup.push_back(cpuMs() - cpu);
+        }
+        std::printf(
+            "  CPU, median of %d: segmentation %.0f ms; readings and rows collected %.0f ms "
+            "alone, %.0f ms with the vocabulary's (noting them: %+.0f ms of its %.0f ms); "
+            "lookup indexes %.0f ms\n",
+            kRounds, median(segment), median(collect), median(collectNoted), median(noting),
+            median(vocabulary), median(lookup));
+        std::printf("  load average (1, 5, 15 min) at the end: %s\n", loadAverage().constData());
+    }
     // Bigrams and trigrams of the novel.
     const std::vector<concordance::Text> one = {{1, QStringLiteral("novel")}};
     for (const int n : {2, 3}) {

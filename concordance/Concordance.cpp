@@ -325,7 +325,7 @@ QStringList spellingsOf(const QString& folded, int limit) {
 }
 
 HitsStatement hitsStatement(const QStringList& norms, const QString& table, const Query& query,
-                            bool ranges) {
+                            const store::Dialect* ranges) {
     HitsStatement s;
     s.sql =
         QStringLiteral("SELECT id, sentId, posInSent, form, norm, type, byteOffset FROM ") + table;
@@ -359,7 +359,7 @@ HitsStatement hitsStatement(const QStringList& norms, const QString& table, cons
                 terms.clear();
                 break;
             }
-            terms << QStringLiteral("(form >= ? AND form < ?)");
+            terms << ranges->byteRange(QStringLiteral("form"));
             s.values << start << start.left(start.size() - 1) + QChar(last.unicode() + 1);
         }
         if (!terms.isEmpty()) {
@@ -415,7 +415,7 @@ Concordance search(const LexavarApi& api, store::Store& store, const std::vector
         // The hits.
         std::vector<Line> hits;
         {
-            const HitsStatement statement = hitsStatement(norms, table, query, isSqlite(store));
+            const HitsStatement statement = hitsStatement(norms, table, query, &store.dialect());
             store::RowReader reader(store, statement.sql, statement.values);
             qint64 seen = 0;
             while (reader.next()) {

@@ -106,8 +106,8 @@ QString joinTokens(const QStringList& tokens);
 // the norm index. An exact form looks up each of its spellings (capitals, ё for е; at most 64, else
 // the small, capitalised and capital spellings) in the form index, and its normal forms in the norm
 // index for the rest, so a form is found whatever reading it was stored with. A pattern reads every
-// word; with ranges (SQLite, whose text order is that of the code points) a fixed start becomes
-// ranges of the form index, one for each of its spellings.
+// word; with ranges (the database's byteRange) a fixed start becomes ranges of the form index, one
+// for each of its spellings.
 struct HitsStatement {
     QString sql;
     QVariantList values;
@@ -116,7 +116,7 @@ struct HitsStatement {
 // and the word itself; none for a pattern.
 QStringList normsOf(const LexavarApi& api, const Query& query);
 HitsStatement hitsStatement(const QStringList& norms, const QString& table, const Query& query,
-                            bool ranges);
+                            const store::Dialect* ranges);
 // Every spelling of a folded word (each letter small or capital, е also ё or
 // Ё); empty when there are more than limit.
 QStringList spellingsOf(const QString& folded, int limit);

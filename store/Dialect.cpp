@@ -49,6 +49,15 @@ class PostgresDialect : public Dialect {
             "tablename = lower(?) AND indexdef NOT LIKE 'CREATE UNIQUE%'");
     }
     QString currentDate() const override { return QStringLiteral("CURRENT_DATE"); }
+    // The database's collation orders text by language rules, which a range
+    // of a prefix does not follow; the pattern operator class compares the
+    // bytes (and still serves equality).
+    QString byteOrderedColumn(const QString& column) const override {
+        return column + QStringLiteral(" text_pattern_ops");
+    }
+    QString byteRange(const QString& column) const override {
+        return QStringLiteral("(%1 ~>=~ ? AND %1 ~<~ ?)").arg(column);
+    }
     // Unquoted names fold to lower case, so a quoted name is written in lower
     // case to denote the same table.
     QString quote(const QString& name) const override {

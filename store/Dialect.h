@@ -58,6 +58,15 @@ class Dialect {
     // The statements that rename a table (with what belongs to it by name,
     // such as the primary key's index) inside the current transaction.
     virtual QStringList renameTable(const QString& from, const QString& to) const = 0;
+    // The column of an index (Store::ensureIndex) that serves, besides
+    // equality, the byte ranges of byteRange on a text column.
+    virtual QString byteOrderedColumn(const QString& column) const { return column; }
+    // A condition on a text column with two bound values, from and to: the
+    // column's UTF-8 bytes lie in [from, to) in the order of their bytes (so
+    // of their code points), read from an index of byteOrderedColumn.
+    virtual QString byteRange(const QString& column) const {
+        return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+    }
     // A column list written for SQL Server (CHAR(n), TINYINT, FLOAT, TEXT,
     // DATE) turned into this database's types. Columns are made wide enough
     // for every value the program stores: text columns take any length and

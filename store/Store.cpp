@@ -349,7 +349,7 @@ int Store::ensureTable(const QString& name, const QString& columnList) {
     return maxId;
 }
 
-void Store::ensureIndex(const QString& table, const QString& column) {
+void Store::ensureIndex(const QString& table, const QString& column, bool byteOrder) {
     requireIdentifier(table);
     requireIdentifier(column);
     const QString index = table + QLatin1Char('_') + column;
@@ -359,7 +359,8 @@ void Store::ensureIndex(const QString& table, const QString& column) {
     // indexes of different tables at once.
     Transaction tx(*this, Transaction::OnFailure::RollBack, Transaction::Tables::Private);
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index + QStringLiteral(" ON ") + table +
-         QStringLiteral(" (") + column + QStringLiteral(")"));
+         QStringLiteral(" (") + (byteOrder ? dialect().byteOrderedColumn(column) : column) +
+         QStringLiteral(")"));
     tx.commit();
 }
 

@@ -108,8 +108,9 @@ class Store {
     void createTableIfMissing(const QString& name, const QString& columnList);
     // Makes the lookup index <table>_<column> on one column unless it exists.
     // Both names must be plain identifiers. Building it reads the whole table
-    // (about a second for a million rows).
-    void ensureIndex(const QString& table, const QString& column);
+    // (about a second for a million rows). With byteOrder the index serves
+    // the dialect's byteRange on the column too (Dialect::byteOrderedColumn).
+    void ensureIndex(const QString& table, const QString& column, bool byteOrder = false);
     // MAX(id) + 1 of the table (1 for an empty table).
     int nextId(const QString& table);
 

@@ -13,6 +13,7 @@
 
 #include "analysis/Driver.h"
 #include "analysis/TokenIndex.h"
+#include "analysis/Vocabulary.h"
 #include "concordance/Concordance.h"
 #include "concordance/NGrams.h"
 #include "core/Cp1251.h"
@@ -220,27 +221,54 @@ TEST_F(ConcordanceTest, ExactFormsAndPatternStartsUseTheFormIndex) {
     EXPECT_EQ(words(find("дом", Match::Form)), QStringList({u8("ДоМ"), u8("Дом"), u8("дом")}));
     EXPECT_EQ(words(find("ёл*", Match::Pattern)), QStringList{u8("Ёлка")});
 
-    if (store().settings().kind != store::Settings::Kind::Sqlite) {
-        return;
+    // The plan of each statement: SQLite's, and the server's with its
+    // sequential scans held off, as a table of a few rows would be read
+    // whole otherwise.
+    const bool sqlite = store().settings().kind == store::Settings::Kind::Sqlite;
+    if (!sqlite) {
+        store().exec(QStringLiteral("SET enable_seqscan = off"));
     }
-    const auto plan = [this](const char* word, Match match) {
+    const auto plan = [this, sqlite](const char* word, Match match) {
         Query query;
         query.word = u8(word);
         query.match = match;
-        const HitsStatement s =
-            hitsStatement(normsOf(api_, query), QStringLiteral("tokens_1"), query, true);
-        QSqlQuery explain = store().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.values);
+        const HitsStatement s = hitsStatement(normsOf(api_, query), QStringLiteral("tokens_1"),
+                                              query, &store().dialect());
+        if (sqlite) {
+            QSqlQuery explain =
+                store().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.values);
+            QString details;
+            while (explain.next()) {
+                details += explain.value(3).toString() + u'\n';
+            }
+            return details;
+        }
+        // The server's driver prepares statements by PREPARE, which takes no
+        // EXPLAIN: the values go in as literals.
+        QString sql = s.sql;
+        for (const QVariant& v : s.values) {
+            const QString literal = v.typeId() == QMetaType::Int
+                                        ? v.toString()
+                                        : u'\'' + v.toString().replace(u'\'', "''") + u'\'';
+            sql.replace(sql.indexOf(u'?'), 1, literal);
+        }
+        QSqlQuery explain = store().exec(QStringLiteral("EXPLAIN ") + sql);
         QString details;
         while (explain.next()) {
-            details += explain.value(3).toString() + u'\n';
+            details += explain.value(0).toString() + u'\n';
         }
         return details;
     };
     EXPECT_TRUE(plan("дом", Match::Form).contains("tokens_1_form"))
         << plan("дом", Match::Form).toStdString();
-    EXPECT_TRUE(plan("дом", Match::Lemma).contains("tokens_1_norm"));
-    EXPECT_TRUE(plan("мам*", Match::Pattern).contains("tokens_1_form"));
+    EXPECT_TRUE(plan("дом", Match::Lemma).contains("tokens_1_norm"))
+        << plan("дом", Match::Lemma).toStdString();
+    EXPECT_TRUE(plan("мам*", Match::Pattern).contains("tokens_1_form"))
+        << plan("мам*", Match::Pattern).toStdString();
     EXPECT_FALSE(plan("*ма", Match::Pattern).contains("tokens_1_form"));
+    if (!sqlite) {
+        store().exec(QStringLiteral("RESET enable_seqscan"));
+    }
 }
 
 TEST_F(ConcordanceTest, CategoryQueryRunsOverEveryTextFiledUnderIt) {
@@ -372,6 +400,38 @@ TEST(TokenIndexReadings, ChosenInContextForEachOccurrence) {
                   inContext ? QStringList({"steel|stat|7", ".|.|-2", "steel|stal|1", ".|.|-2"})
                             : QStringList({"steel|stat|7", ".|.|-2", "steel|stat|7", ".|.|-2"}));
     }
+}
+
+// The readings the vocabulary's pass notes are those the index chooses
+// itself: a capitalised type only for a unit with a capital, else the next
+// reading, else the first; a word without readings; repeats of a spelling.
+TEST(TokenIndexReadings, NotedByTheVocabularyAsChosenAlone) {
+    setFakeText({{unit("Роза", "роза:3 роза:1"), unit("роза", "роза:3 роза:1"),
+                  unit("вера", "вера:3"), unit("мыли", "мыть:7 мыть:7 мыло:1"), unit(",")},
+                 {unit("xyz"), unit("роза", "роза:3 роза:1"), unit("Вера", "вера:3"),
+                  unit("мыли", "мыть:7 мыть:7 мыло:1"), unit(".")}});
+    const LexavarApi api = fakeLexavar();
+    NullSink sink;
+    const auto readingsOf = [](const analysis::TokenRows& tokens) {
+        QStringList out;
+        for (const analysis::TokenRows::Row& row : tokens.rows) {
+            const auto r = static_cast<std::size_t>(row.reading);
+            out << QString::fromStdString(std::string(tokens.form(row))) + "|" +
+                       QString::fromStdString(tokens.norms[r]) + "|" +
+                       QString::number(tokens.types[r]);
+        }
+        return out;
+    };
+    const QStringList alone = readingsOf(analysis::collectTokens(api, QByteArray(), sink));
+    EXPECT_EQ(alone, QStringList({u8("Роза|роза|3"), u8("роза|роза|1"), u8("вера|вера|3"),
+                                  u8("мыли|мыть|7"), ",|,|-2", "xyz|xyz|-1", u8("роза|роза|1"),
+                                  u8("Вера|вера|3"), u8("мыли|мыть|7"), ".|.|-2"}));
+    analysis::NotedReadings noted(api);
+    analysis::collectVocabulary(api, "text", sink, false, TextEncoding::Detect, false,
+                                noted.noter());
+    EXPECT_GE(noted.noted(0), 0);
+    EXPECT_EQ(noted.noted(2), -1);  // no reading counts: analysed by the index
+    EXPECT_EQ(readingsOf(analysis::collectTokens(api, QByteArray(), sink, &noted)), alone);
 }
 
 TEST(ConcordanceText, PatternsFoldingAndJoining) {
