@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "analysis/Driver.h"
 #include "core/CommandSink.h"
@@ -46,6 +47,35 @@ double median(std::vector<double> values) {
 QByteArray loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
+}
+
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QStringList splitText(const QString& text, int parts, const QString& folder, const QString& stem) {
+    QFile f(text);
+    f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QStringList out;
+    const qsizetype per = (lines.size() + parts - 1) / parts;
+    for (int p = 0; p < parts; ++p) {
+        const QString path = folder + QStringLiteral("/%1_%2.txt").arg(stem).arg(p + 1);
+        QFile part(path);
+        part.open(QIODevice::WriteOnly);
+        for (qsizetype i = p * per; i < std::min(lines.size(), (p + 1) * per); ++i) {
+            part.write(lines[i]);
+            part.write("\n");
+        }
+        out << path;
+    }
+    return out;
 }
 
 QString argumentOr(int argc, char** argv, int index, const QString& fallback) {

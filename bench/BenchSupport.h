@@ -8,6 +8,7 @@
 // folder. Single-threaded, called from main.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -50,6 +51,16 @@ double median(std::vector<double> values);
 // The machine's load average (1, 5, 15 minutes) as /proc/loadavg gives it:
 // other work on the machine shows in the wall times.
 QByteArray loadAverage();
+
+// The processor time of the process so far (all its threads), in ms.
+double cpuMs();
+
+// The milliseconds since timer was started.
+double msSince(const QElapsedTimer& timer);
+
+// The lines of text cut into parts of about equal size, written into folder
+// as STEM_1.txt, STEM_2.txt...; their paths.
+QStringList splitText(const QString& text, int parts, const QString& folder, const QString& stem);
 
 // The peak resident memory of the process so far, in MB.
 long peakMegabytes();

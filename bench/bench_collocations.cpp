@@ -23,21 +23,15 @@ using namespace quillon;
 
 namespace {
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 double lastCpu = 0;  // CPU time of the last timed() call, all threads
 
 template <typename F>
 double timed(F&& f) {
     QElapsedTimer t;
-    const double cpu = cpuMs();
+    const double cpu = bench::cpuMs();
     t.start();
     f();
-    lastCpu = cpuMs() - cpu;
+    lastCpu = bench::cpuMs() - cpu;
     return t.nsecsElapsed() / 1e6;
 }
 

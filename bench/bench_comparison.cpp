@@ -41,10 +41,6 @@ namespace {
 
 constexpr int kRounds = 5;
 
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
 // Runs what kRounds times and prints each round's time, the median and the
 // goal.
 void rounds(const char* label, double goalMs, const std::function<void()>& what) {
@@ -53,37 +49,16 @@ void rounds(const char* label, double goalMs, const std::function<void()>& what)
         QElapsedTimer t;
         t.start();
         what();
-        ms.push_back(msSince(t));
+        ms.push_back(bench::msSince(t));
     }
     std::printf("  %-34s", label);
     for (const double m : ms) {
         std::printf(" %7.1f", m);
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
+    const double median = bench::median(ms);
     std::printf("  ms; median %.1f ms (goal %.0f ms: %s)\n", median, goalMs,
                 median <= goalMs ? "met" : "MISSED");
     std::fflush(stdout);
-}
-
-// The text's lines cut into parts of about equal size, written beside.
-QStringList split(const QString& text, int parts, const QString& folder, const QString& stem) {
-    QFile f(text);
-    f.open(QIODevice::ReadOnly);
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    QStringList out;
-    const qsizetype per = (lines.size() + parts - 1) / parts;
-    for (int p = 0; p < parts; ++p) {
-        const QString path = folder + QStringLiteral("/%1_%2.txt").arg(stem).arg(p + 1);
-        QFile part(path);
-        part.open(QIODevice::WriteOnly);
-        for (qsizetype i = p * per; i < std::min(lines.size(), (p + 1) * per); ++i) {
-            part.write(lines[i]);
-            part.write("\n");
-        }
-        out << path;
-    }
-    return out;
 }
 
 // "Получить словник" of the text, registered under its file name; returns
@@ -134,7 +109,7 @@ int main(int argc, char** argv) {
     const Result reference = vocabulary(api, store, texts->at(1));
     std::printf("vocabularies of %s and %s made in %.0f ms\n",
                 qPrintable(QFileInfo(texts->at(0)).fileName()),
-                qPrintable(QFileInfo(texts->at(1)).fileName()), msSince(t));
+                qPrintable(QFileInfo(texts->at(1)).fileName()), bench::msSince(t));
     keywords::Outcome kw;
     rounds("keywords (computed and stored)", 500,
            [&] { kw = keywords::compute(store, study, reference, sink); });
@@ -147,14 +122,15 @@ int main(int argc, char** argv) {
             : "NO");
     t.restart();
     const std::size_t all = keywords::read(store, kw.table).size();
-    std::printf("  unfiltered: %zu rows read in %.1f ms\n", all, msSince(t));
+    std::printf("  unfiltered: %zu rows read in %.1f ms\n", all, bench::msSince(t));
     t.restart();
     keywords::Filter significant;
     significant.p = 0.05;
     significant.bonferroni = true;
     significant.minStudy = 5;
     const std::size_t kept = keywords::read(store, kw.table, significant).size();
-    std::printf("  filtered (f(A) >= 5, Bonferroni): %zu rows read in %.1f ms\n", kept, msSince(t));
+    std::printf("  filtered (f(A) >= 5, Bonferroni): %zu rows read in %.1f ms\n", kept,
+                bench::msSince(t));
     std::printf("  strongest key words (word, f(A), f(B), G2, Log Ratio):\n");
     printRows(store, QStringLiteral("SELECT word, fa, fb, g2, logratio FROM ") + kw.table +
                          QStringLiteral(" ORDER BY id LIMIT 8"));
@@ -163,8 +139,8 @@ int main(int argc, char** argv) {
                          QStringLiteral(" ORDER BY id DESC LIMIT 8"));
 
     // Dispersion over a category of ten texts.
-    QStringList parts = split(texts->at(0), 8, folder.path(), QStringLiteral("first"));
-    parts << split(texts->at(1), 2, folder.path(), QStringLiteral("second"));
+    QStringList parts = bench::splitText(texts->at(0), 8, folder.path(), QStringLiteral("first"));
+    parts << bench::splitText(texts->at(1), 2, folder.path(), QStringLiteral("second"));
     categories::ensureTables(store);
     const int category = categories::ensureCategory(store, QStringLiteral("bench"));
     t.restart();
@@ -172,7 +148,7 @@ int main(int argc, char** argv) {
         categories::fileText(store, category, vocabulary(api, store, part).textId, 1);
     }
     std::printf("category of %lld texts: vocabularies made in %.0f ms\n",
-                static_cast<long long>(parts.size()), msSince(t));
+                static_cast<long long>(parts.size()), bench::msSince(t));
     dispersion::Outcome disp;
     rounds("dispersion (computed and stored)", 1000,
            [&] { disp = dispersion::compute(store, category, sink); });

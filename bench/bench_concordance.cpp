@@ -38,51 +38,10 @@ using namespace quillon;
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
 qint64 usedBytes(store::Store& store) {
     return qint64(store.queryInt(QStringLiteral("PRAGMA page_count")) -
                   store.queryInt(QStringLiteral("PRAGMA freelist_count"))) *
            store.queryInt(QStringLiteral("PRAGMA page_size"));
-}
-
-// The text's lines cut into parts of about equal size, written beside.
-QStringList split(const QString& text, int parts, const QString& folder, const QString& stem) {
-    QFile f(text);
-    f.open(QIODevice::ReadOnly);
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    QStringList out;
-    const qsizetype per = (lines.size() + parts - 1) / parts;
-    for (int p = 0; p < parts; ++p) {
-        const QString path = folder + QStringLiteral("/%1_%2.txt").arg(stem).arg(p + 1);
-        QFile part(path);
-        part.open(QIODevice::WriteOnly);
-        for (qsizetype i = p * per; i < std::min(lines.size(), (p + 1) * per); ++i) {
-            part.write(lines[i]);
-            part.write("\n");
-        }
-        out << path;
-    }
-    return out;
-}
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// The machine's load average: other work on it shows even in CPU times.
-QByteArray loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Cost {
@@ -102,10 +61,10 @@ Cost fullAnalysis(const LexavarApi& api, store::Store& store, const QString& tex
     analysis::AnalysisParameters parameters;
     parameters.tokens = tokens;
     QElapsedTimer t;
-    const double cpu = cpuMs();
+    const double cpu = bench::cpuMs();
     t.start();
     driver.fullAnalysis(parameters);
-    return {msSince(t), cpuMs() - cpu};
+    return {bench::msSince(t), bench::cpuMs() - cpu};
 }
 
 int analyseTokens(const LexavarApi& api, store::Store& store, const QString& path) {
@@ -134,7 +93,7 @@ int main(int argc, char** argv) {
     const QString& novel = texts->front();
     constexpr int kRounds = 5;
     std::vector<double> wallWithout, wallWith, cpuWithout, cpuWith;
-    std::printf("load average (1, 5, 15 min) at the start: %s\n", loadAverage().constData());
+    std::printf("load average (1, 5, 15 min) at the start: %s\n", bench::loadAverage().constData());
     fullAnalysis(api, store, novel, folder.path(), true);  // warm-up
     for (int round = 0; round < kRounds; ++round) {
         const Cost without = fullAnalysis(api, store, novel, folder.path(), false);
@@ -144,16 +103,17 @@ int main(int argc, char** argv) {
         wallWith.push_back(with.wall);
         cpuWith.push_back(with.cpu);
     }
-    const double full = median(wallWithout);
+    const double full = bench::median(wallWithout);
     std::printf("text %s\n", qPrintable(novel));
     std::printf(
         "  full analysis, median of %d rounds:  wall %8.0f ms without the index, %8.0f ms "
         "with it: +%.1f %%\n",
-        kRounds, full, median(wallWith), 100.0 * (median(wallWith) / full - 1));
+        kRounds, full, bench::median(wallWith), 100.0 * (bench::median(wallWith) / full - 1));
     std::printf(
         "                                       CPU  %8.0f ms without the index, %8.0f ms "
         "with it: +%.1f %%\n",
-        median(cpuWithout), median(cpuWith), 100.0 * (median(cpuWith) / median(cpuWithout) - 1));
+        bench::median(cpuWithout), bench::median(cpuWith),
+        100.0 * (bench::median(cpuWith) / bench::median(cpuWithout) - 1));
     // (the index alone, into a fresh table, as the bytes it takes are counted;
     // its rows must be those the analysis wrote)
     store.exec(QStringLiteral("CREATE TABLE tokens_analysed AS SELECT * FROM tokens_1"));
@@ -166,7 +126,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     analysis::BuildTokenIndex(api, store, session, sink, novel);
-    const double tokens = msSince(t);
+    const double tokens = bench::msSince(t);
     const qint64 bytes = usedBytes(store) - before;
     const int rows = store.queryInt(QStringLiteral("SELECT COUNT(*) FROM tokens_1"));
     const int words =
@@ -192,36 +152,37 @@ int main(int argc, char** argv) {
         const QByteArray text = file.readAll();
         std::vector<double> segment, collect, vocabulary, noting, collectNoted, lookup;
         for (int round = 0; round < kRounds; ++round) {
-            double cpu = cpuMs();
+            double cpu = bench::cpuMs();
             api.GrafAnalys(text.constData());
-            segment.push_back(cpuMs() - cpu);
-            cpu = cpuMs();
+            segment.push_back(bench::cpuMs() - cpu);
+            cpu = bench::cpuMs();
             analysis::collectTokens(api, text, sink);
-            collect.push_back(cpuMs() - cpu);
-            cpu = cpuMs();
+            collect.push_back(bench::cpuMs() - cpu);
+            cpu = bench::cpuMs();
             analysis::collectVocabulary(api, novel, sink);
-            vocabulary.push_back(cpuMs() - cpu);
+            vocabulary.push_back(bench::cpuMs() - cpu);
             analysis::NotedReadings noted(api);
-            cpu = cpuMs();
+            cpu = bench::cpuMs();
             analysis::collectVocabulary(api, novel, sink, false, TextEncoding::Detect, false,
                                         noted.noter());
-            noting.push_back(cpuMs() - cpu - vocabulary.back());
-            cpu = cpuMs();
+            noting.push_back(bench::cpuMs() - cpu - vocabulary.back());
+            cpu = bench::cpuMs();
             analysis::collectTokens(api, text, sink, &noted);
-            collectNoted.push_back(cpuMs() - cpu);
+            collectNoted.push_back(bench::cpuMs() - cpu);
             store.exec(QStringLiteral("DROP INDEX tokens_1_norm"));
             store.exec(QStringLiteral("DROP INDEX tokens_1_form"));
-            cpu = cpuMs();
+            cpu = bench::cpuMs();
             analysis::indexTokenTable(store, 1);
-            lookup.push_back(cpuMs() - cpu);
+            lookup.push_back(bench::cpuMs() - cpu);
         }
         std::printf(
             "  CPU, median of %d: segmentation %.0f ms; readings and rows collected %.0f ms "
             "alone, %.0f ms with the vocabulary's (noting them: %+.0f ms of its %.0f ms); "
             "lookup indexes %.0f ms\n",
-            kRounds, median(segment), median(collect), median(collectNoted), median(noting),
-            median(vocabulary), median(lookup));
-        std::printf("  load average (1, 5, 15 min) at the end: %s\n", loadAverage().constData());
+            kRounds, bench::median(segment), bench::median(collect), bench::median(collectNoted),
+            bench::median(noting), bench::median(vocabulary), bench::median(lookup));
+        std::printf("  load average (1, 5, 15 min) at the end: %s\n",
+                    bench::loadAverage().constData());
     }
     // Bigrams and trigrams of the novel.
     const std::vector<concordance::Text> one = {{1, QStringLiteral("novel")}};
@@ -229,16 +190,16 @@ int main(int argc, char** argv) {
         t.restart();
         const concordance::NGrams g = concordance::countNGrams(store, one, {n, 1, true});
         std::printf("  %s of the novel          %8.0f ms  (%lld counted, %zu distinct)\n",
-                    n == 2 ? "bigrams " : "trigrams", msSince(t), static_cast<long long>(g.total),
-                    g.rows.size());
+                    n == 2 ? "bigrams " : "trigrams", bench::msSince(t),
+                    static_cast<long long>(g.total), g.rows.size());
     }
     t.restart();
     concordance::countNGrams(store, one, {2, 3, false});
-    std::printf("  bigrams, no service words, f >= 3  %8.0f ms\n", msSince(t));
+    std::printf("  bigrams, no service words, f >= 3  %8.0f ms\n", bench::msSince(t));
 
     // The category of ten texts.
-    QStringList parts = split(novel, 8, folder.path(), QStringLiteral("first"));
-    parts << split(texts->at(1), 2, folder.path(), QStringLiteral("second"));
+    QStringList parts = bench::splitText(novel, 8, folder.path(), QStringLiteral("first"));
+    parts << bench::splitText(texts->at(1), 2, folder.path(), QStringLiteral("second"));
     categories::ensureTables(store);
     const int category = categories::ensureCategory(store, QStringLiteral("bench"));
     t.restart();
@@ -246,7 +207,7 @@ int main(int argc, char** argv) {
         categories::fileText(store, category, analyseTokens(api, store, part), 1);
     }
     std::printf("category of %lld texts: token indexes made in %.0f ms\n",
-                static_cast<long long>(parts.size()), msSince(t));
+                static_cast<long long>(parts.size()), bench::msSince(t));
     const std::vector<concordance::Text> corpus =
         concordance::textsOfCategory(store, QStringLiteral("bench"));
 
@@ -259,12 +220,12 @@ int main(int argc, char** argv) {
         // (the hits of every text are counted; contexts only for the first 100)
         concordance::Concordance head = concordance::search(api, store, corpus, first);
         concordance::sortLines(head, concordance::SortKey::Position);
-        const double firstMs = msSince(t);
+        const double firstMs = bench::msSince(t);
         t.restart();
-        concordance::Concordance c = concordance::search(api, store, corpus, {word});
-        const double queryMs = msSince(t);
+        concordance::Concordance c = concordance::search(api, store, corpus, {.word = word});
+        const double queryMs = bench::msSince(t);
         concordance::sortLines(c, concordance::SortKey::Right1);
-        const double wholeMs = msSince(t);
+        const double wholeMs = bench::msSince(t);
         std::printf(
             "  «быть», first 100 lines %7.1f ms; whole: %zu lines in %.1f ms (query %.1f, sort by "
             "r1 %.1f) over %lld words: %.1f ms per million words\n",
@@ -277,15 +238,16 @@ int main(int argc, char** argv) {
                 t.restart();
                 concordance::sortLines(c, key);
                 std::printf("  sort of %zu lines by %-8s %7.1f ms\n", c.lines.size(),
-                            qPrintable(concordance::sortKeyNames()[int(key)]), msSince(t));
+                            qPrintable(concordance::sortKeyNames()[int(key)]), bench::msSince(t));
             }
         }
         std::fflush(stdout);
     }
     t.restart();
     const concordance::Concordance pattern = concordance::search(
-        api, store, corpus, {QStringLiteral("*ость"), concordance::Match::Pattern});
-    std::printf("  pattern *ость: %zu lines in %.1f ms\n", pattern.lines.size(), msSince(t));
+        api, store, corpus,
+        {.word = QStringLiteral("*ость"), .match = concordance::Match::Pattern});
+    std::printf("  pattern *ость: %zu lines in %.1f ms\n", pattern.lines.size(), bench::msSince(t));
     std::printf("peak memory %ld MB\n", bench::peakMegabytes());
     return 0;
 }

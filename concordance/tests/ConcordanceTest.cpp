@@ -292,7 +292,7 @@ TEST_F(ConcordanceTest, CategoryQueryRunsOverEveryTextFiledUnderIt) {
     // A text analysed without the index is named in the error.
     store().exec("DROP TABLE tokens_2");
     try {
-        search(api_, store(), texts, {u8("мама")});
+        search(api_, store(), texts, {.word = u8("мама")});
         FAIL();
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains("second.txt")) << e.message().toStdString();
