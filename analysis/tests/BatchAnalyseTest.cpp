@@ -583,6 +583,41 @@ QStringList corpusSnapshot(store::Store& store) {
     return out;
 }
 
+// The corpus's files (writeCorpus) in the order a folder gives them: by their
+// paths.
+QStringList corpusFiles(const QString& folder) {
+    return {folder + "/more/text5.txt", folder + "/text1.txt", folder + "/text2.txt",
+            folder + "/text3.txt", folder + "/text4.txt"};
+}
+
+// The options of every corpus run: prediction and disambiguation on, so that
+// the workers' sessions must do what the library's own state does.
+QStringList corpusOptions() {
+    return {"analyse", "--category", u8("Проза"), "--user", "anna", "--predict", "--disambiguate"};
+}
+
+// Makes anna's account in db.
+void addAnna(TempDatabase& db) {
+    store::accounts::ensureTable(db.store());
+    store::accounts::create(db.store(), "anna", "secret");
+}
+
+// The tables of analysing files one at a time (--jobs 1) into db, which has
+// anna's account; empty after a failed run.
+QStringList singleRuns(TempDatabase& db, const QStringList& files) {
+    for (const QString& file : files) {
+        const BatchRun run = batch(db.value(), db.folder(),
+                                   corpusOptions() << "--save" << db.folder() + "/out"
+                                                   << "--jobs"
+                                                   << "1" << file);
+        if (run.exitCode != 0) {
+            ADD_FAILURE() << run.err.toStdString();
+            return {};
+        }
+    }
+    return corpusSnapshot(db.store());
+}
+
 }  // namespace
 
 // --jobs 2 over a folder gives every text the tables that analysing the
@@ -592,38 +627,21 @@ TEST(BatchAnalyse, ParallelRunsGiveTheTablesOfSingleRuns) {
     QTemporaryDir texts;
     ASSERT_TRUE(texts.isValid());
     writeCorpus(texts.path());
-    // In the order a folder gives them: by their paths.
-    const QStringList files = {texts.path() + "/more/text5.txt", texts.path() + "/text1.txt",
-                               texts.path() + "/text2.txt", texts.path() + "/text3.txt",
-                               texts.path() + "/text4.txt"};
-    // Prediction and disambiguation on: the workers' sessions must do what the
-    // library's own state does.
-    const QStringList common = {"analyse", "--category", u8("Проза"),     "--user",
-                                "anna",    "--predict",  "--disambiguate"};
-
+    const QStringList files = corpusFiles(texts.path());
     QStringList single;
     {
         TempDatabase db;
-        store::accounts::ensureTable(db.store());
-        store::accounts::create(db.store(), "anna", "secret");
-        for (const QString& file : files) {
-            const BatchRun run = batch(db.value(), db.folder(),
-                                       QStringList(common) << "--save" << db.folder() + "/out"
-                                                           << "--jobs"
-                                                           << "1" << file);
-            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        }
-        single = corpusSnapshot(db.store());
+        addAnna(db);
+        single = singleRuns(db, files);
     }
     ASSERT_GT(single.size(), 100);
 
     TempDatabase db;
-    store::accounts::ensureTable(db.store());
-    store::accounts::create(db.store(), "anna", "secret");
+    addAnna(db);
     const BatchRun run = batch(db.value(), db.folder(),
-                               QStringList(common) << "--save" << db.folder() + "/out"
-                                                   << "--jobs"
-                                                   << "2" << texts.path());
+                               corpusOptions() << "--save" << db.folder() + "/out"
+                                               << "--jobs"
+                                               << "2" << texts.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(corpusSnapshot(db.store()), single);
     EXPECT_FALSE(run.out.contains("notes.md"));
@@ -737,30 +755,19 @@ TEST(BatchQueue, WorkersShareTheTextsAndTakeOverADeadWorkersText) {
     QTemporaryDir texts;
     ASSERT_TRUE(texts.isValid());
     writeCorpus(texts.path());
-    const QStringList files = {texts.path() + "/more/text5.txt", texts.path() + "/text1.txt",
-                               texts.path() + "/text2.txt", texts.path() + "/text3.txt",
-                               texts.path() + "/text4.txt"};
+    const QStringList files = corpusFiles(texts.path());
     {
         TempDatabase db;
         if (!onServer(db)) {
             GTEST_SKIP() << "the queue needs a server (QUILLON_TEST_DATABASE)";
         }
-        store::accounts::ensureTable(db.store());
-        store::accounts::create(db.store(), "anna", "secret");
-        for (const QString& file : files) {
-            const BatchRun run =
-                batch(db.value(), db.folder(),
-                      {"analyse", "--category", u8("Проза"), "--user", "anna", "--predict",
-                       "--disambiguate", "--save", db.folder() + "/out", "--jobs", "1", file});
-            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        }
-        single = corpusSnapshot(db.store());
+        addAnna(db);
+        single = singleRuns(db, files);
     }
     ASSERT_GT(single.size(), 100);
 
     TempDatabase db;
-    store::accounts::ensureTable(db.store());
-    store::accounts::create(db.store(), "anna", "secret");
+    addAnna(db);
     const BatchRun added =
         batch(db.value(), db.folder(),
               {"queue", "add", "--user", "anna", "--category", u8("Проза"), texts.path()});
