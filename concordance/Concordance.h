@@ -50,8 +50,8 @@ QStringList sortKeyNames();
 struct Query {
     QString word;
     Match match = Match::Lemma;
-    std::optional<int> type;  // part-of-speech code of the stored reading
-    int width = 5;            // words on each side, 0 or more
+    std::optional<int> type{};  // part-of-speech code of the stored reading
+    int width = 5;              // words on each side, 0 or more
     // At most this many lines, the first in text order (0: every line); the
     // hits are counted all the same.
     int limit = 0;
