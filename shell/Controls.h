@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers every window and panel uses to make its controls.
 
+#include <QFont>
 #include <QString>
 #include <QTextEdit>
 
@@ -12,6 +13,16 @@ template <typename T>
 T* named(T* object, const char* name) {
     object->setObjectName(QString::fromLatin1(name));
     return object;
+}
+
+// Sets widget's font bold (the captions and buttons the program stresses) and
+// returns it.
+template <typename T>
+T* bold(T* widget) {
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+    return widget;
 }
 
 // A plain-text area (a line is never taken for markup) with a vertical scroll

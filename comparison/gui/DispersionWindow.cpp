@@ -51,14 +51,6 @@ namespace {
 
 const QString kWholeCategory = QStringLiteral("Весь раздел");
 
-template <typename T>
-T* bold(T* widget) {
-    QFont font = widget->font();
-    font.setBold(true);
-    widget->setFont(font);
-    return widget;
-}
-
 }  // namespace
 
 bool DispersionWindow::open(Workbench& workbench, BackgroundRunner& runner, int categoryId,

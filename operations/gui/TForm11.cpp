@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFont>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
@@ -56,14 +55,6 @@ class CandidateModel : public store::RowsModel {
 namespace {
 
 const QString kCount = QStringLiteral("Количество записей: ");
-
-template <typename T>
-T* bold(T* widget) {
-    QFont font = widget->font();
-    font.setBold(true);
-    widget->setFont(font);
-    return widget;
-}
 
 QTableView* grid(QWidget* parent, const char* name) {
     auto* view = named(new QTableView(parent), name);

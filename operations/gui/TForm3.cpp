@@ -13,10 +13,7 @@ namespace quillon {
 namespace {
 
 QLabel* boldLabel(const QString& text, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    auto* label = bold(new QLabel(text, parent));
     label->move(x, y);
     return label;
 }

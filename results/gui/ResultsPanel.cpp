@@ -20,6 +20,7 @@
 #include "results/ResultExport.h"
 #include "results/ResultsBrowser.h"
 #include "results/gui/CsvExportAction.h"
+#include "shell/Controls.h"
 #include "shell/ErrorDisplay.h"
 #include "shell/FileDialogs.h"
 #include "shell/Printing.h"
@@ -33,20 +34,14 @@ namespace quillon {
 namespace {
 
 QLabel* boldLabel(const QString& name, const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
+    auto* label = bold(new QLabel(caption, parent));
     label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
     return label;
 }
 
 QPushButton* boldButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = bold(new QPushButton(caption, parent));
     button->setObjectName(name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
     button->hide();
     return button;
 }

@@ -33,19 +33,11 @@ namespace quillon {
 namespace {
 
 QLabel* boldLabel(QWidget* parent, const QString& text, const char* name) {
-    auto* label = named(new QLabel(text, parent), name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+    return bold(named(new QLabel(text, parent), name));
 }
 
 QPushButton* boldButton(QWidget* parent, const QString& text, const char* name) {
-    auto* button = named(new QPushButton(text, parent), name);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    return button;
+    return bold(named(new QPushButton(text, parent), name));
 }
 
 QTableWidget* grid(QWidget* parent, const QStringList& titles, const char* name) {
