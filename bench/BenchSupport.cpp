@@ -128,19 +128,27 @@ long peakMegabytes() {
     return usage.ru_maxrss / 1024;
 }
 
-double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
-                    const QString& folder, bool disambiguate) {
+AnalysisCost timedFullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                               const QString& folder,
+                               const analysis::AnalysisParameters& parameters) {
     Session session;
     session.textId = 1;
     session.textPath = text;
     NullSink sink;
     analysis::AnalysisDriver driver(api, store, session, sink);
     driver.pairsOptions.diagnosticsPath = folder + QStringLiteral("/errors.txt");
-    driver.disambiguate = disambiguate;
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
-    driver.fullAnalysis({});
-    return t.nsecsElapsed() / 1e6;
+    driver.fullAnalysis(parameters);
+    return {msSince(t), cpuMs() - cpu};
+}
+
+double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                    const QString& folder, bool disambiguate) {
+    analysis::AnalysisParameters parameters;
+    parameters.disambiguate = disambiguate;
+    return timedFullAnalysis(api, store, text, folder, parameters).wallMs;
 }
 
 }  // namespace quillon::bench

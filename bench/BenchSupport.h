@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/Driver.h"
 #include "core/LexavarApi.h"
 
 namespace quillon::store {
@@ -65,9 +66,20 @@ QStringList splitText(const QString& text, int parts, const QString& folder, con
 // The peak resident memory of the process so far, in MB.
 long peakMegabytes();
 
-// "Полный анализ" with every box checked of text as text 1 into store
-// (started api), its diagnostics file in folder; returns the wall time in
-// milliseconds. With disambiguate, "Снимать омонимию по контексту" too.
+// The wall and processor time of one run, in milliseconds.
+struct AnalysisCost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// "Полный анализ" of text as text 1 into store (started api) with the boxes
+// of parameters, its diagnostics file in folder.
+AnalysisCost timedFullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                               const QString& folder,
+                               const analysis::AnalysisParameters& parameters);
+
+// "Полный анализ" with the boxes checked by default; with disambiguate,
+// "Снимать омонимию по контексту" too. Its wall time in milliseconds.
 double fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
                     const QString& folder, bool disambiguate = false);
 

@@ -44,27 +44,13 @@ qint64 usedBytes(store::Store& store) {
            store.queryInt(QStringLiteral("PRAGMA page_size"));
 }
 
-struct Cost {
-    double wall = 0;
-    double cpu = 0;
-};
-
-// "Полный анализ" with every box checked, and the token index's box as given.
-Cost fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
-                  const QString& folder, bool tokens) {
-    Session session;
-    session.textId = 1;
-    session.textPath = text;
-    NullSink sink;
-    analysis::AnalysisDriver driver(api, store, session, sink);
-    driver.pairsOptions.diagnosticsPath = folder + QStringLiteral("/errors.txt");
+// "Полный анализ" with the boxes checked by default, and the token index's
+// box as given.
+bench::AnalysisCost fullAnalysis(const LexavarApi& api, store::Store& store, const QString& text,
+                                 const QString& folder, bool tokens) {
     analysis::AnalysisParameters parameters;
     parameters.tokens = tokens;
-    QElapsedTimer t;
-    const double cpu = bench::cpuMs();
-    t.start();
-    driver.fullAnalysis(parameters);
-    return {bench::msSince(t), bench::cpuMs() - cpu};
+    return bench::timedFullAnalysis(api, store, text, folder, parameters);
 }
 
 int analyseTokens(const LexavarApi& api, store::Store& store, const QString& path) {
@@ -96,12 +82,12 @@ int main(int argc, char** argv) {
     std::printf("load average (1, 5, 15 min) at the start: %s\n", bench::loadAverage().constData());
     fullAnalysis(api, store, novel, folder.path(), true);  // warm-up
     for (int round = 0; round < kRounds; ++round) {
-        const Cost without = fullAnalysis(api, store, novel, folder.path(), false);
-        const Cost with = fullAnalysis(api, store, novel, folder.path(), true);
-        wallWithout.push_back(without.wall);
-        cpuWithout.push_back(without.cpu);
-        wallWith.push_back(with.wall);
-        cpuWith.push_back(with.cpu);
+        const bench::AnalysisCost without = fullAnalysis(api, store, novel, folder.path(), false);
+        const bench::AnalysisCost with = fullAnalysis(api, store, novel, folder.path(), true);
+        wallWithout.push_back(without.wallMs);
+        cpuWithout.push_back(without.cpuMs);
+        wallWith.push_back(with.wallMs);
+        cpuWith.push_back(with.cpuMs);
     }
     const double full = bench::median(wallWithout);
     std::printf("text %s\n", qPrintable(novel));
