@@ -30,16 +30,15 @@ struct KeyLater {
 };
 
 KeyLater keyLater(const QString& columnList) {
-    static const QRegularExpression key(
-        QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*) INTEGER NOT NULL( PRIMARY KEY)"));
-    const QRegularExpressionMatch match = key.match(columnList);
-    if (!match.hasMatch() ||
-        columnList.indexOf(QStringLiteral("PRIMARY KEY"), match.capturedEnd(2)) >= 0) {
+    const QString column = schema::integerKeyColumn(columnList);
+    if (column.isEmpty()) {
         return {columnList, QString()};
     }
     QString without = columnList;
-    without.remove(match.capturedStart(2), match.capturedLength(2));
-    return {without, match.captured(1)};
+    without.replace(QRegularExpression(QStringLiteral("\\b") + column +
+                                       QStringLiteral(" INTEGER NOT NULL PRIMARY KEY")),
+                    column + QStringLiteral(" INTEGER NOT NULL"));
+    return {without, column};
 }
 
 }  // namespace

@@ -150,9 +150,33 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
         statement_ = prepareSqlite(db, sql_);
         table_ = table;
         columns_ = columns;
+        findSqliteKey(db, table, columns);
         return;
     }
     query_ = store.prepare(sql_);
+}
+
+void RowWriter::findSqliteKey(sqlite3* db, const QString& table, const QStringList& columns) {
+    // The column SQLite keeps the rows under, if the table names one (its
+    // INTEGER PRIMARY KEY): the origin of the table's rowid. A table WITHOUT
+    // ROWID has none to ask for.
+    sqlite3_stmt* last = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT rowid, MAX(rowid) FROM ") + table).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &last, nullptr) ==
+        SQLITE_OK) {
+        const char* origin = sqlite3_column_origin_name(last, 0);
+        int column = -1;
+        for (qsizetype i = 0; origin && i < columns.size(); ++i) {
+            if (columns[i].compare(QString::fromUtf8(origin), Qt::CaseInsensitive) == 0) {
+                column = static_cast<int>(i);
+            }
+        }
+        if (column >= 0 && sqlite3_step(last) == SQLITE_ROW) {
+            keyColumn_ = column;
+            nextKey_ = sqlite3_column_int64(last, 1) + 1;
+        }
+    }
+    sqlite3_finalize(last);
 }
 
 QString RowWriter::batchSql(std::size_t rows) const {
@@ -211,6 +235,7 @@ void RowWriter::sendBatch(sqlite3_stmt* statement, std::size_t rows) {
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (result != SQLITE_DONE) {
+        keyColumn_ = -1;  // the keys the table gives itself are not known now
         throw sqliteError(sqlite3_db_handle(statement), batchSql(rows));
     }
 }
@@ -228,6 +253,14 @@ RowWriter::~RowWriter() {
 }
 
 void RowWriter::setInt(int column, qint64 value) {
+    if (column == keyColumn_) {
+        if (value == nextKey_) {
+            ++nextKey_;
+            setNull(column);
+            return;
+        }
+        nextKey_ = std::max(nextKey_, value + 1);
+    }
     if (batch_) {
         Pending& p = pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
                               static_cast<std::size_t>(column)];
@@ -306,6 +339,7 @@ void RowWriter::setNull(int column) {
 
 void RowWriter::insert() {
     if (throwAfter_ >= 0 && rows_ >= throwAfter_) {
+        keyColumn_ = -1;
         throw FillStopped("fill stopped after " + std::to_string(rows_) + " rows");
     }
     if (killAfter_ >= 0 && rowsOfAllWriters.fetch_add(1, std::memory_order_relaxed) >= killAfter_) {
@@ -344,6 +378,7 @@ void RowWriter::insert() {
     if (sqlite3_step(statement_) != SQLITE_DONE) {
         Error error = sqliteError(sqlite3_db_handle(statement_), sql_);
         sqlite3_reset(statement_);
+        keyColumn_ = -1;  // the keys the table gives itself are not known now
         throw error;
     }
     sqlite3_reset(statement_);

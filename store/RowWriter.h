@@ -18,6 +18,11 @@
 // the transaction failed). No other statement may run on the store while a
 // PostgreSQL writer is open.
 //
+// On SQLite a row whose integer key (the table's INTEGER PRIMARY KEY, set by
+// setInt) is the next key the table would give itself is inserted without
+// it: SQLite then appends the row without looking its key up, which costs it
+// a search of the table a row otherwise. The rows are the same either way.
+//
 // Errors: construction, insert() and finish() throw quillon::Error with the
 // database's message and the statement; on SQLite a failed insert leaves the
 // writer usable for the next row.
@@ -116,6 +121,7 @@ class RowWriter {
         std::string_view text;
     };
     void sendCopyData(bool all);
+    void findSqliteKey(sqlite3* db, const QString& table, const QStringList& columns);
     void sendBatch(sqlite3_stmt* statement, std::size_t rows);
     QString batchSql(std::size_t rows) const;
     QString sql_;
@@ -131,6 +137,11 @@ class RowWriter {
     std::size_t batchRows_ = 0;
     std::vector<Pending> pending_;  // SQLite: the values of the rows of the batch so far
     std::size_t pendingRows_ = 0;
+    // SQLite: the position of the table's integer key among the columns (-1:
+    // none, or no longer followed after a failure), and the key the table
+    // gives the next row inserted without one.
+    int keyColumn_ = -1;
+    qint64 nextKey_ = 1;
     qint64 throwAfter_ = -1;
     qint64 killAfter_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace quillon::store {
@@ -29,6 +31,17 @@ QString kindDisplayName(int typeId) {
 }
 
 namespace schema {
+
+QString integerKeyColumn(const QString& columnList) {
+    static const QRegularExpression key(
+        QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*) INTEGER NOT NULL PRIMARY KEY"));
+    const QRegularExpressionMatch match = key.match(columnList);
+    if (!match.hasMatch() ||
+        columnList.indexOf(QStringLiteral("PRIMARY KEY"), match.capturedEnd()) >= 0) {
+        return QString();
+    }
+    return match.captured(1);
+}
 
 QStringList columnNames(const QString& columnList) {
     QString body = columnList.trimmed();

@@ -38,6 +38,11 @@ namespace schema {
 // names; writers and readers take them from here.
 QStringList columnNames(const QString& columnList);
 
+// The column a column list declares "INTEGER NOT NULL PRIMARY KEY", when it is
+// the list's only primary key: the table's own integer key (on SQLite, the
+// rowid); empty otherwise.
+QString integerKeyColumn(const QString& columnList);
+
 inline const QString kResults = QStringLiteral("Results");
 inline const QString kResultsColumns = QStringLiteral(
     "(id INTEGER NOT NULL UNIQUE PRIMARY KEY, name CHAR(200) NOT NULL, textId INTEGER NOT NULL, "

@@ -19,6 +19,31 @@ void dropMeasuresOf(Store& store, int textId) {
                {table, textId, static_cast<int>(KindCollocations)});
 }
 
+// The statement that copies the rows of a temporary filling into the new,
+// empty table of the same columns. When the filling's keys run from 1 to n,
+// as the builders number their rows, each row goes in without its key, and
+// the table gives it the same one: SQLite then appends the rows one after
+// another. Otherwise it moves the records whole, but looks up each key
+// before it adds the row, which costs about as much as building the record.
+QString rowCopy(Store& store, const QString& name, const QString& filling,
+                const QString& columnList) {
+    const QString from = QStringLiteral(" FROM temp.") + filling;
+    const QString key = schema::integerKeyColumn(columnList);
+    // (each part alone, so that SQLite counts the pages and finds the ends
+    // rather than reading every row)
+    if (!key.isEmpty() &&
+        store.queryInt(QStringLiteral("SELECT (SELECT COUNT(*)") + from +
+                       QStringLiteral(") = (SELECT MAX(") + key + QLatin1Char(')') + from +
+                       QStringLiteral(") AND (SELECT MIN(") + key + QLatin1Char(')') + from +
+                       QStringLiteral(") = 1")) == 1) {
+        QStringList values = schema::columnNames(columnList);
+        values[values.indexOf(key)] = QStringLiteral("NULL");
+        return QStringLiteral("INSERT INTO main.") + name + QStringLiteral(" SELECT ") +
+               values.join(QStringLiteral(", ")) + from + QStringLiteral(" ORDER BY ") + key;
+    }
+    return QStringLiteral("INSERT INTO main.") + name + QStringLiteral(" SELECT *") + from;
+}
+
 }  // namespace
 
 int putTableInPlace(Store& store, const QString& name, const QString& filling,
@@ -34,11 +59,9 @@ int putTableInPlace(Store& store, const QString& name, const QString& filling,
             store.exec(statement);
         }
     } else {
-        // Same columns in the same order: SQLite moves the records whole.
         store.exec(QStringLiteral("CREATE TABLE main.") + name +
                    store.dialect().columns(copiedColumns));
-        store.exec(QStringLiteral("INSERT INTO main.") + name +
-                   QStringLiteral(" SELECT * FROM temp.") + filling);
+        store.exec(rowCopy(store, name, filling, copiedColumns));
     }
     int id = 0;
     if (registration.kind == Registration::Kind::Union) {

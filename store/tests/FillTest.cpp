@@ -213,6 +213,52 @@ TEST_F(FillTest, BatchedRowsReadBackAsWritten) {
     EXPECT_EQ(rows(store_, QStringLiteral("words_all_9")), before);
 }
 
+// A table keeps the keys its rows were given: in order from 1 as the builders
+// number them, with gaps, from elsewhere than 1, out of order, one by one and
+// in batches; on SQLite also when a refused row in the middle was skipped.
+TEST_F(FillTest, RowsKeepTheirKeys) {
+    const bool sqlite = store_.settings().kind == Settings::Kind::Sqlite;
+    const struct {
+        std::vector<int> keys;
+        int refused;  // the key of a row the database refuses (0: none)
+    } cases[] = {
+        {{1, 2, 3, 4}, 0}, {{1, 2, 5, 6, 7}, 0}, {{3, 4, 5}, 0},
+        {{2, 1, 3}, 0},    {{1, 2, 3, 4}, 2},    {{1, 2, 3}, 3},
+    };
+    for (const int batch : {1, 2}) {
+        for (const auto& c : cases) {
+            if (c.refused != 0 && (!sqlite || batch > 1)) {
+                continue;  // only SQLite's rows one by one fail alone
+            }
+            QStringList expected;
+            std::vector<std::string> texts;  // alive until the batch is sent
+            for (const int key : c.keys) {
+                texts.push_back("s" + std::to_string(key));
+            }
+            fillResultTable(store_, QStringLiteral("sentences_4"), schema::kSentencesColumns, 4,
+                            KindSentences, [&](RowWriter& insert, int) {
+                                insert.batch(batch);
+                                for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                                    const int key = c.keys[i];
+                                    insert.setInt(0, key);
+                                    if (key == c.refused) {
+                                        insert.setNull(1);  // NOT NULL
+                                        EXPECT_THROW(insert.insert(), Error);
+                                        continue;
+                                    }
+                                    insert.setUtf8(1, texts[i]);
+                                    insert.insert();
+                                    expected << QStringLiteral("%1|s%1").arg(key);
+                                }
+                            });
+            expected.sort();
+            QStringList stored = rows(store_, QStringLiteral("sentences_4"));
+            stored.sort();
+            EXPECT_EQ(stored, expected) << batch << " " << c.keys.size() << " " << c.refused;
+        }
+    }
+}
+
 // Analyses run at once fill their tables while another connection holds the
 // write lock; only putting a table in place waits for it, and then it holds
 // every row.
