@@ -254,13 +254,28 @@ RowWriter::~RowWriter() {
 
 void RowWriter::setInt(int column, qint64 value) {
     if (column == keyColumn_) {
-        if (value == nextKey_) {
-            ++nextKey_;
-            setNull(column);
-            return;
-        }
-        nextKey_ = std::max(nextKey_, value + 1);
+        key_ = value;  // bound by insert(), which knows the row goes in
+        return;
     }
+    bindInt(column, value);
+}
+
+void RowWriter::bindKey() {
+    if (!key_) {
+        return;
+    }
+    const qint64 key = *key_;
+    key_.reset();
+    if (key == nextKey_) {
+        ++nextKey_;
+        setNull(keyColumn_);
+    } else {
+        nextKey_ = std::max(nextKey_, key + 1);
+        bindInt(keyColumn_, key);
+    }
+}
+
+void RowWriter::bindInt(int column, qint64 value) {
     if (batch_) {
         Pending& p = pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
                               static_cast<std::size_t>(column)];
@@ -325,6 +340,9 @@ void RowWriter::setUtf8(int column, std::string_view utf8) {
 }
 
 void RowWriter::setNull(int column) {
+    if (column == keyColumn_) {
+        key_.reset();
+    }
     if (batch_) {
         pending_[pendingRows_ * static_cast<std::size_t>(columns_.size()) +
                  static_cast<std::size_t>(column)] = Pending{};
@@ -339,7 +357,6 @@ void RowWriter::setNull(int column) {
 
 void RowWriter::insert() {
     if (throwAfter_ >= 0 && rows_ >= throwAfter_) {
-        keyColumn_ = -1;
         throw FillStopped("fill stopped after " + std::to_string(rows_) + " rows");
     }
     if (killAfter_ >= 0 && rowsOfAllWriters.fetch_add(1, std::memory_order_relaxed) >= killAfter_) {
@@ -367,6 +384,7 @@ void RowWriter::insert() {
         ++rows_;
         return;
     }
+    bindKey();
     if (batch_) {
         ++rows_;
         if (++pendingRows_ == batchRows_) {

@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,8 @@ class RowWriter {
     };
     void sendCopyData(bool all);
     void findSqliteKey(sqlite3* db, const QString& table, const QStringList& columns);
+    void bindInt(int column, qint64 value);
+    void bindKey();
     void sendBatch(sqlite3_stmt* statement, std::size_t rows);
     QString batchSql(std::size_t rows) const;
     QString sql_;
@@ -142,6 +145,7 @@ class RowWriter {
     // gives the next row inserted without one.
     int keyColumn_ = -1;
     qint64 nextKey_ = 1;
+    std::optional<qint64> key_;  // the key set for the row not yet inserted
     qint64 throwAfter_ = -1;
     qint64 killAfter_ = -1;
 };

@@ -215,15 +215,17 @@ TEST_F(FillTest, BatchedRowsReadBackAsWritten) {
 
 // A table keeps the keys its rows were given: in order from 1 as the builders
 // number them, with gaps, from elsewhere than 1, out of order, one by one and
-// in batches; on SQLite also when a refused row in the middle was skipped.
+// in batches, and past a row whose values were set but never inserted; on
+// SQLite also when a refused row in the middle was skipped.
 TEST_F(FillTest, RowsKeepTheirKeys) {
     const bool sqlite = store_.settings().kind == Settings::Kind::Sqlite;
     const struct {
         std::vector<int> keys;
         int refused;  // the key of a row the database refuses (0: none)
+        int unsent;   // the key of a row set but not inserted (0: none)
     } cases[] = {
-        {{1, 2, 3, 4}, 0}, {{1, 2, 5, 6, 7}, 0}, {{3, 4, 5}, 0},
-        {{2, 1, 3}, 0},    {{1, 2, 3, 4}, 2},    {{1, 2, 3}, 3},
+        {{1, 2, 3, 4}, 0, 0}, {{1, 2, 5, 6, 7}, 0, 0}, {{3, 4, 5}, 0, 0}, {{2, 1, 3}, 0, 0},
+        {{1, 2, 3, 4}, 2, 0}, {{1, 2, 3}, 3, 0},       {{1, 2, 3}, 0, 2},
     };
     for (const int batch : {1, 2}) {
         for (const auto& c : cases) {
@@ -241,6 +243,10 @@ TEST_F(FillTest, RowsKeepTheirKeys) {
                                 for (std::size_t i = 0; i < c.keys.size(); ++i) {
                                     const int key = c.keys[i];
                                     insert.setInt(0, key);
+                                    if (key == c.unsent) {
+                                        insert.setUtf8(1, texts[i]);
+                                        continue;
+                                    }
                                     if (key == c.refused) {
                                         insert.setNull(1);  // NOT NULL
                                         EXPECT_THROW(insert.insert(), Error);
