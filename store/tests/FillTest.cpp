@@ -260,7 +260,8 @@ TEST_F(FillTest, RowsKeepTheirKeys) {
             expected.sort();
             QStringList stored = rows(store_, QStringLiteral("sentences_4"));
             stored.sort();
-            EXPECT_EQ(stored, expected) << batch << " " << c.keys.size() << " " << c.refused;
+            EXPECT_EQ(stored, expected)
+                << batch << " " << c.keys.size() << " " << c.refused << " " << c.unsent;
         }
     }
 }
