@@ -523,6 +523,21 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         if (genitivePlural)
             out |= std::uint64_t{1} << r;
     }
+    // A word the dictionary lacks that reads as an oblique case of a full
+    // adjective (Облонского, Свияжскому: a surname like Облонский) is that
+    // form, not an indeclinable noun of its own spelling.
+    if (own) {
+        bool obliqueAdjective = false;
+        for (std::uint32_t r = 0; r < n && !obliqueAdjective; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            obliqueAdjective = reading.predicted && reading.type == 5 && reading.caseMask != 0 &&
+                               !(reading.caseMask >> 1 & 1);
+        }
+        if (obliqueAdjective)
+            for (std::uint32_t r = 0; r < n; ++r)
+                if (forms.reading(f.firstReading + r).ownForm)
+                    out |= std::uint64_t{1} << r;
+    }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.
     bool timeNoun = false;
@@ -542,6 +557,54 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     if (n == f.readingCount && out == (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1))
         return 0;
     return out;
+}
+
+namespace {
+
+bool SameTags(const FormTable& forms, const FormReading& a, const FormReading& b) {
+    if (a.type != b.type || a.tagCount != b.tagCount || a.caseMask != b.caseMask)
+        return false;
+    const VariantTag* x = forms.tags(a);
+    const VariantTag* y = forms.tags(b);
+    for (std::uint32_t i = 0; i < a.tagCount; ++i) {
+        bool found = false;
+        for (std::uint32_t k = 0; k < b.tagCount && !found; ++k)
+            found = x[i] == y[k];
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
+                       std::uint64_t ruledOut) {
+    const FormReading& c = forms.reading(f.firstReading + chosen);
+    std::uint64_t group = 0;
+    float total = 0.0f;
+    for (std::uint32_t r = 0; r < f.readingCount && r < 64; ++r) {
+        if (ruledOut >> r & 1)
+            continue;
+        const FormReading& o = forms.reading(f.firstReading + r);
+        if (static_cast<int>(r) == chosen || SameTags(forms, c, o)) {
+            group |= std::uint64_t{1} << r;
+            total += o.readingCount;
+        }
+    }
+    if ((group & (group - 1)) == 0 || total <= 0.0f)
+        return chosen;
+    auto estimate = [&](const FormReading& o) { return o.count + 2.0f * o.readingCount / total; };
+    int best = chosen;
+    float most = estimate(c);
+    for (std::uint32_t r = 0; r < f.readingCount && r < 64; ++r) {
+        const FormReading& o = forms.reading(f.firstReading + r);
+        if ((group >> r & 1) && estimate(o) > most) {
+            most = estimate(o);
+            best = static_cast<int>(r);
+        }
+    }
+    return best;
 }
 
 void ChooseSentence(const ContextModel& model, const FormTable& forms,
@@ -570,6 +633,8 @@ void ChooseSentence(const ContextModel& model, const FormTable& forms,
                 found = true;
             }
         }
+        if (found)
+            t.chosen = FrequentEquivalent(forms, f, t.chosen, ruledOut);
     }
 }
 

@@ -239,6 +239,17 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 
+// Of the readings of form f that the context cannot tell from reading
+// chosen (the same type with the same case, number, gender and verb form
+// variants: матери as мать or матерь, большую as большой or больший,
+// тем as тема or тьма) and that are not ruled out, the one the corpus had
+// most often: by its count with this form, to which two occurrences are
+// added, shared among these readings by how often the corpus had each in
+// all (so a form seen once with a rare reading does not outweigh a reading
+// six times as common). The chosen reading stays on a tie.
+int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
+                       std::uint64_t ruledOut);
+
 // Chooses a reading for every word of the sentence, left to right, among
 // the readings agreement leaves.
 void ChooseSentence(const ContextModel& model, const FormTable& forms,

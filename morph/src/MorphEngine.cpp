@@ -862,7 +862,21 @@ std::string Dictionary::OwnNominative(AnalysisState& st, const MorphVariant& v) 
         v.normalForm.compare(stem.size(), std::string::npos, paradigm.normalEnding) != 0)
         return {};
     const CodeKey lemmaKey = MakeCodeKey(v.lemmaCode);
+    // A lexeme may have superlatives of two series (высокий: высший and
+    // высочайший); a superlative takes the nominative of its own series, the
+    // one whose ending begins as the word's ending does (высшей: высший).
+    const std::string_view ending =
+        v.word.size() >= stem.size() && std::string_view(v.word).substr(0, stem.size()) == stem
+            ? std::string_view(v.word).substr(stem.size())
+            : std::string_view();
+    auto shared = [&](std::string_view e) {
+        std::size_t n = 0;
+        while (n < e.size() && n < ending.size() && e[n] == ending[n])
+            ++n;
+        return n;
+    };
     const ParadigmItem* best = nullptr;
+    std::size_t bestShared = 0;
     for (const ParadigmItem& item : paradigm.items) {
         const short* a = Attributes(st, item.formKey, lemmaKey);
         if (a[0] != type || a[2] != 1 || a[3] != 1 || item.normalItem >= 0)
@@ -873,8 +887,11 @@ std::string Dictionary::OwnNominative(AnalysisState& st, const MorphVariant& v) 
             continue;
         if (superlative && (a[5] != 4 || a[1] != 1 || a[13] >= 6))
             continue;
-        if (!best || item.formNumber < best->formNumber)
+        const std::size_t n = superlative ? shared(item.ending) : 0;
+        if (!best || n > bestShared || (n == bestShared && item.formNumber < best->formNumber)) {
             best = &item;
+            bestShared = n;
+        }
     }
     if (!best || stem.size() + best->ending.size() > kMaxWord)
         return {};
