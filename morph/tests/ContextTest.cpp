@@ -114,6 +114,16 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // A time of day or a season in the instrumental is the noun.
         {"Зимой здесь холодно.", "Зимой", "зима", 1},
         {"Мы приехали поздно вечером.", "вечером", "вечер", 1},
+        // Of readings that differ only in their normal form, the one the
+        // corpus has far more often: a form seen once with the rarer one
+        // (матерь) does not decide.
+        {"Он написал письмо матери.", "матери", "мать", 1},
+        {"Он вошёл в большую комнату.", "большую", "большой", 5},
+        // A superlative also reads with the nominative of its own series.
+        {"Это золото высшей пробы.", "высшей", "высший", 5},
+        // An unknown word that reads as an oblique full adjective is that
+        // adjective, not an indeclinable word of its own spelling.
+        {"Он обедал у Облонского.", "Облонского", "облонский", 5},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
