@@ -304,6 +304,54 @@ bool Agree(const VariantTag& a, const VariantTag& b) {
     return (!verb->number || !noun->number || verb->number == noun->number) && genderFits();
 }
 
+namespace {
+
+// Whether some variant of a agrees with some variant of b (the second
+// genitive and locative of b, году, чаю, taking the adjective of the first).
+bool AnyAgree(const FormTable& forms, const FormReading& a, const FormReading& b) {
+    const VariantTag* x = forms.tags(a);
+    const VariantTag* y = forms.tags(b);
+    for (std::uint32_t k = 0; k < b.tagCount; ++k) {
+        VariantTag other = y[k];
+        if (other.kase == 8 || other.kase == 9)
+            other.kase = other.kase == 8 ? 2 : 6;
+        for (std::uint32_t i = 0; i < a.tagCount; ++i)
+            if (Agree(x[i], other))
+                return true;
+    }
+    return false;
+}
+
+// Whether every reading of form f is of one of the types in mask and has a
+// case in every variant.
+bool AllDeclined(const FormTable& forms, const FormInfo& f, std::uint64_t mask) {
+    if (f.readingCount == 0)
+        return false;
+    for (std::uint32_t k = 0; k < f.readingCount; ++k) {
+        const FormReading& o = forms.reading(f.firstReading + k);
+        if (o.type < 0 || o.type >= 64 || !(mask >> o.type & 1))
+            return false;
+        const VariantTag* ot = forms.tags(o);
+        for (std::uint32_t b = 0; b < o.tagCount; ++b)
+            if (ot[b].kase == 0)
+                return false;
+    }
+    return true;
+}
+
+constexpr std::uint64_t kNounTypes = (1u << 1) | (1u << 3) | (1u << 4) | (1u << 23);
+constexpr std::uint64_t kAdjectiveTypes = (1u << 5) | (1u << 21);
+
+// Whether no reading of form f agrees with r.
+bool AgreesWithNone(const FormTable& forms, const FormInfo& f, const FormReading& r) {
+    for (std::uint32_t k = 0; k < f.readingCount; ++k)
+        if (AnyAgree(forms, r, forms.reading(f.firstReading + k)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
                            std::size_t i, const FormReading& r) {
     if ((r.type != 5 && r.type != 21) || r.tagCount == 0 || i + 1 >= sentence.size())
@@ -326,25 +374,21 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
     for (std::uint32_t a = 0; a < r.tagCount; ++a)
         if (own[a].kase == 0)
             return false;  // a short or indeclinable form
-    for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
-        const FormReading& o = forms.reading(nf.firstReading + k);
-        if (o.type != 1 && o.type != 3 && o.type != 4 && o.type != 23)
-            return false;
-        const VariantTag* ot = forms.tags(o);
-        for (std::uint32_t b = 0; b < o.tagCount; ++b) {
-            if (ot[b].kase == 0)
-                return false;
-            // The second genitive and locative (году, чаю) take the
-            // adjective of the first.
-            VariantTag noun = ot[b];
-            if (noun.kase == 8 || noun.kase == 9)
-                noun.kase = noun.kase == 8 ? 2 : 6;
-            for (std::uint32_t a = 0; a < r.tagCount; ++a)
-                if (Agree(own[a], noun))
-                    return false;
-        }
-    }
-    return true;
+    if (AllDeclined(forms, nf, kNounTypes))
+        return AgreesWithNone(forms, nf, r);
+    // An adjective that agrees with the noun after it: the word agrees with
+    // neither («закрытыми специальной шторкой»: a participle, not the
+    // adjective «закрытый»).
+    if (!AllDeclined(forms, nf, kAdjectiveTypes) || i + 2 >= sentence.size() ||
+        sentence[i + 2].form < 0)
+        return false;
+    const FormInfo& noun = forms.form(sentence[i + 2].form);
+    if (!AllDeclined(forms, noun, kNounTypes))
+        return false;
+    bool phrase = false;
+    for (std::uint32_t k = 0; k < nf.readingCount && !phrase; ++k)
+        phrase = !AgreesWithNone(forms, noun, forms.reading(nf.firstReading + k));
+    return phrase && AgreesWithNone(forms, nf, r) && AgreesWithNone(forms, noun, r);
 }
 
 namespace {
@@ -538,6 +582,18 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                 if (forms.reading(f.firstReading + r).ownForm)
                     out |= std::uint64_t{1} << r;
     }
+    // A word the dictionary lacks, written with a capital inside a sentence
+    // (after a word), is a name or a noun, not a guessed verb or adverb
+    // (Квочур, Боргато, Сосил).
+    bool afterWord = false;
+    for (std::size_t k = 0; k < i && !afterWord; ++k)
+        afterWord = sentence[k].form >= 0;
+    if (f.capital && afterWord)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.predicted && (reading.type == 7 || reading.type == 8))
+                out |= std::uint64_t{1} << r;
+        }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.
     bool timeNoun = false;

@@ -159,7 +159,7 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
                 ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
                 ++f.posWords[(choice ? "choice " : "class  ") + a.pos + " as type " +
                              std::to_string(type) + "  " + a.form];
-                if (std::getenv("LEXAVAR_SHOW_POS") && choice)
+                if (std::getenv("LEXAVAR_SHOW_POS") && choice && GetChosenCount(a.unit) >= 0)
                     std::printf("POS  %s as %d  %s  | %s\n", a.pos.c_str(), type,
                                 a.formUtf8.c_str(), conllu::ToUtf8(text).c_str());
             }
