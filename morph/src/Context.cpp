@@ -193,6 +193,9 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
     f.suffix3 = suffix(3);
     const unsigned char c0 = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
     f.capital = (c0 >= 0xC0 && c0 <= 0xDF) || c0 == 0xA8;
+    const unsigned char end = text.empty() ? 0 : Lower(static_cast<unsigned char>(text.back()));
+    f.vowelEnd =
+        end == 0xE8 || end == 0xF3 || end == 0xFE || end == 0xEE || end == 0xE5 || end == 0xFD;
     f.firstReading = static_cast<std::uint32_t>(readings_.size());
     // Readings in the order of their first variant; tags per reading.
     std::vector<std::vector<VariantTag>> tagLists;
@@ -582,6 +585,45 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                 if (forms.reading(f.firstReading + r).ownForm)
                     out |= std::uint64_t{1} << r;
     }
+    // A preposition governs a case form: right after a word chosen as a
+    // preposition, a word with a case form is not a conjunction, particle or
+    // interjection («к себе», «через что»).
+    if (i > 0 && sentence[i - 1].form >= 0 && before == 0x1000 + 2) {
+        bool caseForm = false;
+        for (std::uint32_t r = 0; r < n && !caseForm; ++r)
+            caseForm = forms.reading(f.firstReading + r).caseMask != 0;
+        if (caseForm)
+            for (std::uint32_t r = 0; r < n; ++r) {
+                const int t = forms.reading(f.firstReading + r).type;
+                if (t == 17 || t == 18 || t == 19)
+                    out |= std::uint64_t{1} << r;
+            }
+    }
+    // Right after a verb (or after a verb and a pronoun, its subject), a
+    // word that is a pronoun's case form is that pronoun, the verb's object,
+    // and not a particle («сказал себе», «сказал он себе», «понял это»); so
+    // is one that agrees with the pronominal adjective before it («самому
+    // себе»).
+    if (i > 0 && sentence[i - 1].form >= 0) {
+        const int chosenBefore = static_cast<int>(before) - 0x1000;
+        const bool verb2 =
+            i > 1 && sentence[i - 2].form >= 0 && TokenValue(forms, sentence[i - 2]) == 0x1000 + 7;
+        const FormInfo& pf = forms.form(sentence[i - 1].form);
+        bool pronoun = false;
+        for (std::uint32_t r = 0; r < n && !pronoun; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.type != 20 || reading.caseMask == 0)
+                continue;
+            pronoun =
+                chosenBefore == 7 || (chosenBefore == 20 && verb2) ||
+                (chosenBefore == 21 && pf.readingCount > 0 &&
+                 AnyAgree(forms, reading, forms.reading(pf.firstReading + sentence[i - 1].chosen)));
+        }
+        if (pronoun)
+            for (std::uint32_t r = 0; r < n; ++r)
+                if (forms.reading(f.firstReading + r).type == 18)
+                    out |= std::uint64_t{1} << r;
+    }
     // A word the dictionary lacks, written with a capital inside a sentence
     // (after a word), is a name or a noun, not a guessed verb or adverb
     // (Квочур, Боргато, Сосил).
@@ -592,6 +634,15 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         for (std::uint32_t r = 0; r < n; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
             if (reading.predicted && (reading.type == 7 || reading.type == 8))
+                out |= std::uint64_t{1} << r;
+        }
+    // Such a word that ends in и, у, ю, о, е or э and reads as itself is an
+    // indeclinable name (Кити, Сырбу), not an oblique form guessed for a
+    // common noun (кить, сырба).
+    if (f.capital && afterWord && own && f.vowelEnd)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.predicted && reading.type == 1 && !reading.ownForm)
                 out |= std::uint64_t{1} << r;
         }
     // A time adverbial («зимой», «летом», «ночью») is the noun's

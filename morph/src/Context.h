@@ -123,6 +123,7 @@ struct FormInfo {
     std::uint64_t typeMask = 0;  // bit per type code of its readings
     std::uint32_t firstReading = 0, readingCount = 0;
     bool capital = false;
+    bool vowelEnd = false;  // ends in и, у, ю, о, е or э
 };
 
 // The readings of word forms, each form analysed once.
