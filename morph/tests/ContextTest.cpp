@@ -97,6 +97,7 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
         {"Это было в прошлом году.", "прошлом", "прошлый", 5},
         {"Создано три рабочих места.", "рабочих", "рабочий", 5},
+        {"Имеет маркер, закрытый специальной шторкой.", "закрытый", "закрыть", 7},
         // The indeclinable possessive before a noun or an adjective, the
         // personal pronoun elsewhere.
         {"Я знаю их новый дом.", "их", "их", 21},
@@ -124,6 +125,16 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // An unknown word that reads as an oblique full adjective is that
         // adjective, not an indeclinable word of its own spelling.
         {"Он обедал у Облонского.", "Облонского", "облонский", 5},
+        // A capitalised unknown word inside a sentence is a name: in и, у,
+        // ю, о, е, э it reads as itself, and never as a guessed verb.
+        {"Вчера к нам приехала Кити.", "Кити", "кити", 23},
+        {"В частности, спартанец Сосил обучал его.", "Сосил", "сосил", 1},
+        // A pronoun's case form after a verb, or after a verb and its
+        // subject, is its object; a particle only elsewhere («так себе»).
+        {"Он сказал себе правду.", "себе", "себя", 20},
+        {"Так, сказал он себе.", "себе", "себя", 20},
+        {"Он не верил самому себе.", "себе", "себя", 20},
+        {"Жизнь была так себе.", "себе", "себе", 18},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
