@@ -639,7 +639,7 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     // Such a word that ends in и, у, ю, о, е or э and reads as itself is an
     // indeclinable name (Кити, Сырбу), not an oblique form guessed for a
     // common noun (кить, сырба).
-    if (f.capital && afterWord && own && f.vowelEnd)
+    if (f.capital && own && f.vowelEnd)
         for (std::uint32_t r = 0; r < n; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
             if (reading.predicted && reading.type == 1 && !reading.ownForm)
