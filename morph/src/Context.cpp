@@ -624,6 +624,14 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                 if (forms.reading(f.firstReading + r).type == 18)
                     out |= std::uint64_t{1} << r;
     }
+    // An interjection is neither a verb's complement nor what a number
+    // counts: right after a verb or a number a word is not read as one while
+    // it reads otherwise («хочу есть», «16 мм»).
+    if (i > 0 &&
+        (before == OtherValue(kUnitNumber) || (sentence[i - 1].form >= 0 && before == 0x1000 + 7)))
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (forms.reading(f.firstReading + r).type == 19)
+                out |= std::uint64_t{1} << r;
     // A word the dictionary lacks, written with a capital inside a sentence
     // (after a word), is a name or a noun, not a guessed verb or adverb
     // (Квочур, Боргато, Сосил).
