@@ -213,8 +213,10 @@ bool Agree(const VariantTag& a, const VariantTag& b);
 // Whether reading r of token i is a full adjective (or pronominal
 // adjective) that cannot stand before the next word: that word is a noun
 // in every reading, and no case form of r agrees with any of its forms
-// («мой» before «руки» is not the possessive). Such a reading is not chosen
-// while the word has another one.
+// («мой» before «руки» is not the possessive); or that word is an
+// adjective in every reading that agrees with the noun after it, and r
+// agrees with neither («закрытыми специальной шторкой» is the participle).
+// Such a reading is not chosen while the word has another one.
 bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
                            std::size_t i, const FormReading& r);
 
@@ -236,7 +238,19 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 //   or a season («зимой», «вечером»);
 // - of a word the dictionary lacks that reads as itself, the guessed
 //   readings of a longer word that are only genitive or accusative plurals
-//   (Крэйг: крэйга).
+//   (Крэйг: крэйга), and the reading as itself when a guessed reading is an
+//   oblique case of a full adjective (Облонского: облонский);
+// - right after a word chosen as a preposition, the conjunction, particle
+//   and interjection readings of a word with a case form («через что»);
+// - right after a verb, or a verb and a pronoun, or a pronominal adjective
+//   that agrees with it, the particle readings of a pronoun's case form
+//   («сказал он себе», «самому себе»);
+// - right after a verb or a number, the interjection readings («хочу
+//   есть», «16 мм»);
+// - of a capitalised word the dictionary lacks, after another word of its
+//   sentence, the guessed verb and adverb readings (Квочур); and of one in
+//   и, у, ю, о, е or э that reads as itself, the guessed common nouns of
+//   another normal form (Кити: кить).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 

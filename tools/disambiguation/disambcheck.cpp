@@ -25,7 +25,10 @@
 // tokens without any variant, tokens whose gold lemma is not among the
 // readings, and wrong choices (another type, or the same type and another
 // normal form); --show N lists the N most frequent confusions of each file,
-// and the N most frequent part-of-speech errors, by type code and by word.
+// and the N most frequent part-of-speech errors, by type code and by word
+// (marked "choice" where a reading of the unit has a type code of the gold
+// part of speech, "class" where none has); with the environment variable
+// LEXAVAR_SHOW_POS set, every "choice" error is printed with its sentence.
 // The part of speech is also given with the tokens counted as right whose
 // chosen normal form is the gold lemma while no reading of the unit with
 // that normal form has a type code of the gold part of speech (the
