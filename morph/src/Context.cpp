@@ -326,8 +326,10 @@ bool AnyAgree(const FormTable& forms, const FormReading& a, const FormReading& b
 }
 
 // Whether every reading of form f is of one of the types in mask and has a
-// case in every variant.
-bool AllDeclined(const FormTable& forms, const FormInfo& f, std::uint64_t mask) {
+// case in every variant (with someCase, in some variant: недавней is also
+// a comparative).
+bool AllDeclined(const FormTable& forms, const FormInfo& f, std::uint64_t mask,
+                 bool someCase = false) {
     if (f.readingCount == 0)
         return false;
     for (std::uint32_t k = 0; k < f.readingCount; ++k) {
@@ -335,9 +337,14 @@ bool AllDeclined(const FormTable& forms, const FormInfo& f, std::uint64_t mask) 
         if (o.type < 0 || o.type >= 64 || !(mask >> o.type & 1))
             return false;
         const VariantTag* ot = forms.tags(o);
-        for (std::uint32_t b = 0; b < o.tagCount; ++b)
-            if (ot[b].kase == 0)
+        bool declined = !someCase;
+        for (std::uint32_t b = 0; b < o.tagCount; ++b) {
+            if (ot[b].kase == 0 && !someCase)
                 return false;
+            declined = declined || ot[b].kase != 0;
+        }
+        if (!declined)
+            return false;
     }
     return true;
 }
@@ -382,7 +389,7 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
     // An adjective that agrees with the noun after it: the word agrees with
     // neither («закрытыми специальной шторкой»: a participle, not the
     // adjective «закрытый»).
-    if (!AllDeclined(forms, nf, kAdjectiveTypes) || i + 2 >= sentence.size() ||
+    if (!AllDeclined(forms, nf, kAdjectiveTypes, true) || i + 2 >= sentence.size() ||
         sentence[i + 2].form < 0)
         return false;
     const FormInfo& noun = forms.form(sentence[i + 2].form);
