@@ -639,6 +639,14 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         for (std::uint32_t r = 0; r < n; ++r)
             if (forms.reading(f.firstReading + r).type == 19)
                 out |= std::uint64_t{1} << r;
+    // A word written in lower case is no name: not a first name, surname or
+    // place name while it reads otherwise («в котором»: not Котор).
+    if (!f.capital)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const int t = forms.reading(f.firstReading + r).type;
+            if (t == 3 || t == 4 || t == 23)
+                out |= std::uint64_t{1} << r;
+        }
     // A word the dictionary lacks, written with a capital inside a sentence
     // (after a word), is a name or a noun, not a guessed verb or adverb
     // (Квочур, Боргато, Сосил).
@@ -683,19 +691,34 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
 
 namespace {
 
+// Whether a and b are of one type with the same variants; the gender of a
+// pronoun's variants is not looked at (него: он or оно, whose antecedent
+// the sentence seldom holds).
 bool SameTags(const FormTable& forms, const FormReading& a, const FormReading& b) {
-    if (a.type != b.type || a.tagCount != b.tagCount || a.caseMask != b.caseMask)
+    if (a.type != b.type || a.caseMask != b.caseMask)
         return false;
+    const bool pronoun = a.type == 20;
+    if (!pronoun && a.tagCount != b.tagCount)
+        return false;
+    auto same = [&](VariantTag x, VariantTag y) {
+        if (pronoun)
+            x.gender = y.gender = 0;
+        return x == y;
+    };
     const VariantTag* x = forms.tags(a);
     const VariantTag* y = forms.tags(b);
-    for (std::uint32_t i = 0; i < a.tagCount; ++i) {
-        bool found = false;
-        for (std::uint32_t k = 0; k < b.tagCount && !found; ++k)
-            found = x[i] == y[k];
-        if (!found)
-            return false;
-    }
-    return true;
+    auto covers = [&](const VariantTag* p, std::uint32_t np, const VariantTag* q,
+                      std::uint32_t nq) {
+        for (std::uint32_t i = 0; i < np; ++i) {
+            bool found = false;
+            for (std::uint32_t k = 0; k < nq && !found; ++k)
+                found = same(p[i], q[k]);
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    return covers(x, a.tagCount, y, b.tagCount) && covers(y, b.tagCount, x, a.tagCount);
 }
 
 }  // namespace

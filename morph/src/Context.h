@@ -247,6 +247,8 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 //   («сказал он себе», «самому себе»);
 // - right after a verb or a number, the interjection readings («хочу
 //   есть», «16 мм»);
+// - of a word in lower case, the first-name, surname and place-name
+//   readings («котором»: not Котор);
 // - of a capitalised word the dictionary lacks, after another word of its
 //   sentence, the guessed verb and adverb readings (Квочур); and of one in
 //   и, у, ю, о, е or э that reads as itself, the guessed common nouns of
@@ -257,8 +259,8 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
 // Of the readings of form f that the context cannot tell from reading
 // chosen (the same type with the same case, number, gender and verb form
 // variants: матери as мать or матерь, большую as большой or больший,
-// тем as тема or тьма) and that are not ruled out, the one the corpus had
-// most often: by its count with this form, to which two occurrences are
+// тем as тема or тьма; pronouns also of another gender: него as он or оно) and that are not ruled
+// out, the one the corpus had most often: by its count with this form, to which two occurrences are
 // added, shared among these readings by how often the corpus had each in
 // all (so a form seen once with a rare reading does not outweigh a reading
 // six times as common). The chosen reading stays on a tie.

@@ -122,6 +122,10 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Он вошёл в большую комнату.", "большую", "большой", 5},
         // A superlative also reads with the nominative of its own series.
         {"Это золото высшей пробы.", "высшей", "высший", 5},
+        // A pronoun's readings of another gender only are told apart the
+        // same way (него: он, not оно); a word in lower case is no name.
+        {"Я пошёл к нему.", "нему", "он", 20},
+        {"Мы жили в доме, в котором было тепло.", "котором", "который", 21},
         // An unknown word that reads as an oblique full adjective is that
         // adjective, not an indeclinable word of its own spelling.
         {"Он обедал у Облонского.", "Облонского", "облонский", 5},
