@@ -648,15 +648,16 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                 out |= std::uint64_t{1} << r;
         }
     // A word the dictionary lacks, written with a capital inside a sentence
-    // (after a word), is a name or a noun, not a guessed verb or adverb
-    // (Квочур, Боргато, Сосил).
+    // (after a word), is a name or a noun, not a guessed verb, adverb or
+    // short adjective (Квочур, Боргато, Сосил, Стефен).
     bool afterWord = false;
     for (std::size_t k = 0; k < i && !afterWord; ++k)
         afterWord = sentence[k].form >= 0;
     if (f.capital && afterWord)
         for (std::uint32_t r = 0; r < n; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
-            if (reading.predicted && (reading.type == 7 || reading.type == 8))
+            if (reading.predicted && (reading.type == 7 || reading.type == 8 ||
+                                      (reading.type == 5 && reading.caseMask == 0)))
                 out |= std::uint64_t{1} << r;
         }
     // Such a word that ends in и, у, ю, о, е or э and reads as itself is an

@@ -250,7 +250,8 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 // - of a word in lower case, the first-name, surname and place-name
 //   readings («котором»: not Котор);
 // - of a capitalised word the dictionary lacks, after another word of its
-//   sentence, the guessed verb and adverb readings (Квочур); and of one in
+//   sentence, the guessed verb, adverb and short adjective readings
+//   (Квочур, Стефен); and of one in
 //   и, у, ю, о, е or э that reads as itself, the guessed common nouns of
 //   another normal form (Кити: кить).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
