@@ -814,6 +814,35 @@ void Dictionary::AnalyseWord(AnalysisState& st, std::string_view w, int unitInde
                         unitType, 0, 0);
         predicted = true;
     }
+    // A letter drawn out three times or more (Даааа, Спасиииибо), which no
+    // spelling has: after the word's own readings, those of the word with
+    // the run written once, or else twice.
+    if (st.contextReadings && !st.asUnknown && part.size() == word.size() &&
+        (added == 0 || predicted)) {
+        char drawn[kMaxWord + 1];
+        int more = 0;
+        for (std::size_t keep = 1; keep <= 2 && more == 0; ++keep) {
+            std::size_t n = 0;
+            bool cut = false;
+            for (std::size_t k = 0; k < len;) {
+                std::size_t run = 1;
+                while (k + run < len && word[k + run] == word[k])
+                    ++run;
+                const std::size_t take = run >= 3 && word[k] != '-' ? keep : run;
+                cut = cut || take < run;
+                for (std::size_t q = 0; q < take; ++q)
+                    drawn[n++] = word[k];
+                k += run;
+            }
+            if (!cut)
+                break;
+            const std::size_t from = st.variants.size();
+            more = AnalyseFolded(st, std::string_view(drawn, n), unitIndex, unitType, added);
+            for (std::size_t k = from; k < st.variants.size(); ++k)
+                st.variants[k].word.assign(word);
+        }
+        added += more;
+    }
     if (st.contextReadings)
         added += AddContextReadings(st, before, part, predicted && predict, unitIndex, unitType);
     for (std::size_t k = before; k < st.variants.size(); ++k) {
