@@ -200,6 +200,9 @@ LEXAVAR_API int IsPredicted(int v);
  *    normal form («Бахаревой»: бахарев and бахарева; «Алексеевны»:
  *    алексеевич and алексеевна), and a variant spelling of a noun with
  *    the variant's own nominative («знанья»: знание and знанье);
+ *  - a word with a letter drawn out three times or more also has the
+ *    variants of the word with the letter written once, or else twice
+ *    («Даааа»: да);
  *  - with prediction on, a word the dictionary lacks, none of whose
  *    predicted variants has the word itself as its normal form, also reads
  *    as itself (the word in lower case, type 1, usage mark 3, no other

@@ -193,6 +193,9 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
     f.suffix3 = suffix(3);
     const unsigned char c0 = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
     f.capital = (c0 >= 0xC0 && c0 <= 0xDF) || c0 == 0xA8;
+    const unsigned char end = text.empty() ? 0 : Lower(static_cast<unsigned char>(text.back()));
+    f.vowelEnd =
+        end == 0xE8 || end == 0xF3 || end == 0xFE || end == 0xEE || end == 0xE5 || end == 0xFD;
     f.firstReading = static_cast<std::uint32_t>(readings_.size());
     // Readings in the order of their first variant; tags per reading.
     std::vector<std::vector<VariantTag>> tagLists;
@@ -304,6 +307,61 @@ bool Agree(const VariantTag& a, const VariantTag& b) {
     return (!verb->number || !noun->number || verb->number == noun->number) && genderFits();
 }
 
+namespace {
+
+// Whether some variant of a agrees with some variant of b (the second
+// genitive and locative of b, году, чаю, taking the adjective of the first).
+bool AnyAgree(const FormTable& forms, const FormReading& a, const FormReading& b) {
+    const VariantTag* x = forms.tags(a);
+    const VariantTag* y = forms.tags(b);
+    for (std::uint32_t k = 0; k < b.tagCount; ++k) {
+        VariantTag other = y[k];
+        if (other.kase == 8 || other.kase == 9)
+            other.kase = other.kase == 8 ? 2 : 6;
+        for (std::uint32_t i = 0; i < a.tagCount; ++i)
+            if (Agree(x[i], other))
+                return true;
+    }
+    return false;
+}
+
+// Whether every reading of form f is of one of the types in mask and has a
+// case in every variant (with someCase, in some variant: недавней is also
+// a comparative).
+bool AllDeclined(const FormTable& forms, const FormInfo& f, std::uint64_t mask,
+                 bool someCase = false) {
+    if (f.readingCount == 0)
+        return false;
+    for (std::uint32_t k = 0; k < f.readingCount; ++k) {
+        const FormReading& o = forms.reading(f.firstReading + k);
+        if (o.type < 0 || o.type >= 64 || !(mask >> o.type & 1))
+            return false;
+        const VariantTag* ot = forms.tags(o);
+        bool declined = !someCase;
+        for (std::uint32_t b = 0; b < o.tagCount; ++b) {
+            if (ot[b].kase == 0 && !someCase)
+                return false;
+            declined = declined || ot[b].kase != 0;
+        }
+        if (!declined)
+            return false;
+    }
+    return true;
+}
+
+constexpr std::uint64_t kNounTypes = (1u << 1) | (1u << 3) | (1u << 4) | (1u << 23);
+constexpr std::uint64_t kAdjectiveTypes = (1u << 5) | (1u << 21);
+
+// Whether no reading of form f agrees with r.
+bool AgreesWithNone(const FormTable& forms, const FormInfo& f, const FormReading& r) {
+    for (std::uint32_t k = 0; k < f.readingCount; ++k)
+        if (AnyAgree(forms, r, forms.reading(f.firstReading + k)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
                            std::size_t i, const FormReading& r) {
     if ((r.type != 5 && r.type != 21) || r.tagCount == 0 || i + 1 >= sentence.size())
@@ -326,25 +384,21 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
     for (std::uint32_t a = 0; a < r.tagCount; ++a)
         if (own[a].kase == 0)
             return false;  // a short or indeclinable form
-    for (std::uint32_t k = 0; k < nf.readingCount; ++k) {
-        const FormReading& o = forms.reading(nf.firstReading + k);
-        if (o.type != 1 && o.type != 3 && o.type != 4 && o.type != 23)
-            return false;
-        const VariantTag* ot = forms.tags(o);
-        for (std::uint32_t b = 0; b < o.tagCount; ++b) {
-            if (ot[b].kase == 0)
-                return false;
-            // The second genitive and locative (году, чаю) take the
-            // adjective of the first.
-            VariantTag noun = ot[b];
-            if (noun.kase == 8 || noun.kase == 9)
-                noun.kase = noun.kase == 8 ? 2 : 6;
-            for (std::uint32_t a = 0; a < r.tagCount; ++a)
-                if (Agree(own[a], noun))
-                    return false;
-        }
-    }
-    return true;
+    if (AllDeclined(forms, nf, kNounTypes))
+        return AgreesWithNone(forms, nf, r);
+    // An adjective that agrees with the noun after it: the word agrees with
+    // neither («закрытыми специальной шторкой»: a participle, not the
+    // adjective «закрытый»).
+    if (!AllDeclined(forms, nf, kAdjectiveTypes, true) || i + 2 >= sentence.size() ||
+        sentence[i + 2].form < 0)
+        return false;
+    const FormInfo& noun = forms.form(sentence[i + 2].form);
+    if (!AllDeclined(forms, noun, kNounTypes))
+        return false;
+    bool phrase = false;
+    for (std::uint32_t k = 0; k < nf.readingCount && !phrase; ++k)
+        phrase = !AgreesWithNone(forms, noun, forms.reading(nf.firstReading + k));
+    return phrase && AgreesWithNone(forms, nf, r) && AgreesWithNone(forms, noun, r);
 }
 
 namespace {
@@ -523,6 +577,98 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         if (genitivePlural)
             out |= std::uint64_t{1} << r;
     }
+    // A word the dictionary lacks that reads as an oblique case of a full
+    // adjective (Облонского, Свияжскому: a surname like Облонский) is that
+    // form, not an indeclinable noun of its own spelling.
+    if (own) {
+        bool obliqueAdjective = false;
+        for (std::uint32_t r = 0; r < n && !obliqueAdjective; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            obliqueAdjective = reading.predicted && reading.type == 5 && reading.caseMask != 0 &&
+                               !(reading.caseMask >> 1 & 1);
+        }
+        if (obliqueAdjective)
+            for (std::uint32_t r = 0; r < n; ++r)
+                if (forms.reading(f.firstReading + r).ownForm)
+                    out |= std::uint64_t{1} << r;
+    }
+    // A preposition governs a case form: right after a word chosen as a
+    // preposition, a word with a case form is not a conjunction, particle or
+    // interjection («к себе», «через что»).
+    if (i > 0 && sentence[i - 1].form >= 0 && before == 0x1000 + 2) {
+        bool caseForm = false;
+        for (std::uint32_t r = 0; r < n && !caseForm; ++r)
+            caseForm = forms.reading(f.firstReading + r).caseMask != 0;
+        if (caseForm)
+            for (std::uint32_t r = 0; r < n; ++r) {
+                const int t = forms.reading(f.firstReading + r).type;
+                if (t == 17 || t == 18 || t == 19)
+                    out |= std::uint64_t{1} << r;
+            }
+    }
+    // Right after a verb (or after a verb and a pronoun, its subject), a
+    // word that is a pronoun's case form is that pronoun, the verb's object,
+    // and not a particle («сказал себе», «сказал он себе», «понял это»); so
+    // is one that agrees with the pronominal adjective before it («самому
+    // себе»).
+    if (i > 0 && sentence[i - 1].form >= 0) {
+        const int chosenBefore = static_cast<int>(before) - 0x1000;
+        const bool verb2 =
+            i > 1 && sentence[i - 2].form >= 0 && TokenValue(forms, sentence[i - 2]) == 0x1000 + 7;
+        const FormInfo& pf = forms.form(sentence[i - 1].form);
+        bool pronoun = false;
+        for (std::uint32_t r = 0; r < n && !pronoun; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.type != 20 || reading.caseMask == 0)
+                continue;
+            pronoun =
+                chosenBefore == 7 || (chosenBefore == 20 && verb2) ||
+                (chosenBefore == 21 && pf.readingCount > 0 &&
+                 AnyAgree(forms, reading, forms.reading(pf.firstReading + sentence[i - 1].chosen)));
+        }
+        if (pronoun)
+            for (std::uint32_t r = 0; r < n; ++r)
+                if (forms.reading(f.firstReading + r).type == 18)
+                    out |= std::uint64_t{1} << r;
+    }
+    // An interjection is neither a verb's complement nor what a number
+    // counts: right after a verb or a number a word is not read as one while
+    // it reads otherwise («хочу есть», «16 мм»).
+    if (i > 0 &&
+        (before == OtherValue(kUnitNumber) || (sentence[i - 1].form >= 0 && before == 0x1000 + 7)))
+        for (std::uint32_t r = 0; r < n; ++r)
+            if (forms.reading(f.firstReading + r).type == 19)
+                out |= std::uint64_t{1} << r;
+    // A word written in lower case is no name: not a first name, surname or
+    // place name while it reads otherwise («в котором»: not Котор).
+    if (!f.capital)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const int t = forms.reading(f.firstReading + r).type;
+            if (t == 3 || t == 4 || t == 23)
+                out |= std::uint64_t{1} << r;
+        }
+    // A word the dictionary lacks, written with a capital inside a sentence
+    // (after a word), is a name or a noun, not a guessed verb, adverb or
+    // short adjective (Квочур, Боргато, Сосил, Стефен).
+    bool afterWord = false;
+    for (std::size_t k = 0; k < i && !afterWord; ++k)
+        afterWord = sentence[k].form >= 0;
+    if (f.capital && afterWord)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.predicted && (reading.type == 7 || reading.type == 8 ||
+                                      (reading.type == 5 && reading.caseMask == 0)))
+                out |= std::uint64_t{1} << r;
+        }
+    // Such a word that ends in и, у, ю, о, е or э and reads as itself is an
+    // indeclinable name (Кити, Сырбу), not an oblique form guessed for a
+    // common noun (кить, сырба).
+    if (f.capital && own && f.vowelEnd)
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.predicted && reading.type == 1 && !reading.ownForm)
+                out |= std::uint64_t{1} << r;
+        }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.
     bool timeNoun = false;
@@ -542,6 +688,69 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     if (n == f.readingCount && out == (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1))
         return 0;
     return out;
+}
+
+namespace {
+
+// Whether a and b are of one type with the same variants; the gender of a
+// pronoun's variants is not looked at (него: он or оно, whose antecedent
+// the sentence seldom holds).
+bool SameTags(const FormTable& forms, const FormReading& a, const FormReading& b) {
+    if (a.type != b.type || a.caseMask != b.caseMask)
+        return false;
+    const bool pronoun = a.type == 20;
+    if (!pronoun && a.tagCount != b.tagCount)
+        return false;
+    auto same = [&](VariantTag x, VariantTag y) {
+        if (pronoun)
+            x.gender = y.gender = 0;
+        return x == y;
+    };
+    const VariantTag* x = forms.tags(a);
+    const VariantTag* y = forms.tags(b);
+    auto covers = [&](const VariantTag* p, std::uint32_t np, const VariantTag* q,
+                      std::uint32_t nq) {
+        for (std::uint32_t i = 0; i < np; ++i) {
+            bool found = false;
+            for (std::uint32_t k = 0; k < nq && !found; ++k)
+                found = same(p[i], q[k]);
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    return covers(x, a.tagCount, y, b.tagCount) && covers(y, b.tagCount, x, a.tagCount);
+}
+
+}  // namespace
+
+int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
+                       std::uint64_t ruledOut) {
+    const FormReading& c = forms.reading(f.firstReading + chosen);
+    std::uint64_t group = 0;
+    float total = 0.0f;
+    for (std::uint32_t r = 0; r < f.readingCount && r < 64; ++r) {
+        if (ruledOut >> r & 1)
+            continue;
+        const FormReading& o = forms.reading(f.firstReading + r);
+        if (static_cast<int>(r) == chosen || SameTags(forms, c, o)) {
+            group |= std::uint64_t{1} << r;
+            total += o.readingCount;
+        }
+    }
+    if ((group & (group - 1)) == 0 || total <= 0.0f)
+        return chosen;
+    auto estimate = [&](const FormReading& o) { return o.count + 2.0f * o.readingCount / total; };
+    int best = chosen;
+    float most = estimate(c);
+    for (std::uint32_t r = 0; r < f.readingCount && r < 64; ++r) {
+        const FormReading& o = forms.reading(f.firstReading + r);
+        if ((group >> r & 1) && estimate(o) > most) {
+            most = estimate(o);
+            best = static_cast<int>(r);
+        }
+    }
+    return best;
 }
 
 void ChooseSentence(const ContextModel& model, const FormTable& forms,
@@ -570,6 +779,8 @@ void ChooseSentence(const ContextModel& model, const FormTable& forms,
                 found = true;
             }
         }
+        if (found)
+            t.chosen = FrequentEquivalent(forms, f, t.chosen, ruledOut);
     }
 }
 

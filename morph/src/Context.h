@@ -123,6 +123,7 @@ struct FormInfo {
     std::uint64_t typeMask = 0;  // bit per type code of its readings
     std::uint32_t firstReading = 0, readingCount = 0;
     bool capital = false;
+    bool vowelEnd = false;  // ends in и, у, ю, о, е or э
 };
 
 // The readings of word forms, each form analysed once.
@@ -212,8 +213,10 @@ bool Agree(const VariantTag& a, const VariantTag& b);
 // Whether reading r of token i is a full adjective (or pronominal
 // adjective) that cannot stand before the next word: that word is a noun
 // in every reading, and no case form of r agrees with any of its forms
-// («мой» before «руки» is not the possessive). Such a reading is not chosen
-// while the word has another one.
+// («мой» before «руки» is not the possessive); or that word is an
+// adjective in every reading that agrees with the noun after it, and r
+// agrees with neither («закрытыми специальной шторкой» is the participle).
+// Such a reading is not chosen while the word has another one.
 bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToken>& sentence,
                            std::size_t i, const FormReading& r);
 
@@ -235,9 +238,35 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 //   or a season («зимой», «вечером»);
 // - of a word the dictionary lacks that reads as itself, the guessed
 //   readings of a longer word that are only genitive or accusative plurals
-//   (Крэйг: крэйга).
+//   (Крэйг: крэйга), and the reading as itself when a guessed reading is an
+//   oblique case of a full adjective (Облонского: облонский);
+// - right after a word chosen as a preposition, the conjunction, particle
+//   and interjection readings of a word with a case form («через что»);
+// - right after a verb, or a verb and a pronoun, or a pronominal adjective
+//   that agrees with it, the particle readings of a pronoun's case form
+//   («сказал он себе», «самому себе»);
+// - right after a verb or a number, the interjection readings («хочу
+//   есть», «16 мм»);
+// - of a word in lower case, the first-name, surname and place-name
+//   readings («котором»: not Котор);
+// - of a capitalised word the dictionary lacks, after another word of its
+//   sentence, the guessed verb, adverb and short adjective readings
+//   (Квочур, Стефен); and of one in
+//   и, у, ю, о, е or э that reads as itself, the guessed common nouns of
+//   another normal form (Кити: кить).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
+
+// Of the readings of form f that the context cannot tell from reading
+// chosen (the same type with the same case, number, gender and verb form
+// variants: матери as мать or матерь, большую as большой or больший,
+// тем as тема or тьма; pronouns also of another gender: него as он or оно) and that are not ruled
+// out, the one the corpus had most often: by its count with this form, to which two occurrences are
+// added, shared among these readings by how often the corpus had each in
+// all (so a form seen once with a rare reading does not outweigh a reading
+// six times as common). The chosen reading stays on a tie.
+int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
+                       std::uint64_t ruledOut);
 
 // Chooses a reading for every word of the sentence, left to right, among
 // the readings agreement leaves.

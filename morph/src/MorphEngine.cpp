@@ -814,6 +814,35 @@ void Dictionary::AnalyseWord(AnalysisState& st, std::string_view w, int unitInde
                         unitType, 0, 0);
         predicted = true;
     }
+    // A letter drawn out three times or more (Даааа, Спасиииибо), which no
+    // spelling has: after the word's own readings, those of the word with
+    // the run written once, or else twice.
+    if (st.contextReadings && !st.asUnknown && part.size() == word.size() &&
+        (added == 0 || predicted)) {
+        char drawn[kMaxWord + 1];
+        int more = 0;
+        for (std::size_t keep = 1; keep <= 2 && more == 0; ++keep) {
+            std::size_t n = 0;
+            bool cut = false;
+            for (std::size_t k = 0; k < len;) {
+                std::size_t run = 1;
+                while (k + run < len && word[k + run] == word[k])
+                    ++run;
+                const std::size_t take = run >= 3 && word[k] != '-' ? keep : run;
+                cut = cut || take < run;
+                for (std::size_t q = 0; q < take; ++q)
+                    drawn[n++] = word[k];
+                k += run;
+            }
+            if (!cut)
+                break;
+            const std::size_t from = st.variants.size();
+            more = AnalyseFolded(st, std::string_view(drawn, n), unitIndex, unitType, added);
+            for (std::size_t k = from; k < st.variants.size(); ++k)
+                st.variants[k].word.assign(word);
+        }
+        added += more;
+    }
     if (st.contextReadings)
         added += AddContextReadings(st, before, part, predicted && predict, unitIndex, unitType);
     for (std::size_t k = before; k < st.variants.size(); ++k) {
@@ -862,7 +891,21 @@ std::string Dictionary::OwnNominative(AnalysisState& st, const MorphVariant& v) 
         v.normalForm.compare(stem.size(), std::string::npos, paradigm.normalEnding) != 0)
         return {};
     const CodeKey lemmaKey = MakeCodeKey(v.lemmaCode);
+    // A lexeme may have superlatives of two series (высокий: высший and
+    // высочайший); a superlative takes the nominative of its own series, the
+    // one whose ending begins as the word's ending does (высшей: высший).
+    const std::string_view ending =
+        v.word.size() >= stem.size() && std::string_view(v.word).substr(0, stem.size()) == stem
+            ? std::string_view(v.word).substr(stem.size())
+            : std::string_view();
+    auto shared = [&](std::string_view e) {
+        std::size_t n = 0;
+        while (n < e.size() && n < ending.size() && e[n] == ending[n])
+            ++n;
+        return n;
+    };
     const ParadigmItem* best = nullptr;
+    std::size_t bestShared = 0;
     for (const ParadigmItem& item : paradigm.items) {
         const short* a = Attributes(st, item.formKey, lemmaKey);
         if (a[0] != type || a[2] != 1 || a[3] != 1 || item.normalItem >= 0)
@@ -873,8 +916,11 @@ std::string Dictionary::OwnNominative(AnalysisState& st, const MorphVariant& v) 
             continue;
         if (superlative && (a[5] != 4 || a[1] != 1 || a[13] >= 6))
             continue;
-        if (!best || item.formNumber < best->formNumber)
+        const std::size_t n = superlative ? shared(item.ending) : 0;
+        if (!best || n > bestShared || (n == bestShared && item.formNumber < best->formNumber)) {
             best = &item;
+            bestShared = n;
+        }
     }
     if (!best || stem.size() + best->ending.size() > kMaxWord)
         return {};

@@ -239,7 +239,10 @@ class Dictionary {
     //    nominative as its normal form (астахова), a variant spelling of a
     //    noun (знанья, a form of знание) with the variant's own nominative
     //    (знанье), and a superlative of an adjective (крупнейших, a form of
-    //    крупный) with the superlative's own (крупнейший);
+    //    крупный) with the superlative's own (крупнейший), of its own
+    //    series where the lexeme has two (высшей: высший, not высочайший);
+    //  - a word with a letter drawn out three times or more (Даааа) also
+    //    reads as the word with the run written once, or else twice (да);
     //  - with predict set, a predicted word none of whose predicted readings
     //    has the word itself as its normal form also reads as itself, an
     //    indeclinable noun (type 1, usage mark 3).

@@ -65,7 +65,9 @@ TEST_F(ContextReadings, AddedOnlyWhileDisambiguating) {
         {"крупнейших", {"крупнейший", 5}},  // superlative of крупный
         {"лучших", {"лучший", 5}},          // superlative of хороший
         {"Сырбу", {"сырбу", 1}},            // unknown: itself
-        {"джакузи", {"джакузи", 1}},
+        {"джакузи", {"джакузи", 1}},       {"Даааа", {"да", 18}},  // a letter drawn out: once
+        {"Спасиииибо", {"спасибо", 19}},                           //
+        {"высшей", {"высший", 5}},                                 // superlative of its own series
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

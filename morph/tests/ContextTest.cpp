@@ -97,6 +97,7 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Рабочие завода пришли.", "Рабочие", "рабочий", 1},
         {"Это было в прошлом году.", "прошлом", "прошлый", 5},
         {"Создано три рабочих места.", "рабочих", "рабочий", 5},
+        {"Имеет маркер, закрытый специальной шторкой.", "закрытый", "закрыть", 7},
         // The indeclinable possessive before a noun or an adjective, the
         // personal pronoun elsewhere.
         {"Я знаю их новый дом.", "их", "их", 21},
@@ -114,6 +115,30 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // A time of day or a season in the instrumental is the noun.
         {"Зимой здесь холодно.", "Зимой", "зима", 1},
         {"Мы приехали поздно вечером.", "вечером", "вечер", 1},
+        // Of readings that differ only in their normal form, the one the
+        // corpus has far more often: a form seen once with the rarer one
+        // (матерь) does not decide.
+        {"Он написал письмо матери.", "матери", "мать", 1},
+        {"Он вошёл в большую комнату.", "большую", "большой", 5},
+        // A superlative also reads with the nominative of its own series.
+        {"Это золото высшей пробы.", "высшей", "высший", 5},
+        // A pronoun's readings of another gender only are told apart the
+        // same way (него: он, not оно); a word in lower case is no name.
+        {"Я пошёл к нему.", "нему", "он", 20},
+        {"Мы жили в доме, в котором было тепло.", "котором", "который", 21},
+        // An unknown word that reads as an oblique full adjective is that
+        // adjective, not an indeclinable word of its own spelling.
+        {"Он обедал у Облонского.", "Облонского", "облонский", 5},
+        // A capitalised unknown word inside a sentence is a name: in и, у,
+        // ю, о, е, э it reads as itself, and never as a guessed verb.
+        {"Вчера к нам приехала Кити.", "Кити", "кити", 23},
+        {"В частности, спартанец Сосил обучал его.", "Сосил", "сосил", 1},
+        // A pronoun's case form after a verb, or after a verb and its
+        // subject, is its object; a particle only elsewhere («так себе»).
+        {"Он сказал себе правду.", "себе", "себя", 20},
+        {"Так, сказал он себе.", "себе", "себя", 20},
+        {"Он не верил самому себе.", "себе", "себя", 20},
+        {"Жизнь была так себе.", "себе", "себе", 18},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // lexavar-disambcheck: measures Lexavar's first reading against treebanks.
 //
 //   lexavar-disambcheck [--data DIR] [--show N] [CONLLU ...]
+//   lexavar-disambcheck [--data DIR] [--show N] --text FILE
 //
 // Loads the dictionary and the context model from DIR (default: the build
 // tree's data folder), switches prediction on and, for each CoNLL-U file
@@ -24,16 +25,29 @@
 // tokens without any variant, tokens whose gold lemma is not among the
 // readings, and wrong choices (another type, or the same type and another
 // normal form); --show N lists the N most frequent confusions of each file,
-// and the N most frequent part-of-speech errors, by type code and by word.
+// and the N most frequent part-of-speech errors, by type code and by word
+// (marked "choice" where a reading of the unit has a type code of the gold
+// part of speech, "class" where none has); with the environment variable
+// LEXAVAR_SHOW_POS set, every "choice" error is printed with its sentence.
 // The part of speech is also given with the tokens counted as right whose
 // chosen normal form is the gold lemma while no reading of the unit with
 // that normal form has a type code of the gold part of speech (the
 // dictionary classes the word otherwise than UD).
+//
+// With --text, it reads a plain text instead (as GrafAnalysFile does) and,
+// with prediction and disambiguation on, lists the N (default 100)
+// commonest word forms whose chosen reading in context is not the reading
+// the form has most often in the model's corpus (NormolWord's first
+// reading, without context): how often each such choice was made, and the
+// form's other choices. It shows where the context overrules the
+// frequencies, and so where a choice that a reader would see as wrong
+// (a rare, archaic or particle reading of a common word) comes from.
 // Exit status: 0, or 1 when a file cannot be read.
 #include <lexavar.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -139,8 +153,18 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
                 f.posClass += !expressible;
             }
             if (!posRight) {
+                // Whether any reading of the unit has a type of the gold part
+                // of speech: a wrong choice, or else a class the dictionary
+                // does not give the word.
+                bool choice = false;
+                for (int v = 0; v < n && !choice; ++v)
+                    choice = std::find(types.begin(), types.end(), GetType(v)) != types.end();
                 ++f.posConfusions[a.pos + " as type " + std::to_string(type)];
-                ++f.posWords[a.pos + " as type " + std::to_string(type) + "  " + a.form];
+                ++f.posWords[(choice ? "choice " : "class  ") + a.pos + " as type " +
+                             std::to_string(type) + "  " + a.form];
+                if (std::getenv("LEXAVAR_SHOW_POS") && choice && GetChosenCount(a.unit) >= 0)
+                    std::printf("POS  %s as %d  %s  | %s\n", a.pos.c_str(), type,
+                                a.formUtf8.c_str(), conllu::ToUtf8(text).c_str());
             }
             if (n > 0 && first == a.gold)
                 continue;
@@ -171,18 +195,74 @@ void Measure(const std::vector<std::pair<std::string, std::vector<Aligned>>>& se
     }
 }
 
+std::string ReadingName(int v) {
+    std::string name = conllu::ToUtf8(GetMainForm(v)) + "/" + std::to_string(GetType(v));
+    if (GetProch2(v) != 0)
+        name += "." + std::to_string(GetProch2(v));
+    return name;
+}
+
+// The --text listing: forms whose reading in context differs from their
+// commonest reading out of context.
+int ListOverruled(const std::string& path, int show) {
+    SetPrediction(1);
+    SetDisambiguation(1);
+    const int count = GrafAnalysFile(path.c_str());
+    if (count < 0) {
+        std::fprintf(stderr, "lexavar-disambcheck: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    // form -> chosen reading -> count; form -> reading out of context.
+    std::map<std::string, std::map<std::string, long>> chosen;
+    std::map<std::string, std::string> prior;
+    long words = 0;
+    for (int u = 0; u < count; ++u) {
+        const int n = NormolWordByNom(u, 1);
+        if (n <= 0 || GetChosenCount(u) <= 0)
+            continue;
+        ++words;
+        const std::string form = conllu::Folded(GetWord(u));
+        ++chosen[form][ReadingName(0)];
+        if (!prior.count(form))
+            prior[form] = NormolWord(GetWord(u)) > 0 ? ReadingName(0) : std::string();
+    }
+    std::vector<std::pair<long, std::string>> rows;
+    for (const auto& [form, readings] : chosen) {
+        long overruled = 0;
+        std::string line;
+        for (const auto& [reading, n] : readings) {
+            line += "  " + reading + " " + std::to_string(n);
+            if (reading != prior[form])
+                overruled += n;
+        }
+        if (overruled > 0)
+            rows.push_back(
+                {overruled, conllu::ToUtf8(form) + ": out of context " + prior[form] + ";" + line});
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::printf("%s: %ld words with a reading\n", path.c_str(), words);
+    for (int k = 0; k < show && k < static_cast<int>(rows.size()); ++k)
+        std::printf("  %6ld  %s\n", rows[k].first, rows[k].second.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string data = QUILLON_DISAMB_DATA;
     int show = 0;
     std::vector<std::string> files;
+    std::string text;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--data" && k + 1 < argc)
             data = argv[++k];
         else if (a == "--show" && k + 1 < argc)
             show = std::atoi(argv[++k]);
+        else if (a == "--text" && k + 1 < argc)
+            text = argv[++k];
         else
             files.push_back(a);
     }
@@ -197,6 +277,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("context model: %d weights\n", GetContextModel());
+    if (!text.empty())
+        return ListOverruled(text, show > 0 ? show : 100);
     SetPrediction(1);
     for (const std::string& path : files) {
         std::ifstream in(path);
