@@ -86,9 +86,16 @@ class ResultTable {
     QString filling_;
     QString columnList_;
     QStringList columns_;
+    // A server: drops a filling a dead run left and makes the table, in the
+    // caller's transaction.
+    void makeFilling();
+
     int lastId_ = 0;
-    bool temporary_ = false;  // filled as a temporary table of the connection
-    QString keyColumn_;       // a server: the key the filling gets once it is full
+    bool lastIdKnown_ = true;  // lastId_ is MAX(id) of the rows written
+    bool made_ = false;        // a server: the filling is made (by a fill)
+    bool analysed_ = false;    // a server: keyed and analysed, ready to go in place
+    bool temporary_ = false;   // filled as a temporary table of the connection
+    QString keyColumn_;        // a server: the key the filling gets once it is full
     bool placed_ = false;
     bool adopted_ = false;  // taken over by a TableSet, which drops the filling
 };

@@ -7,7 +7,10 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "store/DatabaseError.h"
@@ -85,33 +88,26 @@ Error copyError(PGconn* conn, const QString& sql, const QString& sqlstate = {},
                          sql);
 }
 
-// A value in COPY's text format: backslash, tab, line feed and carriage
-// return are escaped; nothing else has a meaning there.
-QByteArray copyText(const QByteArray& utf8) {
-    QByteArray out;
-    out.reserve(utf8.size() + 8);
-    for (const char c : utf8) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
+// Appends a value in COPY's text format: backslash, tab, line feed and
+// carriage return are escaped; nothing else has a meaning there. The runs
+// between them go in whole.
+void appendCopyText(std::string& out, std::string_view utf8) {
+    const char* run = utf8.data();
+    const char* const end = utf8.data() + utf8.size();
+    for (const char* at = run; at != end; ++at) {
+        const char c = *at;
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r') {
+            continue;
         }
+        out.append(run, static_cast<std::size_t>(at - run));
+        out += '\\';
+        out += c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
+        run = at + 1;
     }
-    return out;
+    out.append(run, static_cast<std::size_t>(end - run));
 }
 
-constexpr qsizetype kCopyChunk = 1 << 20;
+constexpr std::size_t kCopyChunk = 1 << 20;
 
 }  // namespace
 
@@ -119,15 +115,17 @@ void FillStop::throwAfter(qint64 rows) {
     throwAfterRows.store(rows, std::memory_order_relaxed);
 }
 
-RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns)
+RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns, Table made)
     : throwAfter_(throwAfterRows.load(std::memory_order_relaxed)), killAfter_(killAfterRows()) {
     Store::requireIdentifier(table);
     for (const QString& column : columns) {
         Store::requireIdentifier(column);
     }
     if (PGconn* conn = postgresHandle(store)) {
-        sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") +
-               columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
+        sql_ =
+            QStringLiteral("COPY ") + table + QStringLiteral(" (") +
+            columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN") +
+            (made == Table::MadeInThisTransaction ? QStringLiteral(" WITH (FREEZE)") : QString());
         PGresult* result = PQexec(conn, sql_.toUtf8().constData());
         const bool ready = PQresultStatus(result) == PGRES_COPY_IN;
         PQclear(result);
@@ -136,6 +134,11 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
         }
         copy_ = conn;
         fields_.resize(static_cast<std::size_t>(columns.size()));
+        for (Field& field : fields_) {
+            field.number[0] = '\\';  // null until set
+            field.number[1] = 'N';
+            field.length = 2;
+        }
         buffer_.reserve(kCopyChunk + 4096);
         return;
     }
@@ -236,7 +239,9 @@ void RowWriter::setInt(int column, qint64 value) {
     } else if (statement_) {
         sqlite3_bind_int64(statement_, column + 1, value);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] = QByteArray::number(value);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        setCopyNumber(column, std::string_view(digits, static_cast<std::size_t>(end - digits)));
     } else {
         query_.bindValue(column, value);
     }
@@ -251,8 +256,16 @@ void RowWriter::setDouble(int column, double value) {
     } else if (statement_) {
         sqlite3_bind_double(statement_, column + 1, value);
     } else if (copy_) {
-        // Shortest text that reads back as the same double.
-        fields_[static_cast<std::size_t>(column)] = QByteArray::number(value, 'g', 17);
+        if (std::isnan(value)) {
+            setCopyNumber(column, "NaN");
+        } else if (std::isinf(value)) {
+            setCopyNumber(column, value > 0 ? "Infinity" : "-Infinity");
+        } else {
+            // The shortest text that reads back as the same double.
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            setCopyNumber(column, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        }
     } else {
         query_.bindValue(column, value);
     }
@@ -266,7 +279,8 @@ void RowWriter::setText(int column, const BoundText& value) {
         sqlite3_bind_text(statement_, column + 1, value.utf8.constData(),
                           static_cast<int>(value.utf8.size()), SQLITE_STATIC);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] = copyText(value.utf8);
+        setUtf8(column, std::string_view(value.utf8.constData(),
+                                         static_cast<std::size_t>(value.utf8.size())));
     } else {
         query_.bindValue(column, value.text);
     }
@@ -283,8 +297,9 @@ void RowWriter::setUtf8(int column, std::string_view utf8) {
         sqlite3_bind_text(statement_, column + 1, utf8.data() ? utf8.data() : "",
                           static_cast<int>(utf8.size()), SQLITE_STATIC);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] =
-            copyText(QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        Field& field = fields_[static_cast<std::size_t>(column)];
+        field.text = utf8;
+        field.isText = true;
     } else {
         query_.bindValue(column,
                          QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -298,7 +313,7 @@ void RowWriter::setNull(int column) {
     } else if (statement_) {
         sqlite3_bind_null(statement_, column + 1);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] = QByteArrayLiteral("\\N");
+        setCopyNumber(column, "\\N");
     } else {
         query_.bindValue(column, QVariant());
     }
@@ -319,7 +334,12 @@ void RowWriter::insert() {
             if (i > 0) {
                 buffer_ += '\t';
             }
-            buffer_ += fields_[i];
+            const Field& field = fields_[i];
+            if (field.isText) {
+                appendCopyText(buffer_, field.text);
+            } else {
+                buffer_.append(field.number, field.length);
+            }
         }
         buffer_ += '\n';
         ++rows_;
@@ -350,11 +370,19 @@ void RowWriter::insert() {
     ++rows_;
 }
 
+void RowWriter::setCopyNumber(int column, std::string_view digits) {
+    Field& field = fields_[static_cast<std::size_t>(column)];
+    const std::size_t length = std::min(digits.size(), sizeof field.number);
+    std::memcpy(field.number, digits.data(), length);
+    field.length = static_cast<unsigned char>(length);
+    field.isText = false;
+}
+
 void RowWriter::sendCopyData(bool) {
-    if (buffer_.isEmpty()) {
+    if (buffer_.empty()) {
         return;
     }
-    if (PQputCopyData(copy_, buffer_.constData(), static_cast<int>(buffer_.size())) != 1) {
+    if (PQputCopyData(copy_, buffer_.data(), static_cast<int>(buffer_.size())) != 1) {
         throw copyError(copy_, sql_);
     }
     buffer_.clear();
