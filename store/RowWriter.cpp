@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -88,23 +89,59 @@ Error copyError(PGconn* conn, const QString& sql, const QString& sqlstate = {},
                          sql);
 }
 
-// Appends a value in COPY's text format: backslash, tab, line feed and
-// carriage return are escaped; nothing else has a meaning there. The runs
-// between them go in whole.
-void appendCopyText(std::string& out, std::string_view utf8) {
-    const char* run = utf8.data();
-    const char* const end = utf8.data() + utf8.size();
-    for (const char* at = run; at != end; ++at) {
-        const char c = *at;
-        if (c != '\\' && c != '\t' && c != '\n' && c != '\r') {
-            continue;
+// Whether any of the 8 bytes of v is below 0x20 or a backslash (the usual
+// tests for a zero byte, which answer exactly whether there is one).
+bool anyToEscape(std::uint64_t v) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const std::uint64_t below = (v - ones * 0x20) & ~v & highs;
+    const std::uint64_t x = v ^ (ones * '\\');
+    const std::uint64_t backslash = (x - ones) & ~x & highs;
+    return (below | backslash) != 0;
+}
+
+// Writes a value in COPY's text format at out, which has room for twice its
+// bytes: backslash, tab, line feed and carriage return are escaped; nothing
+// else has a meaning there. Returns the end of what was written.
+char* writeCopyText(char* out, std::string_view utf8) {
+    const char* at = utf8.data();
+    std::size_t left = utf8.size();
+    // Eight bytes at a time while none needs a look.
+    while (left >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (anyToEscape(word)) {
+            break;
         }
-        out.append(run, static_cast<std::size_t>(at - run));
-        out += '\\';
-        out += c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
-        run = at + 1;
+        std::memcpy(out, at, 8);
+        out += 8;
+        at += 8;
+        left -= 8;
     }
-    out.append(run, static_cast<std::size_t>(end - run));
+    for (; left > 0; --left) {
+        const char c = *at++;
+        switch (c) {
+            case '\\':
+                *out++ = '\\';
+                *out++ = '\\';
+                break;
+            case '\t':
+                *out++ = '\\';
+                *out++ = 't';
+                break;
+            case '\n':
+                *out++ = '\\';
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = '\\';
+                *out++ = 'r';
+                break;
+            default:
+                *out++ = c;
+        }
+    }
+    return out;
 }
 
 constexpr std::size_t kCopyChunk = 1 << 20;
@@ -134,12 +171,10 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
         }
         copy_ = conn;
         fields_.resize(static_cast<std::size_t>(columns.size()));
-        for (Field& field : fields_) {
-            field.number[0] = '\\';  // null until set
-            field.number[1] = 'N';
-            field.length = 2;
+        for (int column = 0; column < columns.size(); ++column) {
+            setCopyLiteral(column, "\\N");  // null until set
         }
-        buffer_.reserve(kCopyChunk + 4096);
+        buffer_.resize(kCopyChunk + 65536);
         return;
     }
     QStringList marks;
@@ -239,9 +274,9 @@ void RowWriter::setInt(int column, qint64 value) {
     } else if (statement_) {
         sqlite3_bind_int64(statement_, column + 1, value);
     } else if (copy_) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        setCopyNumber(column, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        Field& field = fields_[static_cast<std::size_t>(column)];
+        field.kind = Field::Kind::Integer;
+        field.integer = value;
     } else {
         query_.bindValue(column, value);
     }
@@ -257,14 +292,15 @@ void RowWriter::setDouble(int column, double value) {
         sqlite3_bind_double(statement_, column + 1, value);
     } else if (copy_) {
         if (std::isnan(value)) {
-            setCopyNumber(column, "NaN");
+            setCopyLiteral(column, "NaN");
         } else if (std::isinf(value)) {
-            setCopyNumber(column, value > 0 ? "Infinity" : "-Infinity");
+            setCopyLiteral(column, value > 0 ? "Infinity" : "-Infinity");
         } else {
             // The shortest text that reads back as the same double.
             char digits[32];
             const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-            setCopyNumber(column, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+            setCopyLiteral(column,
+                           std::string_view(digits, static_cast<std::size_t>(end - digits)));
         }
     } else {
         query_.bindValue(column, value);
@@ -298,8 +334,8 @@ void RowWriter::setUtf8(int column, std::string_view utf8) {
                           static_cast<int>(utf8.size()), SQLITE_STATIC);
     } else if (copy_) {
         Field& field = fields_[static_cast<std::size_t>(column)];
+        field.kind = Field::Kind::Text;
         field.text = utf8;
-        field.isText = true;
     } else {
         query_.bindValue(column,
                          QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -313,7 +349,7 @@ void RowWriter::setNull(int column) {
     } else if (statement_) {
         sqlite3_bind_null(statement_, column + 1);
     } else if (copy_) {
-        setCopyNumber(column, "\\N");
+        setCopyLiteral(column, "\\N");
     } else {
         query_.bindValue(column, QVariant());
     }
@@ -330,20 +366,9 @@ void RowWriter::insert() {
         std::raise(SIGKILL);
     }
     if (copy_) {
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            if (i > 0) {
-                buffer_ += '\t';
-            }
-            const Field& field = fields_[i];
-            if (field.isText) {
-                appendCopyText(buffer_, field.text);
-            } else {
-                buffer_.append(field.number, field.length);
-            }
-        }
-        buffer_ += '\n';
+        writeCopyRow();
         ++rows_;
-        if (buffer_.size() >= kCopyChunk) {
+        if (used_ >= kCopyChunk) {
             sendCopyData(false);
         }
         return;
@@ -370,22 +395,57 @@ void RowWriter::insert() {
     ++rows_;
 }
 
-void RowWriter::setCopyNumber(int column, std::string_view digits) {
+void RowWriter::setCopyLiteral(int column, std::string_view text) {
     Field& field = fields_[static_cast<std::size_t>(column)];
-    const std::size_t length = std::min(digits.size(), sizeof field.number);
-    std::memcpy(field.number, digits.data(), length);
+    const std::size_t length = std::min(text.size(), sizeof field.literal);
+    std::memcpy(field.literal, text.data(), length);
     field.length = static_cast<unsigned char>(length);
-    field.isText = false;
+    field.kind = Field::Kind::Literal;
+}
+
+void RowWriter::writeCopyRow() {
+    // Room for the row at its longest: every text byte escaped, every
+    // integer of 20 characters, the separators and the line end.
+    std::size_t longest = fields_.size();
+    for (const Field& field : fields_) {
+        longest += field.kind == Field::Kind::Text      ? 2 * field.text.size()
+                   : field.kind == Field::Kind::Integer ? 20
+                                                        : field.length;
+    }
+    if (used_ + longest > buffer_.size()) {
+        buffer_.resize(std::max(2 * buffer_.size(), used_ + longest));
+    }
+    char* out = buffer_.data() + used_;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i > 0) {
+            *out++ = '\t';
+        }
+        const Field& field = fields_[i];
+        switch (field.kind) {
+            case Field::Kind::Integer:
+                out = std::to_chars(out, out + 20, field.integer).ptr;
+                break;
+            case Field::Kind::Text:
+                out = writeCopyText(out, field.text);
+                break;
+            case Field::Kind::Literal:
+                std::memcpy(out, field.literal, field.length);
+                out += field.length;
+                break;
+        }
+    }
+    *out++ = '\n';
+    used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
 void RowWriter::sendCopyData(bool) {
-    if (buffer_.empty()) {
+    if (used_ == 0) {
         return;
     }
-    if (PQputCopyData(copy_, buffer_.data(), static_cast<int>(buffer_.size())) != 1) {
+    if (PQputCopyData(copy_, buffer_.data(), static_cast<int>(used_)) != 1) {
         throw copyError(copy_, sql_);
     }
-    buffer_.clear();
+    used_ = 0;
 }
 
 void RowWriter::finish() {

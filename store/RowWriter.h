@@ -132,19 +132,21 @@ class RowWriter {
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;  // SQLite: our own statement
     // PostgreSQL: a value of the row being set, kept until insert() writes
-    // the row into the buffer; a text as the caller's bytes, anything else
-    // already in COPY's text form.
+    // the row into the buffer in COPY's text form.
     struct Field {
+        enum class Kind : unsigned char { Integer, Text, Literal } kind = Kind::Literal;
+        qint64 integer = 0;
         std::string_view text;  // the caller's UTF-8, escaped when written
-        char number[32];        // a number or the null marker, as it is sent
+        char literal[32];       // a double or the null marker, as it is sent
         unsigned char length = 0;
-        bool isText = false;
     };
-    void setCopyNumber(int column, std::string_view digits);
+    void setCopyLiteral(int column, std::string_view text);
+    void writeCopyRow();
     pg_conn* copy_ = nullptr;    // PostgreSQL: the connection in COPY mode
     std::vector<Field> fields_;  // PostgreSQL: the row being set
-    std::string buffer_;         // PostgreSQL: rows not yet sent
-    QSqlQuery query_;            // other databases
+    std::vector<char> buffer_;   // PostgreSQL: rows not yet sent, the first used_ bytes
+    std::size_t used_ = 0;
+    QSqlQuery query_;  // other databases
     qint64 rows_ = 0;
     QString table_;  // SQLite batches: the statement's parts
     QStringList columns_;
