@@ -111,11 +111,9 @@ class ServerCpu {
         if (postmaster_ <= 0) {
             return -1;
         }
-        const Stat own = read(QStringLiteral("/proc/%1/stat").arg(postmaster_));
-        if (own.ppid < 0) {
-            return -1;
-        }
-        long long ticks = own.ticks + own.childTicks;
+        // The children first: one reaped meanwhile is counted twice (alive and
+        // by the postmaster) rather than not at all.
+        long long ticks = 0;
         const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
         for (const QString& pid : pids) {
             bool number = false;
@@ -127,6 +125,11 @@ class ServerCpu {
                 }
             }
         }
+        const Stat own = read(QStringLiteral("/proc/%1/stat").arg(postmaster_));
+        if (own.ppid < 0) {
+            return -1;
+        }
+        ticks += own.ticks + own.childTicks;
         return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
@@ -241,6 +244,11 @@ Run analyse(const QString& database, const QString& texts, const QString& folder
         spawn(database,
               {"analyse", "--jobs", QString::number(jobs), "--save", folder + "/out", texts}, log);
     Run run = collect(pid, clock, log);
+    // The backends end once their client has gone; until the postmaster has
+    // reaped them their time is in neither count.
+    if (serverBefore >= 0) {
+        QThread::msleep(500);
+    }
     const double serverAfter = server.seconds();
     if (serverBefore >= 0 && serverAfter >= 0) {
         run.serverCpuSeconds = serverAfter - serverBefore;

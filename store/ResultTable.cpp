@@ -83,9 +83,7 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
 void ResultTable::makeFilling() {
     // (no other process touches this text's filling: TextLock.h; a table of
     // this name was left by a run that died)
-    if (store_.tableExists(filling_)) {
-        store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
-    }
+    store_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + store_.quoted(filling_));
     // A result table is written once and then read: autovacuum has nothing
     // to clean in it, and its automatic analysis, which samples 30,000 rows
     // of every new table, would cost the server about as much as writing
