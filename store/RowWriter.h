@@ -31,7 +31,6 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
-#include <string>
 #include <string_view>
 #include <vector>
 
