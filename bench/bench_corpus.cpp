@@ -15,7 +15,10 @@
 // On the server two queue workers (analyse --queue --jobs 1) then analyse the
 // texts, once to the end and once with the first worker killed half-way;
 // each time it says whether every text was analysed exactly once. Each run's
-// peak memory and CPU time are its own.
+// peak memory and CPU time are its own. When the server runs on this machine
+// (its backend's process is visible in /proc) each server run also shows the
+// CPU time the server's processes took meanwhile: the backends, autovacuum
+// and the server's own helpers (the whole server, whoever else used it).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -79,9 +82,94 @@ QStringList cutCorpus(const QString& folder, int count, int kb) {
     return texts;
 }
 
+// The CPU time (user + system) the processes of a local PostgreSQL server
+// have taken so far: the postmaster's own, that of the processes it has
+// reaped, and that of its processes alive now. Negative when the server's
+// processes cannot be read.
+class ServerCpu {
+  public:
+    // postmaster: the process id of the server's postmaster, 0 for none.
+    explicit ServerCpu(pid_t postmaster = 0) : postmaster_(postmaster) {}
+
+    // The postmaster of the server named by url, when its backend's process
+    // is on this machine.
+    static ServerCpu of(const QString& url) {
+        try {
+            quillon::store::Store store(quillon::store::Settings::parse(url));
+            const pid_t backend = store.queryInt(QStringLiteral("SELECT pg_backend_pid()"));
+            const Stat stat = read(QStringLiteral("/proc/%1/stat").arg(backend));
+            // (a server elsewhere: the number is some other process or none)
+            if (stat.ppid > 0 && stat.command == QLatin1String("postgres")) {
+                return ServerCpu(stat.ppid);
+            }
+        } catch (const quillon::Error&) {
+        }
+        return ServerCpu();
+    }
+
+    double seconds() const {
+        if (postmaster_ <= 0) {
+            return -1;
+        }
+        // The children first: one reaped meanwhile is counted twice (alive and
+        // by the postmaster) rather than not at all.
+        long long ticks = 0;
+        const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& pid : pids) {
+            bool number = false;
+            pid.toInt(&number);
+            if (number) {
+                const Stat child = read(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+                if (child.ppid == postmaster_) {
+                    ticks += child.ticks;
+                }
+            }
+        }
+        const Stat own = read(QStringLiteral("/proc/%1/stat").arg(postmaster_));
+        if (own.ppid < 0) {
+            return -1;
+        }
+        ticks += own.ticks + own.childTicks;
+        return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+  private:
+    struct Stat {
+        QString command;
+        pid_t ppid = -1;
+        long long ticks = 0;       // utime + stime
+        long long childTicks = 0;  // cutime + cstime: reaped children
+    };
+    static Stat read(const QString& path) {
+        QFile file(path);
+        Stat stat;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return stat;
+        }
+        const QByteArray line = file.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open) {
+            return stat;
+        }
+        stat.command = QString::fromLocal8Bit(line.mid(open + 1, close - open - 1));
+        // After the command: state, ppid, ..., utime (12th), stime, cutime, cstime.
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 15) {
+            return stat;
+        }
+        stat.ppid = fields[1].toInt();
+        stat.ticks = fields[11].toLongLong() + fields[12].toLongLong();
+        stat.childTicks = fields[13].toLongLong() + fields[14].toLongLong();
+        return stat;
+    }
+    pid_t postmaster_;
+};
+
 struct Run {
     double seconds = -1;
-    double cpuSeconds = 0;  // user + system time of the process
+    double cpuSeconds = 0;         // user + system time of the process
+    double serverCpuSeconds = -1;  // the server's processes meanwhile (a local server)
     long long words = 0;
     long peakMegabytes = 0;
     QString out;
@@ -146,14 +234,26 @@ Run collect(pid_t pid, const QElapsedTimer& clock, const QString& outFile,
     return run;
 }
 
-Run analyse(const QString& database, const QString& texts, const QString& folder, int jobs) {
+Run analyse(const QString& database, const QString& texts, const QString& folder, int jobs,
+            const ServerCpu& server) {
+    const double serverBefore = server.seconds();
     QElapsedTimer clock;
     clock.start();
     const QString log = folder + QStringLiteral("/run.log");
     const pid_t pid =
         spawn(database,
               {"analyse", "--jobs", QString::number(jobs), "--save", folder + "/out", texts}, log);
-    return collect(pid, clock, log);
+    Run run = collect(pid, clock, log);
+    // The backends end once their client has gone; until the postmaster has
+    // reaped them their time is in neither count.
+    if (serverBefore >= 0) {
+        QThread::msleep(500);
+    }
+    const double serverAfter = server.seconds();
+    if (serverBefore >= 0 && serverAfter >= 0) {
+        run.serverCpuSeconds = serverAfter - serverBefore;
+    }
+    return run;
 }
 
 QString loadAverage() {
@@ -163,10 +263,11 @@ QString loadAverage() {
 }
 
 void compare(const char* where, const QString& database1, const QString& database2,
-             const QString& texts, const QString& folder, long long& words) {
+             const QString& texts, const QString& folder, long long& words,
+             const ServerCpu& server = ServerCpu()) {
     std::printf("%s: load average before %s\n", where, qPrintable(loadAverage()));
-    const Run one = analyse(database1, texts, folder, 1);
-    const Run two = analyse(database2, texts, folder, 2);
+    const Run one = analyse(database1, texts, folder, 1, server);
+    const Run two = analyse(database2, texts, folder, 2, server);
     // The words are those the --jobs 2 run counts (--jobs 1 prints no
     // summary); the texts are the same.
     if (one.seconds < 0 || two.seconds < 0) {
@@ -182,6 +283,13 @@ void compare(const char* where, const QString& database1, const QString& databas
         one.peakMegabytes, two.seconds, static_cast<long long>(two.words / two.seconds),
         two.cpuSeconds, 100 * two.cpuSeconds / (2 * two.seconds), two.peakMegabytes,
         two.seconds / one.seconds, qPrintable(loadAverage()));
+    if (one.serverCpuSeconds >= 0 && two.serverCpuSeconds >= 0) {
+        std::printf(
+            "%s: CPU of the server's processes during the run: --jobs 1 %.1f s (with the "
+            "client's %.1f s: %.1f s), --jobs 2 %.1f s (with the client's: %.1f s)\n",
+            where, one.serverCpuSeconds, one.cpuSeconds, one.serverCpuSeconds + one.cpuSeconds,
+            two.serverCpuSeconds, two.serverCpuSeconds + two.cpuSeconds);
+    }
     // Where the time of the --jobs 2 run went: the writes of both workers
     // share the database's write lock (all of them on SQLite).
     const auto lock = QRegularExpression(QStringLiteral("ожидание блокировки записи ([0-9.]+) с, "
@@ -286,7 +394,7 @@ int main(int argc, char** argv) {
             folder.path(), words);
     const QString server = QString::fromUtf8(qgetenv("QUILLON_BENCH_SERVER"));
     if (!server.isEmpty()) {
-        compare("server", server, server, textFolder, folder.path(), words);
+        compare("server", server, server, textFolder, folder.path(), words, ServerCpu::of(server));
         // The queue of the benchmark's database starts empty.
         try {
             quillon::store::Store store(quillon::store::Settings::parse(server));

@@ -71,20 +71,28 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
             transaction.commit();
             return;
         }
-        // (no other process touches this text's filling: TextLock.h)
-        Transaction transaction(store_, Transaction::OnFailure::RollBack,
-                                Transaction::Tables::Private);
-        if (store_.tableExists(filling_)) {
-            store_.exec(QStringLiteral("DROP TABLE ") + store_.quoted(filling_));
-        }
-        const KeyLater later = keyLater(columnList_);
-        keyColumn_ = later.column;
-        store_.exec(QStringLiteral("CREATE TABLE ") + filling_ +
-                    store_.dialect().columns(later.columnList));
-        transaction.commit();
+        // On a server the filling is made by the first fill, in the
+        // transaction that writes its rows (makeFilling).
+        keyColumn_ = keyLater(columnList_).column;
     } catch (const Error& e) {
         throw notReplaced(name_, e);
     }
+}
+
+void ResultTable::makeFilling() {
+    // (no other process touches this text's filling: TextLock.h; a table of
+    // this name was left by a run that died)
+    store_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + store_.quoted(filling_));
+    // A result table is written once and then read: autovacuum has nothing
+    // to clean in it, and its automatic analysis, which samples 30,000 rows
+    // of every new table, would cost the server about as much as writing
+    // the table. putInPlace analyses it once, on a smaller sample.
+    QString columns = store_.dialect().columns(keyLater(columnList_).columnList).trimmed();
+    if (columns.endsWith(QLatin1Char(';'))) {
+        columns.chop(1);
+    }
+    store_.exec(QStringLiteral("CREATE TABLE ") + filling_ + columns +
+                QStringLiteral(" WITH (autovacuum_enabled = false)"));
 }
 
 ResultTable::~ResultTable() {
@@ -107,11 +115,24 @@ void ResultTable::fill(const Rows& rows) {
         Transaction transaction(
             store_, Transaction::OnFailure::RollBack,
             temporary_ ? Transaction::Tables::Connection : Transaction::Tables::Private);
-        RowWriter insert(store_, filling_, columns_);
+        // A table made in this same transaction takes its rows as they will
+        // stay: on a server they are written frozen and need no later pass.
+        const bool fresh = !temporary_ && !made_;
+        if (fresh) {
+            makeFilling();
+        }
+        if (!lastIdKnown_) {
+            lastId_ = store_.nextId(filling_) - 1;
+        }
+        RowWriter insert(
+            store_, filling_, columns_,
+            fresh ? RowWriter::Table::MadeInThisTransaction : RowWriter::Table::Existing);
         rows(insert, lastId_);
         insert.finish();
         transaction.commit();
-        lastId_ = store_.nextId(filling_) - 1;
+        made_ = true;
+        // MAX(id) of the rows is asked only when another fill needs it.
+        lastIdKnown_ = false;
     } catch (const Error& e) {
         throw notReplaced(name_, e);
     } catch (const FillStopped& e) {
@@ -126,13 +147,24 @@ int ResultTable::putInPlace(const Registration& registration) {
                                           registration.parent2Id)
                    : store_.registerResult(name_, registration.textId, registration.typeId);
     }
-    if (!keyColumn_.isEmpty()) {
+    if (!temporary_ && !analysed_) {
         try {
             Transaction transaction(store_, Transaction::OnFailure::RollBack,
                                     Transaction::Tables::Private);
-            store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
-                        QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ + QLatin1Char(')'));
+            if (!made_) {
+                makeFilling();  // never filled: the table is empty
+            }
+            // Statistics from a sample of 3,000 rows serve the plans of the
+            // queries on a result table, at a tenth of the default's cost.
+            store_.exec(QStringLiteral("SET LOCAL default_statistics_target = 10"));
+            if (!keyColumn_.isEmpty()) {
+                store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
+                            QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ + QLatin1Char(')'));
+            }
+            store_.exec(QStringLiteral("ANALYZE ") + filling_);
             transaction.commit();
+            made_ = true;
+            analysed_ = true;
             keyColumn_.clear();
         } catch (const Error& e) {
             throw notReplaced(name_, e);

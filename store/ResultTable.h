@@ -6,8 +6,10 @@
 // at a time (SQLite, Dialect::fillsTemporaryTables) that table is a temporary
 // table of the store's connection, filled without waiting for other writers;
 // the write transaction makes the table and copies the rows in. On a server
-// the filling gets its integer key (an "id INTEGER NOT NULL PRIMARY KEY"
-// column) only once its rows are written, and is renamed into place. So a result table is replaced
+// the filling is made by the transaction of its first fill (its rows go in
+// frozen), gets its integer key (an "id INTEGER NOT NULL PRIMARY KEY"
+// column) only once its rows are written, is analysed once then instead of
+// by autovacuum, and is renamed into place. So a result table is replaced
 // whole or not at all: a failed or interrupted build (an error, a kill, a full disk) leaves the
 // previous table and its Results row exactly as they were, and never registers a partial table. The
 // temporary table a dead run left behind is dropped by the next build of the same table.
@@ -47,7 +49,8 @@ class ResultTable {
     using Rows = std::function<void(RowWriter& insert, int lastId)>;
 
     // Ensures the registry and makes a fresh, empty temporary table (dropping
-    // one a dead run left); name must be a plain identifier.
+    // one a dead run left; on a server the first fill does that); name must
+    // be a plain identifier.
     ResultTable(Store& store, const QString& name, const QString& columnList);
     // Drops the temporary table when the table was never put in place (best
     // effort; never throws).
@@ -86,9 +89,16 @@ class ResultTable {
     QString filling_;
     QString columnList_;
     QStringList columns_;
+    // A server: drops a filling a dead run left and makes the table, in the
+    // caller's transaction.
+    void makeFilling();
+
     int lastId_ = 0;
-    bool temporary_ = false;  // filled as a temporary table of the connection
-    QString keyColumn_;       // a server: the key the filling gets once it is full
+    bool lastIdKnown_ = true;  // lastId_ is MAX(id) of the rows written
+    bool made_ = false;        // a server: the filling is made (by a fill)
+    bool analysed_ = false;    // a server: keyed and analysed, ready to go in place
+    bool temporary_ = false;   // filled as a temporary table of the connection
+    QString keyColumn_;        // a server: the key the filling gets once it is full
     bool placed_ = false;
     bool adopted_ = false;  // taken over by a TableSet, which drops the filling
 };

@@ -7,7 +7,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "store/DatabaseError.h"
@@ -85,33 +89,62 @@ Error copyError(PGconn* conn, const QString& sql, const QString& sqlstate = {},
                          sql);
 }
 
-// A value in COPY's text format: backslash, tab, line feed and carriage
-// return are escaped; nothing else has a meaning there.
-QByteArray copyText(const QByteArray& utf8) {
-    QByteArray out;
-    out.reserve(utf8.size() + 8);
-    for (const char c : utf8) {
+// Whether any of the 8 bytes of v is below 0x20 or a backslash (the usual
+// tests for a zero byte, which answer exactly whether there is one).
+bool anyToEscape(std::uint64_t v) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const std::uint64_t below = (v - ones * 0x20) & ~v & highs;
+    const std::uint64_t x = v ^ (ones * '\\');
+    const std::uint64_t backslash = (x - ones) & ~x & highs;
+    return (below | backslash) != 0;
+}
+
+// Writes a value in COPY's text format at out, which has room for twice its
+// bytes: backslash, tab, line feed and carriage return are escaped; nothing
+// else has a meaning there. Returns the end of what was written.
+char* writeCopyText(char* out, std::string_view utf8) {
+    const char* at = utf8.data();
+    std::size_t left = utf8.size();
+    // Eight bytes at a time while none needs a look.
+    while (left >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (anyToEscape(word)) {
+            break;
+        }
+        std::memcpy(out, at, 8);
+        out += 8;
+        at += 8;
+        left -= 8;
+    }
+    for (; left > 0; --left) {
+        const char c = *at++;
         switch (c) {
             case '\\':
-                out += "\\\\";
+                *out++ = '\\';
+                *out++ = '\\';
                 break;
             case '\t':
-                out += "\\t";
+                *out++ = '\\';
+                *out++ = 't';
                 break;
             case '\n':
-                out += "\\n";
+                *out++ = '\\';
+                *out++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *out++ = '\\';
+                *out++ = 'r';
                 break;
             default:
-                out += c;
+                *out++ = c;
         }
     }
     return out;
 }
 
-constexpr qsizetype kCopyChunk = 1 << 20;
+constexpr std::size_t kCopyChunk = 1 << 20;
 
 }  // namespace
 
@@ -119,15 +152,17 @@ void FillStop::throwAfter(qint64 rows) {
     throwAfterRows.store(rows, std::memory_order_relaxed);
 }
 
-RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns)
+RowWriter::RowWriter(Store& store, const QString& table, const QStringList& columns, Table made)
     : throwAfter_(throwAfterRows.load(std::memory_order_relaxed)), killAfter_(killAfterRows()) {
     Store::requireIdentifier(table);
     for (const QString& column : columns) {
         Store::requireIdentifier(column);
     }
     if (PGconn* conn = postgresHandle(store)) {
-        sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") +
-               columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
+        sql_ =
+            QStringLiteral("COPY ") + table + QStringLiteral(" (") +
+            columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN") +
+            (made == Table::MadeInThisTransaction ? QStringLiteral(" WITH (FREEZE)") : QString());
         PGresult* result = PQexec(conn, sql_.toUtf8().constData());
         const bool ready = PQresultStatus(result) == PGRES_COPY_IN;
         PQclear(result);
@@ -136,7 +171,10 @@ RowWriter::RowWriter(Store& store, const QString& table, const QStringList& colu
         }
         copy_ = conn;
         fields_.resize(static_cast<std::size_t>(columns.size()));
-        buffer_.reserve(kCopyChunk + 4096);
+        for (int column = 0; column < columns.size(); ++column) {
+            setCopyLiteral(column, "\\N");  // null until set
+        }
+        buffer_.resize(kCopyChunk + 65536);
         return;
     }
     QStringList marks;
@@ -284,7 +322,9 @@ void RowWriter::bindInt(int column, qint64 value) {
     } else if (statement_) {
         sqlite3_bind_int64(statement_, column + 1, value);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] = QByteArray::number(value);
+        Field& field = fields_[static_cast<std::size_t>(column)];
+        field.kind = Field::Kind::Integer;
+        field.integer = value;
     } else {
         query_.bindValue(column, value);
     }
@@ -299,8 +339,17 @@ void RowWriter::setDouble(int column, double value) {
     } else if (statement_) {
         sqlite3_bind_double(statement_, column + 1, value);
     } else if (copy_) {
-        // Shortest text that reads back as the same double.
-        fields_[static_cast<std::size_t>(column)] = QByteArray::number(value, 'g', 17);
+        if (std::isnan(value)) {
+            setCopyLiteral(column, "NaN");
+        } else if (std::isinf(value)) {
+            setCopyLiteral(column, value > 0 ? "Infinity" : "-Infinity");
+        } else {
+            // The shortest text that reads back as the same double.
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            setCopyLiteral(column,
+                           std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        }
     } else {
         query_.bindValue(column, value);
     }
@@ -314,7 +363,8 @@ void RowWriter::setText(int column, const BoundText& value) {
         sqlite3_bind_text(statement_, column + 1, value.utf8.constData(),
                           static_cast<int>(value.utf8.size()), SQLITE_STATIC);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] = copyText(value.utf8);
+        setUtf8(column, std::string_view(value.utf8.constData(),
+                                         static_cast<std::size_t>(value.utf8.size())));
     } else {
         query_.bindValue(column, value.text);
     }
@@ -331,8 +381,9 @@ void RowWriter::setUtf8(int column, std::string_view utf8) {
         sqlite3_bind_text(statement_, column + 1, utf8.data() ? utf8.data() : "",
                           static_cast<int>(utf8.size()), SQLITE_STATIC);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] =
-            copyText(QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        Field& field = fields_[static_cast<std::size_t>(column)];
+        field.kind = Field::Kind::Text;
+        field.text = utf8;
     } else {
         query_.bindValue(column,
                          QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
@@ -349,7 +400,7 @@ void RowWriter::setNull(int column) {
     } else if (statement_) {
         sqlite3_bind_null(statement_, column + 1);
     } else if (copy_) {
-        fields_[static_cast<std::size_t>(column)] = QByteArrayLiteral("\\N");
+        setCopyLiteral(column, "\\N");
     } else {
         query_.bindValue(column, QVariant());
     }
@@ -366,15 +417,9 @@ void RowWriter::insert() {
         std::raise(SIGKILL);
     }
     if (copy_) {
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            if (i > 0) {
-                buffer_ += '\t';
-            }
-            buffer_ += fields_[i];
-        }
-        buffer_ += '\n';
+        writeCopyRow();
         ++rows_;
-        if (buffer_.size() >= kCopyChunk) {
+        if (used_ >= kCopyChunk) {
             sendCopyData(false);
         }
         return;
@@ -403,14 +448,57 @@ void RowWriter::insert() {
     ++rows_;
 }
 
+void RowWriter::setCopyLiteral(int column, std::string_view text) {
+    Field& field = fields_[static_cast<std::size_t>(column)];
+    const std::size_t length = std::min(text.size(), sizeof field.literal);
+    std::memcpy(field.literal, text.data(), length);
+    field.length = static_cast<unsigned char>(length);
+    field.kind = Field::Kind::Literal;
+}
+
+void RowWriter::writeCopyRow() {
+    // Room for the row at its longest: every text byte escaped, every
+    // integer of 20 characters, the separators and the line end.
+    std::size_t longest = fields_.size();
+    for (const Field& field : fields_) {
+        longest += field.kind == Field::Kind::Text      ? 2 * field.text.size()
+                   : field.kind == Field::Kind::Integer ? 20
+                                                        : field.length;
+    }
+    if (used_ + longest > buffer_.size()) {
+        buffer_.resize(std::max(2 * buffer_.size(), used_ + longest));
+    }
+    char* out = buffer_.data() + used_;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i > 0) {
+            *out++ = '\t';
+        }
+        const Field& field = fields_[i];
+        switch (field.kind) {
+            case Field::Kind::Integer:
+                out = std::to_chars(out, out + 20, field.integer).ptr;
+                break;
+            case Field::Kind::Text:
+                out = writeCopyText(out, field.text);
+                break;
+            case Field::Kind::Literal:
+                std::memcpy(out, field.literal, field.length);
+                out += field.length;
+                break;
+        }
+    }
+    *out++ = '\n';
+    used_ = static_cast<std::size_t>(out - buffer_.data());
+}
+
 void RowWriter::sendCopyData(bool) {
-    if (buffer_.isEmpty()) {
+    if (used_ == 0) {
         return;
     }
-    if (PQputCopyData(copy_, buffer_.constData(), static_cast<int>(buffer_.size())) != 1) {
+    if (PQputCopyData(copy_, buffer_.data(), static_cast<int>(used_)) != 1) {
         throw copyError(copy_, sql_);
     }
-    buffer_.clear();
+    used_ = 0;
 }
 
 void RowWriter::finish() {

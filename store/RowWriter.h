@@ -6,8 +6,12 @@
 // value binding costs several microseconds a row, which would dominate a
 // network of millions of rows. On PostgreSQL they stream through one COPY ...
 // FROM STDIN on the store's connection (libpq), in the server's own text
-// format with every value escaped by that format's rules; a round trip per
-// row would cost the server twenty times the embedded time. Any other
+// format with every value escaped by that format's rules, each row written
+// straight into the buffer that is sent; a round trip per row would cost the
+// server twenty times the embedded time. Rows written into a table made in
+// the same transaction go in frozen (COPY ... FREEZE): already visible to
+// every later reader, so neither the first reader nor a vacuum has to visit
+// every page of the table once more to mark them. Any other
 // database: Store::prepare. Either way no value is ever put into statement
 // text, and the rows take part in whatever transaction the store has open.
 //
@@ -81,8 +85,14 @@ sqlite3_stmt* prepareSqlite(sqlite3* db, const QString& sql);
 
 class RowWriter {
   public:
+    // Whether the table was made (or emptied) in the transaction the rows
+    // are written in, with nothing else read or written in it since: on
+    // PostgreSQL the rows are then written frozen.
+    enum class Table { Existing, MadeInThisTransaction };
+
     // Writes into table (a plain identifier) the given columns, in order.
-    RowWriter(Store& store, const QString& table, const QStringList& columns);
+    RowWriter(Store& store, const QString& table, const QStringList& columns,
+              Table made = Table::Existing);
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
@@ -129,10 +139,22 @@ class RowWriter {
     QString batchSql(std::size_t rows) const;
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;  // SQLite: our own statement
-    pg_conn* copy_ = nullptr;            // PostgreSQL: the connection in COPY mode
-    std::vector<QByteArray> fields_;     // PostgreSQL: the row being set, escaped
-    QByteArray buffer_;                  // PostgreSQL: rows not yet sent
-    QSqlQuery query_;                    // other databases
+    // PostgreSQL: a value of the row being set, kept until insert() writes
+    // the row into the buffer in COPY's text form.
+    struct Field {
+        enum class Kind : unsigned char { Integer, Text, Literal } kind = Kind::Literal;
+        qint64 integer = 0;
+        std::string_view text;  // the caller's UTF-8, escaped when written
+        char literal[32];       // a double or the null marker, as it is sent
+        unsigned char length = 0;
+    };
+    void setCopyLiteral(int column, std::string_view text);
+    void writeCopyRow();
+    pg_conn* copy_ = nullptr;    // PostgreSQL: the connection in COPY mode
+    std::vector<Field> fields_;  // PostgreSQL: the row being set
+    std::vector<char> buffer_;   // PostgreSQL: rows not yet sent, the first used_ bytes
+    std::size_t used_ = 0;
+    QSqlQuery query_;  // other databases
     qint64 rows_ = 0;
     QString table_;  // SQLite batches: the statement's parts
     QStringList columns_;

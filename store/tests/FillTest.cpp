@@ -266,6 +266,50 @@ TEST_F(FillTest, RowsKeepTheirKeys) {
     }
 }
 
+// Values that mean something in a bulk format (tabs, line ends, backslashes,
+// the null marker as text), the ends of the integer range and doubles that
+// need every digit read back exactly as they were written; a table put in
+// place has the statistics the server plans its queries with.
+TEST_F(FillTest, AwkwardValuesReadBackAsWritten) {
+    const struct {
+        const char* word;
+        qint64 friquency;
+        double normFriq;
+    } cases[] = {
+        {"a\tb", 0, 0.1},
+        {"line\nbreak\r\n", -1, 1.0 / 3},
+        {"back\\slash\\", 2147483647, 1e-300},
+        {"\\N", -2147483647 - 1, -2.5e300},
+        {"", 7, 123456789.0},
+        {"ёжик\\tнет", 42, 0.30000000000000004},
+    };
+    fillResultTable(store_, QStringLiteral("words_all_9"), schema::kWordsColumns, 9, KindWordsAll,
+                    [&](RowWriter& insert, int id) {
+                        for (const auto& c : cases) {
+                            insert.setInt(0, ++id);
+                            insert.setUtf8(1, c.word);
+                            insert.setInt(2, c.friquency);
+                            insert.setInt(3, 1);
+                            insert.setDouble(4, c.normFriq);
+                            insert.insert();
+                        }
+                    });
+    QSqlQuery stored = store_.exec(
+        QStringLiteral("SELECT word, friquency, norm_friq FROM words_all_9 ORDER BY id"));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(stored.value(0).toString(), QString::fromUtf8(c.word)) << c.word;
+        EXPECT_EQ(stored.value(1).toLongLong(), c.friquency) << c.word;
+        EXPECT_EQ(stored.value(2).toDouble(), c.normFriq) << c.word;
+    }
+    EXPECT_FALSE(stored.next());
+    if (store_.settings().kind == Settings::Kind::Postgres) {
+        EXPECT_GT(store_.queryInt(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = "
+                                                 "'words_all_9' AND attname = 'word'")),
+                  0);
+    }
+}
+
 // Analyses run at once fill their tables while another connection holds the
 // write lock; only putting a table in place waits for it, and then it holds
 // every row.
