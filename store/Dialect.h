@@ -40,9 +40,10 @@ class Dialect {
     // True when a result table is best filled as a temporary table of the
     // connection and copied into the database once it is complete (SQLite:
     // the connection writes its temporary tables without the database's one
-    // write lock, and the copy moves whole records); false when it is filled
-    // under a name of its own in the database and renamed (a server, where
-    // writers of different tables do not wait for each other).
+    // write lock, and the copy appends the rows: putTableInPlace); false
+    // when it is filled under a name of its own in the database and renamed
+    // (a server, where writers of different tables do not wait for each
+    // other).
     virtual bool fillsTemporaryTables() const { return false; }
     // The statements that begin a transaction writing only to the temporary
     // tables of the connection.

@@ -1,7 +1,5 @@
 #include "store/ResultTable.h"
 
-#include <QRegularExpression>
-
 #include "store/Schema.h"
 #include "store/TableSet.h"
 
@@ -22,23 +20,15 @@ namespace {
 
 // A server writes the rows of a table with an integer key of its own much
 // faster without the key's index, and builds the index afterwards in one
-// pass: the column list of the filling without the key, and the key's
-// column (empty when the list has no such key: it is used as it is).
-struct KeyLater {
-    QString columnList;
-    QString column;
-};
-
-KeyLater keyLater(const QString& columnList) {
-    const QString column = schema::integerKeyColumn(columnList);
-    if (column.isEmpty()) {
-        return {columnList, QString()};
-    }
+// pass: the column list without the key (schema::integerKeyColumn, the
+// list's only primary key), or the list as it is when it has no such key.
+QString withoutIntegerKey(const QString& columnList) {
     QString without = columnList;
-    without.replace(QRegularExpression(QStringLiteral("\\b") + column +
-                                       QStringLiteral(" INTEGER NOT NULL PRIMARY KEY")),
-                    column + QStringLiteral(" INTEGER NOT NULL"));
-    return {without, column};
+    if (!schema::integerKeyColumn(columnList).isEmpty()) {
+        without.replace(QStringLiteral(" INTEGER NOT NULL PRIMARY KEY"),
+                        QStringLiteral(" INTEGER NOT NULL"));
+    }
+    return without;
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
         }
         // On a server the filling is made by the first fill, in the
         // transaction that writes its rows (makeFilling).
-        keyColumn_ = keyLater(columnList_).column;
+        keyColumn_ = schema::integerKeyColumn(columnList_);
     } catch (const Error& e) {
         throw notReplaced(name_, e);
     }
@@ -87,7 +77,7 @@ void ResultTable::makeFilling() {
     // to clean in it, and its automatic analysis, which samples 30,000 rows
     // of every new table, would cost the server about as much as writing
     // the table. putInPlace analyses it once, on a smaller sample.
-    QString columns = store_.dialect().columns(keyLater(columnList_).columnList).trimmed();
+    QString columns = store_.dialect().columns(withoutIntegerKey(columnList_)).trimmed();
     if (columns.endsWith(QLatin1Char(';'))) {
         columns.chop(1);
     }
