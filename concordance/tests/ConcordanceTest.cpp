@@ -34,6 +34,17 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// "form|norm|type" of every row of a token index.
+QStringList readingsOf(const analysis::TokenRows& tokens) {
+    QStringList out;
+    for (const analysis::TokenRows::Row& row : tokens.rows) {
+        const auto r = static_cast<std::size_t>(row.reading);
+        out << QString::fromStdString(std::string(tokens.form(row))) + "|" +
+                   QString::fromStdString(tokens.norms[r]) + "|" + QString::number(tokens.types[r]);
+    }
+    return out;
+}
+
 // Sentences: 1 «Мама мыли раму.», 2 «Иван и мама мыли дом и маму.»,
 // 3 «Дом и Иван, и мама.», 4 «Ёлка и дом.»: 18 words.
 const char kFirst[] =
@@ -387,15 +398,8 @@ TEST(TokenIndexReadings, ChosenInContextForEachOccurrence) {
     NullSink sink;
     for (const bool inContext : {false, true}) {
         const int previous = api.SetDisambiguation(inContext ? 1 : 0);
-        const analysis::TokenRows tokens = analysis::collectTokens(api, QByteArray(), sink);
+        const QStringList readings = readingsOf(analysis::collectTokens(api, QByteArray(), sink));
         api.SetDisambiguation(previous);
-        QStringList readings;
-        for (const analysis::TokenRows::Row& row : tokens.rows) {
-            const auto r = static_cast<std::size_t>(row.reading);
-            readings << QString::fromStdString(std::string(tokens.form(row))) + "|" +
-                            QString::fromStdString(tokens.norms[r]) + "|" +
-                            QString::number(tokens.types[r]);
-        }
         EXPECT_EQ(readings,
                   inContext ? QStringList({"steel|stat|7", ".|.|-2", "steel|stal|1", ".|.|-2"})
                             : QStringList({"steel|stat|7", ".|.|-2", "steel|stat|7", ".|.|-2"}));
@@ -412,16 +416,6 @@ TEST(TokenIndexReadings, NotedByTheVocabularyAsChosenAlone) {
                   unit("мыли", "мыть:7 мыть:7 мыло:1"), unit(".")}});
     const LexavarApi api = fakeLexavar();
     NullSink sink;
-    const auto readingsOf = [](const analysis::TokenRows& tokens) {
-        QStringList out;
-        for (const analysis::TokenRows::Row& row : tokens.rows) {
-            const auto r = static_cast<std::size_t>(row.reading);
-            out << QString::fromStdString(std::string(tokens.form(row))) + "|" +
-                       QString::fromStdString(tokens.norms[r]) + "|" +
-                       QString::number(tokens.types[r]);
-        }
-        return out;
-    };
     const QStringList alone = readingsOf(analysis::collectTokens(api, QByteArray(), sink));
     EXPECT_EQ(alone, QStringList({u8("Роза|роза|3"), u8("роза|роза|1"), u8("вера|вера|3"),
                                   u8("мыли|мыть|7"), ",|,|-2", "xyz|xyz|-1", u8("роза|роза|1"),

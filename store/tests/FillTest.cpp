@@ -59,6 +59,16 @@ TEST(Dialect, StatementTextOfBothDatabases) {
     }
 }
 
+// Whether flag, set by another thread, is true within ms milliseconds.
+bool becomesTrue(const std::atomic<bool>& flag, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!flag && timer.elapsed() < ms) {
+        QThread::msleep(10);
+    }
+    return flag;
+}
+
 class FillTest : public ::testing::Test {
   protected:
     void TearDown() override { FillStop::throwAfter(-1); }
@@ -336,12 +346,8 @@ TEST_F(FillTest, AFillGoesOnWhileAnotherConnectionWrites) {
             placed = true;
         }));
         analysis->start();
-        QElapsedTimer timer;
-        timer.start();
-        while (!filled && timer.elapsed() < 20000) {
-            QThread::msleep(10);
-        }
-        EXPECT_TRUE(filled) << "the fill waited for the other connection's write";
+        EXPECT_TRUE(becomesTrue(filled, 20000))
+            << "the fill waited for the other connection's write";
         QThread::msleep(50);
         EXPECT_FALSE(placed);
         held.commit();
@@ -376,12 +382,7 @@ TEST_F(FillTest, OneAnalysisOfATextAtATime) {
         locked = true;
     }));
     second->start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!waiting && timer.elapsed() < 10000) {
-        QThread::msleep(10);
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(becomesTrue(waiting, 10000));
     QThread::msleep(100);
     EXPECT_FALSE(locked);
     first.reset();
