@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "MorphEngine.h"
 #include "Segmenter.h"
@@ -455,6 +456,69 @@ bool ModifiesNextNoun(const FormTable& forms, const std::vector<ContextToken>& s
 
 // Whether r is a noun naming a time of day or a season (утро, день, вечер,
 // ночь, весна, лето, осень, зима) with an instrumental form.
+// The cases a preposition governs (bits by case code, as caseMask), 0 for
+// a preposition not listed. Only the cases of its usual uses: «между»
+// governs the genitive in old turns alone («между двух огней»), where no
+// instrumental reading competes.
+std::uint32_t GovernedCases(const FormReading& preposition) {
+    static const std::pair<std::uint64_t, std::uint32_t> kPrepositions[] = {
+        {Mix64(HashBytes("\xE2") + 2), 0x250},                      // в: вн пр пр2
+        {Mix64(HashBytes("\xE2\xEE") + 2), 0x250},                  // во: вн пр пр2
+        {Mix64(HashBytes("\xED\xE0") + 2), 0x250},                  // на: вн пр пр2
+        {Mix64(HashBytes("\xF1") + 2), 0x134},                      // с: рд рд2 тв вн
+        {Mix64(HashBytes("\xF1\xEE") + 2), 0x134},                  // со: рд рд2 тв вн
+        {Mix64(HashBytes("\xEA") + 2), 0x008},                      // к: дт
+        {Mix64(HashBytes("\xEA\xEE") + 2), 0x008},                  // ко: дт
+        {Mix64(HashBytes("\xEE") + 2), 0x050},                      // о: пр вн
+        {Mix64(HashBytes("\xEE\xE1") + 2), 0x050},                  // об: пр вн
+        {Mix64(HashBytes("\xEE\xE1\xEE") + 2), 0x050},              // обо: пр вн
+        {Mix64(HashBytes("\xEF\xEE") + 2), 0x058},                  // по: дт пр вн
+        {Mix64(HashBytes("\xE8\xE7") + 2), 0x104},                  // из: рд рд2
+        {Mix64(HashBytes("\xE8\xE7\xEE") + 2), 0x104},              // изо: рд рд2
+        {Mix64(HashBytes("\xEE\xF2") + 2), 0x104},                  // от: рд рд2
+        {Mix64(HashBytes("\xEE\xF2\xEE") + 2), 0x104},              // ото: рд рд2
+        {Mix64(HashBytes("\xE4\xEE") + 2), 0x104},                  // до: рд рд2
+        {Mix64(HashBytes("\xF3") + 2), 0x004},                      // у: рд
+        {Mix64(HashBytes("\xE1\xE5\xE7") + 2), 0x104},              // без: рд рд2
+        {Mix64(HashBytes("\xE1\xE5\xE7\xEE") + 2), 0x104},          // безо: рд рд2
+        {Mix64(HashBytes("\xE4\xEB\xFF") + 2), 0x004},              // для: рд
+        {Mix64(HashBytes("\xE7\xE0") + 2), 0x030},                  // за: вн тв
+        {Mix64(HashBytes("\xEF\xEE\xE4") + 2), 0x030},              // под: вн тв
+        {Mix64(HashBytes("\xEF\xEE\xE4\xEE") + 2), 0x030},          // подо: вн тв
+        {Mix64(HashBytes("\xED\xE0\xE4") + 2), 0x020},              // над: тв
+        {Mix64(HashBytes("\xED\xE0\xE4\xEE") + 2), 0x020},          // надо: тв
+        {Mix64(HashBytes("\xEF\xE5\xF0\xE5\xE4") + 2), 0x020},      // перед: тв
+        {Mix64(HashBytes("\xEF\xE5\xF0\xE5\xE4\xEE") + 2), 0x020},  // передо: тв
+        {Mix64(HashBytes("\xEF\xF0\xE5\xE4") + 2), 0x020},          // пред: тв
+        {Mix64(HashBytes("\xEF\xF0\xE8") + 2), 0x040},              // при: пр
+        {Mix64(HashBytes("\xEF\xF0\xEE") + 2), 0x010},              // про: вн
+        {Mix64(HashBytes("\xF7\xE5\xF0\xE5\xE7") + 2), 0x010},      // через: вн
+        {Mix64(HashBytes("\xF1\xEA\xE2\xEE\xE7\xFC") + 2), 0x010},  // сквозь: вн
+        {Mix64(HashBytes("\xEF\xEE\xF1\xEB\xE5") + 2), 0x004},      // после: рд
+        {Mix64(HashBytes("\xEC\xE5\xE6\xE4\xF3") + 2), 0x020},      // между: тв
+        {Mix64(HashBytes("\xEC\xE5\xE6") + 2), 0x020},              // меж: тв
+        {Mix64(HashBytes("\xF1\xF0\xE5\xE4\xE8") + 2), 0x004},      // среди: рд
+        {Mix64(HashBytes("\xEE\xEA\xEE\xEB\xEE") + 2), 0x004},      // около: рд
+        {Mix64(HashBytes("\xE2\xEE\xEA\xF0\xF3\xE3") + 2), 0x004},  // вокруг: рд
+        {Mix64(HashBytes("\xE2\xEE\xE7\xEB\xE5") + 2), 0x004},      // возле: рд
+        {Mix64(HashBytes("\xEA\xF0\xEE\xEC\xE5") + 2), 0x004},      // кроме: рд
+        {Mix64(HashBytes("\xEF\xF0\xEE\xF2\xE8\xE2") + 2), 0x004},  // против: рд
+        {Mix64(HashBytes("\xF0\xE0\xE4\xE8") + 2), 0x004},          // ради: рд
+        {Mix64(HashBytes("\xE2\xEC\xE5\xF1\xF2\xEE") + 2), 0x004},  // вместо: рд
+        {Mix64(HashBytes("\xE8\xE7\x2D\xE7\xE0") + 2), 0x004},      // из-за: рд
+        {Mix64(HashBytes("\xE8\xE7\x2D\xEF\xEE\xE4") + 2), 0x004},  // из-под: рд
+        {Mix64(HashBytes("\xE1\xEB\xE0\xE3\xEE\xE4\xE0\xF0\xFF") + 2), 0x008},  // благодаря: дт
+        {Mix64(HashBytes("\xF1\xEE\xE3\xEB\xE0\xF1\xED\xEE") + 2), 0x008},  // согласно: дт
+        {Mix64(HashBytes("\xE2\xEE\xEF\xF0\xE5\xEA\xE8") + 2), 0x008},      // вопреки: дт
+    };
+    if (preposition.type != 2)
+        return 0;
+    for (const auto& [hash, cases] : kPrepositions)
+        if (preposition.hash == hash)
+            return cases;
+    return 0;
+}
+
 bool TimeNounInstrumental(const FormReading& r) {
     static const std::uint64_t kNouns[] = {
         Mix64(HashBytes("\xF3\xF2\xF0\xEE") + 1),      // утро
@@ -603,6 +667,27 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
             for (std::uint32_t r = 0; r < n; ++r) {
                 const int t = forms.reading(f.firstReading + r).type;
                 if (t == 17 || t == 18 || t == 19)
+                    out |= std::uint64_t{1} << r;
+            }
+    }
+    // It governs its own cases: right after it, a reading with case forms
+    // none of which it governs is not chosen while another reading has one
+    // («между тем»: тот, not the genitive plural of тема; «к стене»: the
+    // dative, not the locative). Readings without a case (an adverb before
+    // the noun: «в очень большом доме») are left alone.
+    if (i > 0 && sentence[i - 1].form >= 0 && before == 0x1000 + 2) {
+        const FormInfo& pf = forms.form(sentence[i - 1].form);
+        const std::uint32_t governed =
+            pf.readingCount > 0
+                ? GovernedCases(forms.reading(pf.firstReading + sentence[i - 1].chosen))
+                : 0;
+        bool fits = false;
+        for (std::uint32_t r = 0; r < n && !fits && governed; ++r)
+            fits = (forms.reading(f.firstReading + r).caseMask & governed) != 0;
+        if (fits)
+            for (std::uint32_t r = 0; r < n; ++r) {
+                const std::uint32_t cases = forms.reading(f.firstReading + r).caseMask;
+                if (cases != 0 && (cases & governed) == 0)
                     out |= std::uint64_t{1} << r;
             }
     }

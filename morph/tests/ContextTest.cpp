@@ -139,6 +139,10 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Так, сказал он себе.", "себе", "себя", 20},
         {"Он не верил самому себе.", "себе", "себя", 20},
         {"Жизнь была так себе.", "себе", "себе", 18},
+        // A preposition governs its cases: «между» the instrumental (тот),
+        // not the genitive plural of тема.
+        {"Между тем он ушёл.", "тем", "тот", 21},
+        {"А между тем они уже ждали.", "тем", "тот", 21},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
