@@ -241,6 +241,7 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
         reading.marks = static_cast<std::uint32_t>(heads[r]->slots[12]) * 10 +
                         static_cast<std::uint32_t>(heads[r]->slots[13]);
         reading.predicted = heads[r]->predicted;
+        reading.ownNominative = heads[r]->ownNominative;
         const std::string& nf = heads[r]->normalForm;
         reading.longerForm = nf.size() > text.size();
         reading.ownForm = nf.size() == text.size();
@@ -823,7 +824,18 @@ int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
             total += o.readingCount;
         }
     }
-    if ((group & (group - 1)) == 0 || total <= 0.0f)
+    if ((group & (group - 1)) == 0)
+        return chosen;
+    // A woman's surname or patronymic reads with its own feminine
+    // nominative (Александровне: александровна; Астаховой: астахова), not
+    // with the masculine the corpus files the lexeme's forms under.
+    if (c.type == 3 || c.type == 4)
+        for (std::uint32_t r = 0; r < f.readingCount && r < 64; ++r) {
+            const FormReading& o = forms.reading(f.firstReading + r);
+            if ((group >> r & 1) && o.ownNominative)
+                return static_cast<int>(r);
+        }
+    if (total <= 0.0f)
         return chosen;
     auto estimate = [&](const FormReading& o) { return o.count + 2.0f * o.readingCount / total; };
     int best = chosen;

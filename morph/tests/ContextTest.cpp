@@ -143,6 +143,8 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // not the genitive plural of тема.
         {"Между тем он ушёл.", "тем", "тот", 21},
         {"А между тем они уже ждали.", "тем", "тот", 21},
+        // A woman's patronymic or surname reads with its own nominative.
+        {"Он сказал Дарье Александровне.", "Александровне", "александровна", 4},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
@@ -224,7 +226,9 @@ TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
 TEST_F(Context, WithoutContextTheFrequentReadingLeads) {
     SetDisambiguation(1);
     for (const auto& [word, normalForm] :
-         {std::pair{"были", "быть"}, std::pair{"тем", "тот"}, std::pair{"стали", "стать"}}) {
+         {std::pair{"были", "быть"}, std::pair{"тем", "тот"}, std::pair{"стали", "стать"},
+          // a woman's patronymic: its own nominative, not the masculine
+          std::pair{"Михайловна", "михайловна"}}) {
         ASSERT_GT(NormolWord(Cp(word).c_str()), 1) << word;
         EXPECT_EQ(GetMainForm(0), Cp(normalForm)) << word;
     }
