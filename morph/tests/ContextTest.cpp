@@ -139,10 +139,16 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Так, сказал он себе.", "себе", "себя", 20},
         {"Он не верил самому себе.", "себе", "себя", 20},
         {"Жизнь была так себе.", "себе", "себе", 18},
-        // A preposition governs its cases: «между» the instrumental (тот),
-        // not the genitive plural of тема.
+        // A preposition governs its cases: «между», and «с» after
+        // «вместе», the instrumental (тот), not the genitive plural of тема.
         {"Между тем он ушёл.", "тем", "тот", 21},
         {"А между тем они уже ждали.", "тем", "тот", 21},
+        {"Вместе с тем она знала это.", "тем", "тот", 21},
+        // A short adjective is the predicate after an adverb of degree and
+        // next to быть with its subject before them; a noun stays a noun.
+        {"Она была рада этому.", "рада", "рад", 5},
+        {"Я очень рада.", "рада", "рад", 5},
+        {"Это были долги.", "долги", "долг", 1},
         // A woman's patronymic or surname reads with its own nominative.
         {"Он сказал Дарье Александровне.", "Александровне", "александровна", 4},
     };
