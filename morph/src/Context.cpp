@@ -244,6 +244,7 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
         reading.ownNominative = heads[r]->ownNominative;
         const std::string& nf = heads[r]->normalForm;
         reading.longerForm = nf.size() > text.size();
+        reading.shorterForm = nf.size() < text.size();
         reading.ownForm = nf.size() == text.size();
         for (std::size_t k = 0; k < nf.size() && reading.ownForm; ++k)
             reading.ownForm = Lower(static_cast<unsigned char>(nf[k])) ==
@@ -585,6 +586,26 @@ bool DegreeAdverb(const FormReading& r) {
     return false;
 }
 
+// Whether r is a personal pronoun (я, ты, он, она, оно, мы, вы, они).
+bool PersonalPronoun(const FormReading& r) {
+    static const std::uint64_t kPronouns[] = {
+        Mix64(HashBytes("\xFF") + 20),          // я
+        Mix64(HashBytes("\xF2\xFB") + 20),      // ты
+        Mix64(HashBytes("\xEE\xED") + 20),      // он
+        Mix64(HashBytes("\xEE\xED\xE0") + 20),  // она
+        Mix64(HashBytes("\xEE\xED\xEE") + 20),  // оно
+        Mix64(HashBytes("\xEC\xFB") + 20),      // мы
+        Mix64(HashBytes("\xE2\xFB") + 20),      // вы
+        Mix64(HashBytes("\xEE\xED\xE8") + 20),  // они
+    };
+    if (r.type != 20)
+        return false;
+    for (const std::uint64_t h : kPronouns)
+        if (r.hash == h)
+            return true;
+    return false;
+}
+
 bool TimeNounInstrumental(const FormReading& r) {
     static const std::uint64_t kNouns[] = {
         Mix64(HashBytes("\xF3\xF2\xF0\xEE") + 1),      // утро
@@ -819,11 +840,14 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         }
     // Such a word that ends in и, у, ю, о, е or э and reads as itself is an
     // indeclinable name (Кити, Сырбу), not an oblique form guessed for a
-    // common noun (кить, сырба).
+    // common noun (кить, сырба), nor one guessed for a first name of its
+    // length (китя; but «Бараку» may be барак's).
     if (f.capital && own && f.vowelEnd)
         for (std::uint32_t r = 0; r < n; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
-            if (reading.predicted && reading.type == 1 && !reading.ownForm)
+            if (reading.predicted && !reading.ownForm &&
+                (reading.type == 1 ||
+                 (reading.type == 3 && !reading.shorterForm && !reading.longerForm)))
                 out |= std::uint64_t{1} << r;
         }
     // A word that reads as a short adjective and as a noun is the
@@ -839,17 +863,19 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
             return g.readingCount > 0 ? &forms.reading(g.firstReading + sentence[k].chosen)
                                       : nullptr;
         };
-        // (a nominative that agrees with the form of быть in number, and in
-        // gender where both have one: not «это» in «это были долги»)
-        auto subjectAt = [&](std::size_t k, const FormReading& be) {
+        // (a personal pronoun or a name in the nominative that agrees with
+        // the verb in number, and in gender where both have one: not «это»
+        // in «это были долги», «это дело»)
+        auto subjectAt = [&](std::size_t k, const FormReading& be, bool pastOnly = false) {
             const FormReading* s = chosenAt(k);
-            if (!s || !(s->type == 20 || s->type == 3 || s->type == 4 || s->type == 23))
+            if (!s || !(PersonalPronoun(*s) || s->type == 3 || s->type == 4 || s->type == 23))
                 return false;
             const VariantTag* x = forms.tags(*s);
             const VariantTag* y = forms.tags(be);
             for (std::uint32_t a = 0; a < s->tagCount; ++a)
                 for (std::uint32_t b = 0; b < be.tagCount; ++b)
                     if (x[a].kase == 1 && y[b].verbForm == 1 && x[a].number == y[b].number &&
+                        (!pastOnly || y[b].gender != 0) &&
                         (x[a].gender == 0 || y[b].gender == 0 || x[a].gender == y[b].gender))
                         return true;
             return false;
@@ -876,6 +902,14 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                     predicate = PredicateOfBe(forms, reading, be) && subjectAt(i - 1, be);
                 }
             }
+        }
+        // So is a word that reads as a verb in the past and as a noun right
+        // after a subject the verb agrees with in number and gender: the
+        // verb («Анна села», «Левин слез»: not село, слеза). (The present
+        // is left out: the variants do not tell the person.)
+        for (std::uint32_t r = 0; r < n && !predicate && i > 0; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            predicate = reading.type == 7 && subjectAt(i - 1, reading, true);
         }
         if (predicate)
             out |= nouns;

@@ -111,6 +111,7 @@ struct FormReading {
     bool ownNominative = false;  // the form's own nominative, added in context
     bool ownForm = false;        // its normal form is the word itself
     bool longerForm = false;     // its normal form is longer than the word
+    bool shorterForm = false;    // its normal form is shorter than the word
     float prior = 0.0f;          // sum of the word's own feature weights
     float count = 0.0f;          // frequency of the form with this reading
     float readingCount = 0.0f;   // frequency of the reading

@@ -132,6 +132,7 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // A capitalised unknown word inside a sentence is a name: in и, у,
         // ю, о, е, э it reads as itself, and never as a guessed verb.
         {"Вчера к нам приехала Кити.", "Кити", "кити", 23},
+        {"Но Кити была в восторге, и лицо Кити сияло.", "Кити", "кити", 23},
         {"В частности, спартанец Сосил обучал его.", "Сосил", "сосил", 1},
         // A pronoun's case form after a verb, or after a verb and its
         // subject, is its object; a particle only elsewhere («так себе»).
@@ -149,6 +150,9 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Она была рада этому.", "рада", "рад", 5},
         {"Я очень рада.", "рада", "рад", 5},
         {"Это были долги.", "долги", "долг", 1},
+        // A past verb right after its subject, not a noun of its spelling.
+        {"Анна села у камина.", "села", "сесть", 7},
+        {"Это дело простое.", "дело", "дело", 1},
         // A woman's patronymic or surname reads with its own nominative.
         {"Он сказал Дарье Александровне.", "Александровне", "александровна", 4},
     };
