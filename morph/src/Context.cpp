@@ -840,16 +840,24 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         }
     // Such a word that ends in и, у, ю, о, е or э and reads as itself is an
     // indeclinable name (Кити, Сырбу), not an oblique form guessed for a
-    // common noun (кить, сырба), nor one guessed for a first name of its
-    // length (китя; but «Бараку» may be барак's).
-    if (f.capital && own && f.vowelEnd)
+    // common noun (кить, сырба); and where prediction reads it as itself in
+    // every case (Кити: a name that does not decline), not one guessed for
+    // a first name of its length either (китя; but «Бараку» may be барак's,
+    // and «Вареньку», which reads as itself without a case, варенька's).
+    if (f.capital && own && f.vowelEnd) {
+        bool indeclinable = false;
+        for (std::uint32_t r = 0; r < n && !indeclinable; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            indeclinable = reading.ownForm && (reading.caseMask & 0x7E) == 0x7E;
+        }
         for (std::uint32_t r = 0; r < n; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
             if (reading.predicted && !reading.ownForm &&
-                (reading.type == 1 ||
-                 (reading.type == 3 && !reading.shorterForm && !reading.longerForm)))
+                (reading.type == 1 || (indeclinable && reading.type == 3 && !reading.shorterForm &&
+                                       !reading.longerForm)))
                 out |= std::uint64_t{1} << r;
         }
+    }
     // A word that reads as a short adjective and as a noun is the
     // adjective, the predicate, after an adverb of degree («очень рада»),
     // and next to a form of быть it agrees with when the subject stands

@@ -133,6 +133,8 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         // ю, о, е, э it reads as itself, and never as a guessed verb.
         {"Вчера к нам приехала Кити.", "Кити", "кити", 23},
         {"Но Кити была в восторге, и лицо Кити сияло.", "Кити", "кити", 23},
+        // (a name that declines stays a name: not the word as itself)
+        {"Он увидел Вареньку.", "Вареньку", "варенька", 3},
         {"В частности, спартанец Сосил обучал его.", "Сосил", "сосил", 1},
         // A pronoun's case form after a verb, or after a verb and its
         // subject, is its object; a particle only elsewhere («так себе»).
