@@ -458,6 +458,15 @@ bool ModifiesNextNoun(const FormTable& forms, const std::vector<ContextToken>& s
 
 // Whether r is a noun naming a time of day or a season (утро, день, вечер,
 // ночь, весна, лето, осень, зима) with an instrumental form.
+// Whether reading r is one of those listed (by hash: normal form and type).
+template <std::size_t N>
+bool Listed(const FormReading& r, const std::uint64_t (&list)[N]) {
+    for (const std::uint64_t h : list)
+        if (r.hash == h)
+            return true;
+    return false;
+}
+
 // Whether r, the word before «с», makes it a preposition of the
 // instrumental alone: «вместе с», «рядом с», «наряду с», «в связи с», «в
 // соответствии с», «по сравнению с», «согласно с».
@@ -471,10 +480,7 @@ bool WithInstrumental(const FormReading& r) {
         Mix64(HashBytes("\xF1\xF0\xE0\xE2\xED\xE5\xED\xE8\xE5") + 1),  // сравнение
         Mix64(HashBytes("\xF1\xEE\xE3\xEB\xE0\xF1\xED\xEE") + 8),      // согласно
     };
-    for (const std::uint64_t h : kWords)
-        if (r.hash == h)
-            return true;
-    return false;
+    return Listed(r, kWords);
 }
 
 // The cases a preposition governs (bits by case code, as caseMask), 0 for
@@ -580,10 +586,7 @@ bool DegreeAdverb(const FormReading& r) {
     };
     if (r.type != 8)
         return false;
-    for (const std::uint64_t h : kAdverbs)
-        if (r.hash == h)
-            return true;
-    return false;
+    return Listed(r, kAdverbs);
 }
 
 // Whether r is a personal pronoun (я, ты, он, она, оно, мы, вы, они).
@@ -600,10 +603,7 @@ bool PersonalPronoun(const FormReading& r) {
     };
     if (r.type != 20)
         return false;
-    for (const std::uint64_t h : kPronouns)
-        if (r.hash == h)
-            return true;
-    return false;
+    return Listed(r, kPronouns);
 }
 
 bool TimeNounInstrumental(const FormReading& r) {
@@ -619,10 +619,7 @@ bool TimeNounInstrumental(const FormReading& r) {
     };
     if (r.type != 1 || !(r.caseMask >> 5 & 1))
         return false;
-    for (const std::uint64_t h : kNouns)
-        if (r.hash == h)
-            return true;
-    return false;
+    return Listed(r, kNouns);
 }
 
 }  // namespace
