@@ -42,6 +42,11 @@ std::function<void(const QString&)>& defaultWaitNotice() {
     return notice;
 }
 
+std::function<bool()>& defaultWaitCancelled() {
+    static std::function<bool()> cancelled;
+    return cancelled;
+}
+
 // How long a wait goes untold.
 constexpr qint64 kTellWaitAfterMs = 500;
 
@@ -432,6 +437,15 @@ void Store::setDefaultWaitNotice(std::function<void(const QString&)> notice) {
     defaultWaitNotice() = std::move(notice);
 }
 
+void Store::setDefaultWaitCancelled(std::function<bool()> cancelled) {
+    defaultWaitCancelled() = std::move(cancelled);
+}
+
+bool Store::waitIsCancelled() const {
+    const auto& cancelled = waitCancelled_ ? waitCancelled_ : defaultWaitCancelled();
+    return cancelled && cancelled();
+}
+
 void Store::tellWait() {
     const auto& notice = waitNotice_ ? waitNotice_ : defaultWaitNotice();
     if (notice) {
@@ -517,7 +531,7 @@ void Store::takeWriteTurn() {
             }
             if (now - asked >= busyLimit_ * 1000000) {
                 asked = now;
-                if (waitCancelled_ && waitCancelled_()) {
+                if (waitIsCancelled()) {
                     throw Cancelled();
                 }
             }
@@ -600,7 +614,7 @@ void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
                     waitTold_ = true;
                     tellWait();
                 }
-                if (waitCancelled_ && waitCancelled_()) {
+                if (waitIsCancelled()) {
                     throw Cancelled();
                 }
                 snapshotEnded = false;
