@@ -230,6 +230,10 @@ Error openError(const Settings& settings, const QSqlError& error) {
         lower.contains(QLatin1String("permission denied")) ||
         lower.contains(QLatin1String("password"))) {
         cause = DatabaseCause::NoPermission;
+    } else if (lower.contains(QLatin1String("does not exist"))) {
+        // The server answered ("connection to server ... failed: FATAL:
+        // database "x" does not exist"): it is reachable, the name is wrong.
+        cause = DatabaseCause::Other;
     }
     switch (cause) {
         case DatabaseCause::NoPermission:

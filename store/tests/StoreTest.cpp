@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "store/DatabaseError.h"
 #include "core/CommandSink.h"
+#include "store/DatabaseError.h"
 #include "store/ResultTable.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -305,6 +305,36 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
             EXPECT_FALSE(e.message().contains(QStringLiteral("unable")))
                 << e.message().toStdString();
         }
+    }
+}
+
+// A server that refuses the connection says why: a name it does not know is
+// not an unreachable server, nor is a refused sign-in.
+TEST(StoreErrors, ServerRefusalsSayWhy) {
+    const Settings server = Settings::parse(QStringLiteral("postgresql://anna@dbhost:5432/texts"));
+    const struct {
+        const char* driverText;
+        const char* words;
+    } cases[] = {
+        {"connection to server at \"dbhost\", port 5432 failed: Connection refused",
+         "Сервер базы данных недоступен"},
+        {"connection to server at \"dbhost\", port 5432 failed: FATAL:  database \"texts\" "
+         "does not exist",
+         "нет такой базы данных или пользователя"},
+        {"connection to server at \"dbhost\", port 5432 failed: FATAL:  role \"anna\" does "
+         "not exist",
+         "нет такой базы данных или пользователя"},
+        {"connection to server at \"dbhost\", port 5432 failed: FATAL:  password "
+         "authentication failed for user \"anna\"",
+         "не принял вход"},
+    };
+    for (const auto& c : cases) {
+        const QSqlError error(QStringLiteral("QPSQL: Unable to connect"),
+                              QString::fromUtf8(c.driverText), QSqlError::ConnectionError);
+        LogCapture log;
+        const QString message = openError(server, error).message();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.words))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("dbhost:5432/texts"))) << message.toStdString();
     }
 }
 
