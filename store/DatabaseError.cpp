@@ -154,6 +154,10 @@ Error databaseError(const Settings& settings, const QSqlError& error, const QStr
         cause = number ? sqliteCause(value) : DatabaseCause::Other;
     } else if (code == QLatin1String("57014")) {
         return interruptedError();
+    } else if (code.isEmpty() && error.text().trimmed().isEmpty()) {
+        // A statement on a connection that is no longer open (the server
+        // went away and the driver closed it) fails without a word.
+        cause = DatabaseCause::Unreachable;
     } else {
         cause = postgresCause(code, error.text());
     }

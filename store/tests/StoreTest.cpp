@@ -309,7 +309,8 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
 }
 
 // A server that refuses the connection says why: a name it does not know is
-// not an unreachable server, nor is a refused sign-in.
+// not an unreachable server, nor is a refused sign-in; a server gone away
+// is unreachable.
 TEST(StoreErrors, ServerRefusalsSayWhy) {
     const Settings server = Settings::parse(QStringLiteral("postgresql://anna@dbhost:5432/texts"));
     const struct {
@@ -328,6 +329,15 @@ TEST(StoreErrors, ServerRefusalsSayWhy) {
          "authentication failed for user \"anna\"",
          "не принял вход"},
     };
+    // A statement on a connection the driver closed when the server went
+    // away fails without any text.
+    {
+        LogCapture log;
+        const QString message =
+            databaseError(server, QSqlError(), QStringLiteral("UPDATE t SET a = 1")).message();
+        EXPECT_TRUE(message.contains(QStringLiteral("Сервер базы данных недоступен")))
+            << message.toStdString();
+    }
     for (const auto& c : cases) {
         const QSqlError error(QStringLiteral("QPSQL: Unable to connect"),
                               QString::fromUtf8(c.driverText), QSqlError::ConnectionError);
