@@ -222,9 +222,16 @@ Error openError(const Settings& settings, const QSqlError& error) {
             ::close(fd);
             bool number = false;
             const int code = error.nativeErrorCode().toInt(&number);
-            reason = number && sqliteCause(code) == DatabaseCause::Damaged
-                         ? QStringLiteral("файл поврежден или не является базой данных")
-                         : QStringLiteral("SQLite не может открыть этот файл");
+            const DatabaseCause cause = number ? sqliteCause(code) : DatabaseCause::Other;
+            if (cause == DatabaseCause::Damaged) {
+                reason = QStringLiteral("файл поврежден или не является базой данных");
+            } else if (cause == DatabaseCause::Locked) {
+                // Another process kept it locked for longer than a statement waits.
+                reason =
+                    QStringLiteral("база данных заблокирована другим процессом; повторите позже");
+            } else {
+                reason = QStringLiteral("SQLite не может открыть этот файл");
+            }
         }
         return Error(QStringLiteral("Не удалось открыть базу данных %1: %2.").arg(file, reason));
     }

@@ -284,6 +284,21 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
         {notDatabase, "поврежден"},
         {folder, "это папка"},
     };
+    // A file another process kept locked for longer than the wait.
+    {
+        const QString locked = dir.filePath("locked.sqlite");
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        LogCapture log;
+        const QString message = openError(Settings::sqlite(locked),
+                                          QSqlError(QString(), QStringLiteral("database is locked"),
+                                                    QSqlError::StatementError, QStringLiteral("5")))
+                                    .message();
+        EXPECT_TRUE(message.contains(QStringLiteral("заблокирована другим процессом")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(locked)) << message.toStdString();
+    }
     // A server that does not answer.
     try {
         Store store(Settings::parse(QStringLiteral("postgresql://anna@127.0.0.1:1/texts")));
