@@ -47,6 +47,9 @@ std::function<bool()>& defaultWaitCancelled() {
     return cancelled;
 }
 
+// How long a connection to a server may take before it is given up.
+constexpr int kConnectTimeoutSeconds = 10;
+
 // How long a wait goes untold.
 constexpr qint64 kTellWaitAfterMs = 500;
 
@@ -112,6 +115,12 @@ Store::Store(const Settings& settings)
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
+        // libpq waits for ever for a server that takes the connection but
+        // never answers (or an address whose packets are dropped); the
+        // program would hang at its start. PGCONNECT_TIMEOUT overrides.
+        if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) {
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+        }
     }
     if (!db.open()) {
         const QSqlError error = db.lastError();
