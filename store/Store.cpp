@@ -629,6 +629,14 @@ void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
                 snapshotEnded = false;
             }
         }
+        // A server's lock is waited for as the server decides. A tool's Ctrl+C
+        // during that wait (the default question, which any thread may ask)
+        // gives the write up once the lock is taken, instead of going on.
+        if (waitTold_ && !waitCancelled_ && settings_.kind == Settings::Kind::Postgres &&
+            defaultWaitCancelled() && defaultWaitCancelled()()) {
+            QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+            throw Cancelled();
+        }
         failed_ = false;
         keepWritten_ = keepWritten;
         lockTaken_ = -1;

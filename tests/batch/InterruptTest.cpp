@@ -167,3 +167,42 @@ TEST(BatchInterrupt, AWaitForAnotherProcesssLockEndsAtCtrlC) {
     EXPECT_TRUE(!store.tableExists(store::schema::kProccessedTexts) ||
                 store.queryInt(QStringLiteral("SELECT count(*) FROM ProccessedTexts")) == 0);
 }
+
+// On a server the lock is waited for as the server decides; Ctrl+C during the
+// wait gives the write up once the lock is free: the text is not registered
+// after the command was told to stop.
+TEST(BatchInterrupt, CtrlCDuringAServersLockWaitWritesNothing) {
+    TempDatabase db;
+    if (db.settings().kind != store::Settings::Kind::Postgres) {
+        GTEST_SKIP() << "the embedded database gives the wait up at once";
+    }
+    store::Store& store = db.store();
+    store.ensureRegistry();
+    const QString text = db.folder() + QStringLiteral("/short.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xcc\xe0\xec\xe0 \xec\xfb\xeb\xe0 \xf0\xe0\xec\xf3.\n");  // Мама мыла раму.
+    }
+    store.begin();  // takes the lock of Quillon's writers
+    QProcess process;
+    const QString log = db.folder() + QStringLiteral("/log.txt");
+    process.setStandardOutputFile(log);
+    start(process, db, {"analyse", "--jobs", "1", "--save", db.folder() + "/out", text});
+    const auto told = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(file.readAll()).contains(QStringLiteral("Ожидание"));
+    };
+    const bool waited = waitUntil(process, told);
+    if (waited) {
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        QThread::msleep(300);
+    }
+    store.rollback();
+    ASSERT_TRUE(waited) << "the command did not wait";
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(!store.tableExists(store::schema::kProccessedTexts) ||
+                store.queryInt(QStringLiteral("SELECT count(*) FROM ProccessedTexts")) == 0);
+}
