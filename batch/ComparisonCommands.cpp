@@ -11,6 +11,7 @@
 #include "comparison/Dispersion.h"
 #include "comparison/Keywords.h"
 #include "core/OutputNames.h"
+#include "core/SystemErrors.h"
 #include "store/CsvExport.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -43,7 +44,7 @@ void writeKeywords(const QString& path, const std::vector<keywords::Row>& rows) 
     QFile file(path);
     const auto fail = [&] {
         return Error(QStringLiteral("Не удалось записать файл %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw fail();

@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
     // A wait for another process's lock is told on the terminal, whatever
     // the command.
     store::Store::setDefaultWaitNotice([](const QString& line) { printError(line); });
+    // Ctrl+C also gives up a wait for that lock.
+    store::Store::setDefaultWaitCancelled(&interrupted);
     try {
         return command->run(args);
     } catch (const Cancelled&) {

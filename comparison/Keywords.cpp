@@ -13,6 +13,7 @@
 #include "comparison/Vocabularies.h"
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 #include "store/ResultTable.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
@@ -217,7 +218,7 @@ int writeRows(store::Store& store, const QString& table, const Filter& filter, c
     QFile file(path);
     const auto fail = [&] {
         return Error(QStringLiteral("Не удалось записать файл %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw fail();

@@ -1,5 +1,9 @@
 #include "corpus/FolderAnalysis.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -10,19 +14,40 @@
 
 #include "core/Error.h"
 #include "core/OutputNames.h"
+#include "core/SystemErrors.h"
 #include "core/TextChoice.h"
 #include "results/Categories.h"
 #include "store/TextRegistry.h"
 
 namespace quillon::corpus {
 
+namespace {
+
+// Error naming a folder the user may not list (or enter).
+void requireReadableFolder(const QString& folder) {
+    if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) {
+        throw Error(QStringLiteral("не удается прочитать папку ") + folder + QStringLiteral(" (") +
+                    systemErrorText(errno) + QStringLiteral(")"));
+    }
+}
+
+}  // namespace
+
 QStringList textFilesUnder(const QString& folder) {
     if (!QFileInfo(folder).isDir()) {
         throw Error(QStringLiteral("папка ") + folder + QStringLiteral(" не найдена"));
     }
+    // A folder that cannot be read would be passed over without a word, as
+    // if it held no texts.
+    requireReadableFolder(folder);
+    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        requireReadableFolder(folders.next());
+    }
+    // A file the user may not read is one of the texts all the same: reading
+    // it fails with its reason, as for a text named on its own.
     QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*.txt")}, QDir::Files | QDir::Readable,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(folder, {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         found << it.next();
     }

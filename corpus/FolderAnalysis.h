@@ -19,9 +19,11 @@
 
 namespace quillon::corpus {
 
-// Every readable *.txt file under folder, at any depth, in the order of their
-// paths, so that a run over a folder takes its texts in the same order each
-// time. Throws Error naming the folder when it is no folder or holds none.
+// Every *.txt file under folder, at any depth, in the order of their paths,
+// so that a run over a folder takes its texts in the same order each time
+// (a file the user may not read among them: it fails with its reason when it
+// is read). Throws Error naming the folder when it is no folder or holds
+// none, or naming a folder under it that the user may not read.
 QStringList textFilesUnder(const QString& folder);
 
 // Texts are known by their file names (store/TextRegistry.h): two files of

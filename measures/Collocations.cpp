@@ -18,11 +18,7 @@
 
 namespace quillon::collocations {
 
-const QString kColumns = QStringLiteral(
-    "(id INTEGER NOT NULL PRIMARY KEY, word1 CHAR(30) NOT NULL, word2 CHAR(30) NOT NULL, "
-    "weight INTEGER, fxy INTEGER NOT NULL, fx INTEGER NOT NULL, fy INTEGER NOT NULL, "
-    "mi FLOAT NOT NULL, t FLOAT NOT NULL, logdice FLOAT NOT NULL, ll FLOAT NOT NULL, "
-    "jaccard FLOAT NOT NULL)");
+const QString kColumns = store::schema::kCollocationsColumns;
 
 namespace {
 

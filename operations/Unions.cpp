@@ -9,6 +9,7 @@
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 #include "store/ResultTable.h"
 #include "store/RowWriter.h"
 #include "store/Schema.h"
@@ -335,7 +336,7 @@ int writeUnion(store::Store& store, Operation op, const QString& table, const QS
     QFile file(path);
     const auto fail = [&] {
         return Error(QStringLiteral("Не удалось записать файл %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw fail();

@@ -8,6 +8,7 @@
 
 #include "core/Cp1251.h"
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 #include "measures/Collocations.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -233,7 +234,7 @@ void writeLines(const QString& path, const QStringList& lines, const char* endin
     QFile file(path);
     const auto fail = [&] {
         return Error(
-            QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Не удалось записать файл %1: %2").arg(path, fileErrorText(file)));
     };
     if (path.isEmpty()) {
         throw Error(QStringLiteral("Не выбран путь для сохранения файла"));

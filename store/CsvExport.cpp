@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SystemErrors.h"
 #include "store/DatabaseError.h"
 #include "store/RowReader.h"
 #include "store/Schema.h"
@@ -223,7 +224,7 @@ qint64 exportCsv(Store& store, const QString& table, const QString& path, Comman
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(
-            QStringLiteral("Не удается создать файл %1 (%2)").arg(path, file.errorString()));
+            QStringLiteral("Не удается создать файл %1 (%2)").arg(path, fileErrorText(file)));
     // A file left half-written (a failure, Отмена, Ctrl+C) is removed.
     try {
         const std::optional<CancelWatch> watch =
@@ -231,11 +232,11 @@ qint64 exportCsv(Store& store, const QString& table, const QString& path, Comman
         const qint64 rows = writeCsv(store, table, file, sink);
         if (!file.flush())
             throw Error(
-                QStringLiteral("Не удается записать файл %1 (%2)").arg(path, file.errorString()));
+                QStringLiteral("Не удается записать файл %1 (%2)").arg(path, fileErrorText(file)));
         return rows;
     } catch (const Error& e) {
         const bool writeFailed = file.error() != QFileDevice::NoError;
-        const QString reason = file.errorString();
+        const QString reason = fileErrorText(file);
         file.remove();
         if (writeFailed)
             throw Error(QStringLiteral("Не удается записать файл %1 (%2)").arg(path, reason));

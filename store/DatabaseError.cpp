@@ -154,6 +154,10 @@ Error databaseError(const Settings& settings, const QSqlError& error, const QStr
         cause = number ? sqliteCause(value) : DatabaseCause::Other;
     } else if (code == QLatin1String("57014")) {
         return interruptedError();
+    } else if (code.isEmpty() && error.text().trimmed().isEmpty()) {
+        // A statement on a connection that is no longer open (the server
+        // went away and the driver closed it) fails without a word.
+        cause = DatabaseCause::Unreachable;
     } else {
         cause = postgresCause(code, error.text());
     }
@@ -218,9 +222,16 @@ Error openError(const Settings& settings, const QSqlError& error) {
             ::close(fd);
             bool number = false;
             const int code = error.nativeErrorCode().toInt(&number);
-            reason = number && sqliteCause(code) == DatabaseCause::Damaged
-                         ? QStringLiteral("файл поврежден или не является базой данных")
-                         : QStringLiteral("SQLite не может открыть этот файл");
+            const DatabaseCause cause = number ? sqliteCause(code) : DatabaseCause::Other;
+            if (cause == DatabaseCause::Damaged) {
+                reason = QStringLiteral("файл поврежден или не является базой данных");
+            } else if (cause == DatabaseCause::Locked) {
+                // Another process kept it locked for longer than a statement waits.
+                reason =
+                    QStringLiteral("база данных заблокирована другим процессом; повторите позже");
+            } else {
+                reason = QStringLiteral("SQLite не может открыть этот файл");
+            }
         }
         return Error(QStringLiteral("Не удалось открыть базу данных %1: %2.").arg(file, reason));
     }
@@ -230,6 +241,10 @@ Error openError(const Settings& settings, const QSqlError& error) {
         lower.contains(QLatin1String("permission denied")) ||
         lower.contains(QLatin1String("password"))) {
         cause = DatabaseCause::NoPermission;
+    } else if (lower.contains(QLatin1String("does not exist"))) {
+        // The server answered ("connection to server ... failed: FATAL:
+        // database "x" does not exist"): it is reachable, the name is wrong.
+        cause = DatabaseCause::Other;
     }
     switch (cause) {
         case DatabaseCause::NoPermission:

@@ -1,7 +1,9 @@
 #include "store/Migration.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <vector>
 
 #include "store/ResultTable.h"
@@ -17,8 +19,10 @@ struct TableToCopy {
 };
 
 // The column list a result table of this kind is made with; empty for a
-// kind without a producer.
-QString columnsOfKind(int typeId) {
+// kind without a producer. A dispersion table has a frequency column f_ +
+// text id for each text of its category after its fixed ones: they are taken
+// from the source table.
+QString columnsOfKind(Store& source, const QString& table, int typeId) {
     switch (typeId) {
         case KindWordsAll:
         case KindWordsNetwork:
@@ -39,6 +43,22 @@ QString columnsOfKind(int typeId) {
             return schema::kUnion2Columns;
         case KindUnionSentences:
             return schema::kUnion3Columns;
+        case KindCollocations:
+            return schema::kCollocationsColumns;
+        case KindKeywords:
+            return schema::kKeywordsColumns;
+        case KindDispersion: {
+            QString columns = QStringLiteral("(") + schema::kDispersionColumns;
+            static const QRegularExpression frequency(QStringLiteral("^f_[0-9]+$"));
+            const QSqlRecord record = source.database().record(table);
+            for (int c = 0; c < record.count(); ++c) {
+                if (frequency.match(record.fieldName(c)).hasMatch()) {
+                    columns += QStringLiteral(", ") + record.fieldName(c) +
+                               QStringLiteral(" INTEGER NOT NULL");
+                }
+            }
+            return columns + u')';
+        }
         default:
             return {};
     }
@@ -89,13 +109,14 @@ std::vector<TableToCopy> tablesOf(Store& source) {
     }
     QSqlQuery registered =
         source.exec(QStringLiteral("SELECT DISTINCT name, typeId FROM Results ORDER BY name"));
-    std::vector<TableToCopy> results;
+    std::vector<std::pair<QString, int>> results;
     while (registered.next()) {
-        results.push_back(
-            {registered.value(0).toString().trimmed(), columnsOfKind(registered.value(1).toInt())});
+        results.emplace_back(registered.value(0).toString().trimmed(), registered.value(1).toInt());
     }
-    for (const TableToCopy& table : results) {
-        if (table.columnList.isEmpty() || !Store::isPlainIdentifier(table.name)) {
+    for (const auto& [name, typeId] : results) {
+        const TableToCopy table{
+            name, Store::isPlainIdentifier(name) ? columnsOfKind(source, name, typeId) : QString()};
+        if (table.columnList.isEmpty()) {
             throw Error(QStringLiteral("Перенос невозможен: результат %1 неизвестного вида")
                             .arg(table.name));
         }

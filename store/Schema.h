@@ -78,6 +78,12 @@ inline const QString kNetworkPrefix = QStringLiteral("network_");
 inline const QString kWordsFriquencyPrefix = QStringLiteral("words_friquency_");
 // Computed on request from a text's pairs and network (never by the analysis).
 inline const QString kCollocationsPrefix = QStringLiteral("collocations_");
+// The association measures of a text's word pairs (measures/Collocations.h).
+inline const QString kCollocationsColumns = QStringLiteral(
+    "(id INTEGER NOT NULL PRIMARY KEY, word1 CHAR(30) NOT NULL, word2 CHAR(30) NOT NULL, "
+    "weight INTEGER, fxy INTEGER NOT NULL, fx INTEGER NOT NULL, fy INTEGER NOT NULL, "
+    "mi FLOAT NOT NULL, t FLOAT NOT NULL, logdice FLOAT NOT NULL, ll FLOAT NOT NULL, "
+    "jaccard FLOAT NOT NULL)");
 // The token index (chosen in "Параметры анализа", off by default).
 inline const QString kTokensPrefix = QStringLiteral("tokens_");
 

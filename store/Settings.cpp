@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include "core/Error.h"
+#include "core/SystemErrors.h"
 
 namespace quillon::store {
 
@@ -53,7 +54,7 @@ Settings Settings::parse(const QString& value) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             throw Error(QStringLiteral("Не удается прочитать файл пароля %1: %2")
-                            .arg(path, file.errorString()));
+                            .arg(path, fileErrorText(file)));
         }
         s.password =
             QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));

@@ -42,6 +42,14 @@ std::function<void(const QString&)>& defaultWaitNotice() {
     return notice;
 }
 
+std::function<bool()>& defaultWaitCancelled() {
+    static std::function<bool()> cancelled;
+    return cancelled;
+}
+
+// How long a connection to a server may take before it is given up.
+constexpr int kConnectTimeoutSeconds = 10;
+
 // How long a wait goes untold.
 constexpr qint64 kTellWaitAfterMs = 500;
 
@@ -107,6 +115,12 @@ Store::Store(const Settings& settings)
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
+        // libpq waits for ever for a server that takes the connection but
+        // never answers (or an address whose packets are dropped); the
+        // program would hang at its start. PGCONNECT_TIMEOUT overrides.
+        if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) {
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+        }
     }
     if (!db.open()) {
         const QSqlError error = db.lastError();
@@ -432,6 +446,15 @@ void Store::setDefaultWaitNotice(std::function<void(const QString&)> notice) {
     defaultWaitNotice() = std::move(notice);
 }
 
+void Store::setDefaultWaitCancelled(std::function<bool()> cancelled) {
+    defaultWaitCancelled() = std::move(cancelled);
+}
+
+bool Store::waitIsCancelled() const {
+    const auto& cancelled = waitCancelled_ ? waitCancelled_ : defaultWaitCancelled();
+    return cancelled && cancelled();
+}
+
 void Store::tellWait() {
     const auto& notice = waitNotice_ ? waitNotice_ : defaultWaitNotice();
     if (notice) {
@@ -517,7 +540,7 @@ void Store::takeWriteTurn() {
             }
             if (now - asked >= busyLimit_ * 1000000) {
                 asked = now;
-                if (waitCancelled_ && waitCancelled_()) {
+                if (waitIsCancelled()) {
                     throw Cancelled();
                 }
             }
@@ -600,11 +623,19 @@ void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
                     waitTold_ = true;
                     tellWait();
                 }
-                if (waitCancelled_ && waitCancelled_()) {
+                if (waitIsCancelled()) {
                     throw Cancelled();
                 }
                 snapshotEnded = false;
             }
+        }
+        // A server's lock is waited for as the server decides. A tool's Ctrl+C
+        // during that wait (the default question, which any thread may ask)
+        // gives the write up once the lock is taken, instead of going on.
+        if (waitTold_ && !waitCancelled_ && settings_.kind == Settings::Kind::Postgres &&
+            defaultWaitCancelled() && defaultWaitCancelled()()) {
+            QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+            throw Cancelled();
         }
         failed_ = false;
         keepWritten_ = keepWritten;

@@ -144,6 +144,9 @@ class Store {
     void setWaitCancelled(std::function<bool()> cancelled) {
         waitCancelled_ = std::move(cancelled);
     }
+    // The cancel question of every store without one of its own (a
+    // command-line tool's Ctrl+C). Set once, before any store waits.
+    static void setDefaultWaitCancelled(std::function<bool()> cancelled);
     static QString waitText() {
         return QStringLiteral("Ожидание: база данных занята записью другого процесса...");
     }
@@ -198,6 +201,8 @@ class Store {
     static int walHook(void* store, sqlite3* db, const char* name, int pages);
     int logPages_ = 0;
     void tellWait();
+    // The cancel question of this store, or else the default one.
+    bool waitIsCancelled() const;
     // Adds the time since the outermost write took the lock to the totals and
     // gives up the write turn.
     void lockReleased();

@@ -72,6 +72,54 @@ void fillSource(Store& source) {
         insert.insert();
     });
     united.registerUnion(KindUnionSentences, sentences, sentences);
+    // The measures, keywords and dispersion tables, made on request after the
+    // analysis; a dispersion table has a frequency column for each text of
+    // its category.
+    fillResultTable(source, QStringLiteral("collocations_1"), schema::kCollocationsColumns, 1,
+                    KindCollocations, [](RowWriter& insert, int) {
+                        const BoundText a(QStringLiteral("мама")), b(QStringLiteral("рама"));
+                        insert.setInt(0, 1);
+                        insert.setText(1, a);
+                        insert.setText(2, b);
+                        insert.setNull(3);
+                        for (int c = 4; c <= 6; ++c) {
+                            insert.setInt(c, c);
+                        }
+                        for (int c = 7; c <= 11; ++c) {
+                            insert.setDouble(c, c + 0.25);
+                        }
+                        insert.insert();
+                    });
+    fillResultTable(source, QStringLiteral("keywords_1_2"), schema::kKeywordsColumns, -1,
+                    KindKeywords, [](RowWriter& insert, int) {
+                        const BoundText word(kAwkward[4]);
+                        insert.setInt(0, 1);
+                        insert.setText(1, word);
+                        for (int c = 2; c <= 6; ++c) {
+                            insert.setInt(c, c);
+                        }
+                        for (int c = 7; c <= 10; ++c) {
+                            insert.setDouble(c, -c - 0.5);
+                        }
+                        insert.insert();
+                    });
+    fillResultTable(source, QStringLiteral("dispersion_1"),
+                    QStringLiteral("(") + schema::kDispersionColumns +
+                        QStringLiteral(", f_1 INTEGER NOT NULL, f_2 INTEGER NOT NULL)"),
+                    -1, KindDispersion, [](RowWriter& insert, int) {
+                        const BoundText word(QStringLiteral("рама"));
+                        insert.setInt(0, 1);
+                        insert.setText(1, word);
+                        insert.setInt(2, 1);
+                        insert.setInt(3, 9);
+                        insert.setInt(4, 2);
+                        insert.setNull(5);
+                        insert.setDouble(6, 0.125);
+                        insert.setDouble(7, 0.5);
+                        insert.setInt(8, 4);
+                        insert.setInt(9, 5);
+                        insert.insert();
+                    });
     // A table a killed run left behind is no result and stays behind.
     source.exec(QStringLiteral("CREATE TABLE pares_1__fill (id INTEGER)"));
 }
@@ -100,9 +148,9 @@ TEST(Migration, CopiesEveryTableRowForRow) {
 
     QStringList lines;
     const int copied = migrate(source, target.store(), [&](const QString& line) { lines << line; });
-    const QStringList tables = {"Users",       "UsersLastId", "ProccessedTexts",
-                                "Categories",  "Connect",     "Results",
-                                "sentences_2", "union3_1",    "words_all_1"};
+    const QStringList tables = {"Users",        "UsersLastId", "ProccessedTexts", "Categories",
+                                "Connect",      "Results",     "collocations_1",  "dispersion_1",
+                                "keywords_1_2", "sentences_2", "union3_1",        "words_all_1"};
     EXPECT_EQ(copied, tables.size());
     EXPECT_EQ(lines.size(), tables.size());
     for (const QString& table : tables) {

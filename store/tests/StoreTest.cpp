@@ -1,5 +1,10 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDate>
@@ -14,8 +19,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "store/DatabaseError.h"
 #include "core/CommandSink.h"
+#include "store/DatabaseError.h"
 #include "store/ResultTable.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -284,6 +289,21 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
         {notDatabase, "поврежден"},
         {folder, "это папка"},
     };
+    // A file another process kept locked for longer than the wait.
+    {
+        const QString locked = dir.filePath("locked.sqlite");
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        LogCapture log;
+        const QString message = openError(Settings::sqlite(locked),
+                                          QSqlError(QString(), QStringLiteral("database is locked"),
+                                                    QSqlError::StatementError, QStringLiteral("5")))
+                                    .message();
+        EXPECT_TRUE(message.contains(QStringLiteral("заблокирована другим процессом")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(locked)) << message.toStdString();
+    }
     // A server that does not answer.
     try {
         Store store(Settings::parse(QStringLiteral("postgresql://anna@127.0.0.1:1/texts")));
@@ -306,6 +326,89 @@ TEST(StoreErrors, DatabasesThatCannotBeOpenedSayWhy) {
                 << e.message().toStdString();
         }
     }
+}
+
+// A server that refuses the connection says why: a name it does not know is
+// not an unreachable server, nor is a refused sign-in; a server gone away
+// is unreachable.
+TEST(StoreErrors, ServerRefusalsSayWhy) {
+    const Settings server = Settings::parse(QStringLiteral("postgresql://anna@dbhost:5432/texts"));
+    const struct {
+        const char* driverText;
+        const char* words;
+    } cases[] = {
+        {"connection to server at \"dbhost\", port 5432 failed: Connection refused",
+         "Сервер базы данных недоступен"},
+        {"connection to server at \"dbhost\", port 5432 failed: FATAL:  database \"texts\" "
+         "does not exist",
+         "нет такой базы данных или пользователя"},
+        {"connection to server at \"dbhost\", port 5432 failed: FATAL:  role \"anna\" does "
+         "not exist",
+         "нет такой базы данных или пользователя"},
+        {"connection to server at \"dbhost\", port 5432 failed: FATAL:  password "
+         "authentication failed for user \"anna\"",
+         "не принял вход"},
+    };
+    // A statement on a connection the driver closed when the server went
+    // away fails without any text.
+    {
+        LogCapture log;
+        const QString message =
+            databaseError(server, QSqlError(), QStringLiteral("UPDATE t SET a = 1")).message();
+        EXPECT_TRUE(message.contains(QStringLiteral("Сервер базы данных недоступен")))
+            << message.toStdString();
+    }
+    for (const auto& c : cases) {
+        const QSqlError error(QStringLiteral("QPSQL: Unable to connect"),
+                              QString::fromUtf8(c.driverText), QSqlError::ConnectionError);
+        LogCapture log;
+        const QString message = openError(server, error).message();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.words))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("dbhost:5432/texts"))) << message.toStdString();
+    }
+}
+
+// A server that takes the connection and never answers is given up after a
+// while, as unreachable, instead of being waited for for ever. The
+// connection is tried in a child process, so that a wait that does not end
+// fails the test instead of hanging it.
+TEST(StoreErrors, AServerThatNeverAnswersIsGivenUp) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, unanswered
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString url =
+        QStringLiteral("postgresql://anna@127.0.0.1:%1/texts").arg(ntohs(address.sin_port));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unsetenv("PGCONNECT_TIMEOUT");
+        try {
+            Store store(Settings::parse(url));
+            ::_exit(2);
+        } catch (const Error& e) {
+            ::_exit(e.message().contains(QStringLiteral("Сервер базы данных недоступен")) ? 0 : 3);
+        }
+    }
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ::close(listener);
+            FAIL() << "still waiting for the server after a minute";
+        }
+        QThread::msleep(50);
+    }
+    ::close(listener);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 2: connected; 3: another message
 }
 
 // A sink whose user asks to stop a moment after the command began.

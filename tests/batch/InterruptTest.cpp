@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -128,4 +129,80 @@ TEST(BatchInterrupt, SearchStopsInsideItsStatements) {
     interrupt(process);
     EXPECT_FALSE(QFileInfo::exists(db.folder() + QStringLiteral("/out_search.sen")));
     EXPECT_FALSE(QFileInfo::exists(db.folder() + QStringLiteral("/out_search.wrd")));
+}
+
+// Ctrl+C while the command waits for another process's write lock on the
+// embedded database gives the wait up at once, instead of waiting for the
+// other process to finish; nothing of the text is registered.
+TEST(BatchInterrupt, AWaitForAnotherProcesssLockEndsAtCtrlC) {
+    TempDatabase db;
+    if (db.settings().kind != store::Settings::Kind::Sqlite) {
+        GTEST_SKIP() << "the server keeps its own lock queue";
+    }
+    store::Store& store = db.store();
+    store.ensureRegistry();
+    const QString text = db.folder() + QStringLiteral("/short.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xcc\xe0\xec\xe0 \xec\xfb\xeb\xe0 \xf0\xe0\xec\xf3.\n");  // Мама мыла раму.
+    }
+    store.begin();  // the lock is held until the end of the test
+    QProcess process;
+    // The analysis tells the wait in its log, on standard output.
+    const QString log = db.folder() + QStringLiteral("/log.txt");
+    process.setStandardOutputFile(log);
+    start(process, db, {"analyse", "--jobs", "1", "--save", db.folder() + "/out", text});
+    const auto told = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(file.readAll()).contains(QStringLiteral("Ожидание"));
+    };
+    ASSERT_TRUE(waitUntil(process, told)) << "the command did not wait";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const bool ended = process.waitForFinished(10000);
+    store.rollback();
+    ASSERT_TRUE(ended) << "Ctrl+C did not end the wait";
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(!store.tableExists(store::schema::kProccessedTexts) ||
+                store.queryInt(QStringLiteral("SELECT count(*) FROM ProccessedTexts")) == 0);
+}
+
+// On a server the lock is waited for as the server decides; Ctrl+C during the
+// wait gives the write up once the lock is free: the text is not registered
+// after the command was told to stop.
+TEST(BatchInterrupt, CtrlCDuringAServersLockWaitWritesNothing) {
+    TempDatabase db;
+    if (db.settings().kind != store::Settings::Kind::Postgres) {
+        GTEST_SKIP() << "the embedded database gives the wait up at once";
+    }
+    store::Store& store = db.store();
+    store.ensureRegistry();
+    const QString text = db.folder() + QStringLiteral("/short.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xcc\xe0\xec\xe0 \xec\xfb\xeb\xe0 \xf0\xe0\xec\xf3.\n");  // Мама мыла раму.
+    }
+    store.begin();  // takes the lock of Quillon's writers
+    QProcess process;
+    const QString log = db.folder() + QStringLiteral("/log.txt");
+    process.setStandardOutputFile(log);
+    start(process, db, {"analyse", "--jobs", "1", "--save", db.folder() + "/out", text});
+    const auto told = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(file.readAll()).contains(QStringLiteral("Ожидание"));
+    };
+    const bool waited = waitUntil(process, told);
+    if (waited) {
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        QThread::msleep(300);
+    }
+    store.rollback();
+    ASSERT_TRUE(waited) << "the command did not wait";
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(!store.tableExists(store::schema::kProccessedTexts) ||
+                store.queryInt(QStringLiteral("SELECT count(*) FROM ProccessedTexts")) == 0);
 }

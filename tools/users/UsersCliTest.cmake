@@ -1,6 +1,6 @@
 # Drives quillon-users on a fresh SQLite file: add (password from the input,
 # not a terminal), list, a duplicate refused, passwd, remove, a bad command
-# (told in Russian); logins composed to NFC, an emoji login, a login with an
+# (told in Russian), --help and a --database without its value; logins composed to NFC, an emoji login, a login with an
 # escape character refused without echoing it.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -49,4 +49,18 @@ string(ASCII 27 escape)
 users(1 add "eve${escape}[2J")
 if(err MATCHES "${escape}" OR NOT err MATCHES "U\\+001B" OR NOT err MATCHES "печатн")
     message(FATAL_ERROR "refused login echoed or not explained:\n${err}")
+endif()
+
+# The help goes to the output with exit code 0; --database needs its value.
+foreach(help --help -h)
+    execute_process(COMMAND "${USERS}" ${help}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "Использование: quillon-users")
+        message(FATAL_ERROR "quillon-users ${help}: rc ${rc}\n${out}${err}")
+    endif()
+endforeach()
+execute_process(COMMAND "${USERS}" --database
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "после --database нужна база данных")
+    message(FATAL_ERROR "quillon-users --database: rc ${rc}\n${out}${err}")
 endif()

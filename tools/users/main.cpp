@@ -34,18 +34,20 @@ namespace {
 
 using namespace quillon;
 
+const char* const kUsage =
+    "Использование: quillon-users [--database БАЗА] КОМАНДА\n"
+    "  add ЛОГИН      добавить учетную запись (пароль спрашивается дважды)\n"
+    "  list           перечислить учетные записи\n"
+    "  remove ЛОГИН   удалить учетную запись\n"
+    "  passwd ЛОГИН   сменить пароль\n"
+    "БАЗА - путь к файлу SQLite или адрес postgresql://пользователь@сервер:порт/база;\n"
+    "без --database - та же база данных, что у программы quillon.\n";
+
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty()) {
         std::cerr << "quillon-users: " << problem.toStdString() << '\n';
     }
-    std::cerr
-        << "Использование: quillon-users [--database БАЗА] КОМАНДА\n"
-           "  add ЛОГИН      добавить учетную запись (пароль спрашивается дважды)\n"
-           "  list           перечислить учетные записи\n"
-           "  remove ЛОГИН   удалить учетную запись\n"
-           "  passwd ЛОГИН   сменить пароль\n"
-           "БАЗА - путь к файлу SQLite или адрес postgresql://пользователь@сервер:порт/база;\n"
-           "без --database - та же база данных, что у программы quillon.\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -95,8 +97,16 @@ std::string shown(const QString& login) {
 }
 
 int run(QStringList args) {
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::cout << kUsage;
+        return 0;
+    }
     store::Settings settings = store::Settings::fromEnvironment();
-    if (args.size() >= 2 && args[0] == QLatin1String("--database")) {
+    if (!args.isEmpty() && args[0] == QLatin1String("--database")) {
+        if (args.size() < 2 || args[1].isEmpty()) {
+            return usage(QStringLiteral("после --database нужна база данных"));
+        }
         settings = store::Settings::parse(args[1]);
         args = args.mid(2);
     }
