@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -153,11 +155,18 @@ struct CorpusText {
     qint64 milliseconds = 0;
 };
 
-// Analyses the registered texts on `jobs` worker threads. Returns the exit
-// code: 0 when every text was analysed, 1 when one failed.
-int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLexavar& lexavar,
-                      const store::Settings& settings, bool predict, bool disambiguate,
-                      const analysis::AnalysisParameters& parameters) {
+// The engine of the workers after the first, being opened meanwhile.
+using PendingEngine = std::shared_future<std::shared_ptr<SessionLexavar>>;
+
+// Analyses the registered texts on `jobs` worker threads. The first worker
+// uses the library's process-wide state (processApi; nothing else in the
+// process uses it meanwhile) and starts at once; each other one a session of
+// the engine, once it is open. Should the engine fail, the first worker
+// analyses every text. Returns the exit code: 0 when every text was analysed,
+// 1 when one failed.
+int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const LexavarApi& processApi,
+                      const PendingEngine& engine, const store::Settings& settings, bool predict,
+                      bool disambiguate, const analysis::AnalysisParameters& parameters) {
     // The network builder's diagnostics: each text writes its own file beside
     // the shared one, which gets the lines of every text in turn as each is
     // finished (one run after another would leave only the last text's).
@@ -197,10 +206,28 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
         drawProgress();
     }
 
-    auto work = [&] {
+    std::once_flag engineFailure;
+    auto work = [&](int worker) {
         QString broken;  // why this worker cannot analyse at all
         try {
-            const SessionLexavar::Use use(lexavar);
+            std::shared_ptr<SessionLexavar> lexavar;
+            std::optional<SessionLexavar::Use> use;
+            if (worker > 0) {
+                try {
+                    lexavar = engine.get();
+                } catch (const Error& e) {
+                    std::call_once(engineFailure, [&] {
+                        const std::lock_guard lock(mutex);
+                        clearProgress();
+                        printError(QStringLiteral("предупреждение: ") + e.message() +
+                                   QStringLiteral("; тексты анализируются по одному"));
+                        drawProgress();
+                    });
+                    return;
+                }
+                use.emplace(*lexavar);
+            }
+            const LexavarApi& api = lexavar ? lexavar->api() : processApi;
             store::Store store(settings);
             for (std::size_t i = next++; i < texts.size() && !interrupted(); i = next++) {
                 CorpusText& text = texts[i];
@@ -212,7 +239,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
                 watch.start();
                 QString failure;
                 try {
-                    analysis::AnalysisDriver driver(lexavar.api(), store, text.session, sink);
+                    analysis::AnalysisDriver driver(api, store, text.session, sink);
                     driver.predictUnknownWords = predict;
                     driver.disambiguate = disambiguate;
                     driver.pairsOptions.diagnosticsPath =
@@ -269,7 +296,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
     };
     std::vector<std::thread> workers;
     for (int w = 0; w < jobs; ++w) {
-        workers.emplace_back(work);
+        workers.emplace_back(work, w);
     }
     for (std::thread& worker : workers) {
         worker.join();
@@ -314,6 +341,68 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
         throw Cancelled();
     }
     return failed + notReached > 0 ? 1 : 0;
+}
+
+// Reads every text and registers (and, with a category, files) the
+// readable ones in the order given, so that they get the ids of one run
+// after another. The registrations are one write transaction: one turn of
+// the write lock and one commit for the whole corpus rather than one a text.
+// Should it fail, each text is registered on its own, and a text that cannot
+// be is reported with its reason, as one that cannot be read is.
+std::vector<CorpusText> registerCorpus(store::Store& store, const QStringList& paths,
+                                       const QString& save, TextEncoding encoding,
+                                       const std::optional<QString>& category, int userId) {
+    std::vector<CorpusText> corpus;
+    corpus::SameNames sameNames;
+    auto failed = [](CorpusText& text, const QString& reason) {
+        text.failure = reason;
+        printError(QStringLiteral("quillon-batch analyse: ") + text.path + QStringLiteral(": ") +
+                   reason);
+    };
+    for (const QString& path : paths) {
+        CorpusText text;
+        text.path = path;
+        try {
+            if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
+                throw Error(problem);
+            }
+            text.session = sessionFor(path, save, encoding);
+        } catch (const Error& e) {
+            failed(text, e.message());
+        }
+        corpus.push_back(std::move(text));
+    }
+    auto registerOne = [&](CorpusText& text) {
+        text.session.textId = store::registerText(store, text.session.textFileName);
+        if (category) {
+            categories::ensureTables(store);
+            categories::fileText(store, categories::ensureCategory(store, *category),
+                                 text.session.textId, userId);
+        }
+    };
+    try {
+        store::Transaction transaction(store);
+        for (CorpusText& text : corpus) {
+            if (text.failure.isEmpty()) {
+                registerOne(text);
+            }
+        }
+        transaction.commit();
+        return corpus;
+    } catch (const Error&) {
+        // Nothing of it stays: text by text below.
+    }
+    for (CorpusText& text : corpus) {
+        if (!text.failure.isEmpty()) {
+            continue;
+        }
+        try {
+            registerOne(text);
+        } catch (const Error& e) {
+            failed(text, e.message());
+        }
+    }
+    return corpus;
 }
 
 int runAnalyse(const QStringList& args) {
@@ -382,44 +471,27 @@ int runAnalyse(const QStringList& args) {
     });
     const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
     const int jobs = std::min<qsizetype>(jobsWanted, texts.size());
-    std::unique_ptr<SessionLexavar> lexavar;
+    if (jobs > 1 && library.api().handles.complete()) {
+        // The engine of the other workers reads its dictionary on a thread of
+        // its own while the texts are read and registered here and the first
+        // worker analyses with the dictionary already loaded: nothing waits
+        // for it but the workers that need it.
+        const PendingEngine engine =
+            std::async(std::launch::async, [&library] {
+                return std::make_shared<SessionLexavar>(library.api(), paths::dataDir());
+            }).share();
+        std::vector<CorpusText> corpus =
+            registerCorpus(store, texts, save, encoding, category, userId);
+        return analyseInParallel(corpus, jobs, library.api(), engine, store.settings(), predict,
+                                 disambiguate, parameters);
+    }
     if (jobs > 1) {
         try {
-            lexavar = std::make_unique<SessionLexavar>(library.api(), paths::dataDir());
+            SessionLexavar(library.api(), paths::dataDir());  // says why it cannot be
         } catch (const Error& e) {
             printError(QStringLiteral("предупреждение: ") + e.message() +
                        QStringLiteral("; тексты анализируются по одному"));
         }
-    }
-    if (lexavar) {
-        // Every text is registered (and filed) here, in the order given, so
-        // that the texts get the ids of one run after another; the workers
-        // only analyse.
-        std::vector<CorpusText> corpus;
-        corpus::SameNames sameNames;
-        for (const QString& path : texts) {
-            CorpusText text;
-            text.path = path;
-            try {
-                if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
-                    throw Error(problem);
-                }
-                text.session = sessionFor(path, save, encoding);
-                text.session.textId = store::registerText(store, text.session.textFileName);
-                if (category) {
-                    categories::ensureTables(store);
-                    categories::fileText(store, categories::ensureCategory(store, *category),
-                                         text.session.textId, userId);
-                }
-            } catch (const Error& e) {
-                text.failure = e.message();
-                printError(QStringLiteral("quillon-batch analyse: ") + path + QStringLiteral(": ") +
-                           e.message());
-            }
-            corpus.push_back(std::move(text));
-        }
-        return analyseInParallel(corpus, jobs, *lexavar, store.settings(), predict, disambiguate,
-                                 parameters);
     }
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
