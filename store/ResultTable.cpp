@@ -148,6 +148,11 @@ int ResultTable::putInPlace(const Registration& registration) {
             // queries on a result table, at a tenth of the default's cost.
             store_.exec(QStringLiteral("SET LOCAL default_statistics_target = 10"));
             if (!keyColumn_.isEmpty()) {
+                // By this backend alone: the server's parallel helpers build
+                // the key of a result table no sooner (about 60 ms for the
+                // 157,000 pairs of a text either way) for a third more
+                // processor time, which analyses running at once lack.
+                store_.exec(QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 0"));
                 store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
                             QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ + QLatin1Char(')'));
             }
