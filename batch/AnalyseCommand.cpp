@@ -26,6 +26,8 @@
 #include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/SessionLexavar.h"
+#include "core/TextChoice.h"
+#include "core/TextEncoding.h"
 #include "corpus/FolderAnalysis.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
@@ -155,18 +157,11 @@ struct CorpusText {
     qint64 milliseconds = 0;
 };
 
-// The engine of the workers after the first, being opened meanwhile.
-using PendingEngine = std::shared_future<std::shared_ptr<SessionLexavar>>;
-
-// Analyses the registered texts on `jobs` worker threads. The first worker
-// uses the library's process-wide state (processApi; nothing else in the
-// process uses it meanwhile) and starts at once; each other one a session of
-// the engine, once it is open. Should the engine fail, the first worker
-// analyses every text. Returns the exit code: 0 when every text was analysed,
-// 1 when one failed.
-int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const LexavarApi& processApi,
-                      const PendingEngine& engine, const store::Settings& settings, bool predict,
-                      bool disambiguate, const analysis::AnalysisParameters& parameters) {
+// Analyses the registered texts on `jobs` worker threads. Returns the exit
+// code: 0 when every text was analysed, 1 when one failed.
+int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLexavar& lexavar,
+                      const store::Settings& settings, bool predict, bool disambiguate,
+                      const analysis::AnalysisParameters& parameters) {
     // The network builder's diagnostics: each text writes its own file beside
     // the shared one, which gets the lines of every text in turn as each is
     // finished (one run after another would leave only the last text's).
@@ -206,28 +201,10 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const LexavarApi
         drawProgress();
     }
 
-    std::once_flag engineFailure;
-    auto work = [&](int worker) {
+    auto work = [&] {
         QString broken;  // why this worker cannot analyse at all
         try {
-            std::shared_ptr<SessionLexavar> lexavar;
-            std::optional<SessionLexavar::Use> use;
-            if (worker > 0) {
-                try {
-                    lexavar = engine.get();
-                } catch (const Error& e) {
-                    std::call_once(engineFailure, [&] {
-                        const std::lock_guard lock(mutex);
-                        clearProgress();
-                        printError(QStringLiteral("предупреждение: ") + e.message() +
-                                   QStringLiteral("; тексты анализируются по одному"));
-                        drawProgress();
-                    });
-                    return;
-                }
-                use.emplace(*lexavar);
-            }
-            const LexavarApi& api = lexavar ? lexavar->api() : processApi;
+            const SessionLexavar::Use use(lexavar);
             store::Store store(settings);
             for (std::size_t i = next++; i < texts.size() && !interrupted(); i = next++) {
                 CorpusText& text = texts[i];
@@ -239,7 +216,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const LexavarApi
                 watch.start();
                 QString failure;
                 try {
-                    analysis::AnalysisDriver driver(api, store, text.session, sink);
+                    analysis::AnalysisDriver driver(lexavar.api(), store, text.session, sink);
                     driver.predictUnknownWords = predict;
                     driver.disambiguate = disambiguate;
                     driver.pairsOptions.diagnosticsPath =
@@ -296,7 +273,7 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const LexavarApi
     };
     std::vector<std::thread> workers;
     for (int w = 0; w < jobs; ++w) {
-        workers.emplace_back(work, w);
+        workers.emplace_back(work);
     }
     for (std::thread& worker : workers) {
         worker.join();
@@ -343,22 +320,14 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const LexavarApi
     return failed + notReached > 0 ? 1 : 0;
 }
 
-// Reads every text and registers (and, with a category, files) the
-// readable ones in the order given, so that they get the ids of one run
-// after another. The registrations are one write transaction: one turn of
-// the write lock and one commit for the whole corpus rather than one a text.
-// Should it fail, each text is registered on its own, and a text that cannot
-// be is reported with its reason, as one that cannot be read is.
-std::vector<CorpusText> registerCorpus(store::Store& store, const QStringList& paths,
-                                       const QString& save, TextEncoding encoding,
-                                       const std::optional<QString>& category, int userId) {
+// Reads the texts of a parallel run in the order given: each one's session,
+// or why it cannot be analysed. Prints nothing (registerCorpus does), so that
+// it may run while the dictionary is loaded.
+std::vector<CorpusText> readCorpus(const QStringList& paths, const QString& save,
+                                   TextEncoding encoding) {
     std::vector<CorpusText> corpus;
     corpus::SameNames sameNames;
-    auto failed = [](CorpusText& text, const QString& reason) {
-        text.failure = reason;
-        printError(QStringLiteral("quillon-batch analyse: ") + text.path + QStringLiteral(": ") +
-                   reason);
-    };
+    const OutputNames names = deriveOutputNames(QFileInfo(save).absoluteFilePath());
     for (const QString& path : paths) {
         CorpusText text;
         text.path = path;
@@ -366,11 +335,37 @@ std::vector<CorpusText> registerCorpus(store::Store& store, const QStringList& p
             if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
                 throw Error(problem);
             }
-            text.session = sessionFor(path, save, encoding);
+            chooseTextFile(text.session, path, encoding);
+            applyOutputNames(text.session, names);
         } catch (const Error& e) {
-            failed(text, e.message());
+            text.failure = e.message();
         }
         corpus.push_back(std::move(text));
+    }
+    return corpus;
+}
+
+// Registers (and, with a category, files) the texts read in the order
+// given, so that they get the ids of one run after another, and reports
+// those that could not be read, and the encodings other than Windows-1251,
+// as one run after another does. The registrations are one write
+// transaction: one turn of the write lock and one commit for the whole
+// corpus rather than one a text. Should it fail, each text is registered on
+// its own, and a text that cannot be is reported with its reason.
+void registerCorpus(store::Store& store, std::vector<CorpusText>& corpus,
+                    const std::optional<QString>& category, int userId) {
+    auto failed = [](CorpusText& text, const QString& reason) {
+        text.failure = reason;
+        printError(QStringLiteral("quillon-batch analyse: ") + text.path + QStringLiteral(": ") +
+                   reason);
+    };
+    for (CorpusText& text : corpus) {
+        if (!text.failure.isEmpty()) {
+            failed(text, text.failure);
+        } else if (text.session.textEncoding != TextEncoding::Windows1251) {
+            printError(QStringLiteral("Кодировка текста ") + text.session.textFileName +
+                       QStringLiteral(": ") + encodingName(text.session.textEncoding));
+        }
     }
     auto registerOne = [&](CorpusText& text) {
         text.session.textId = store::registerText(store, text.session.textFileName);
@@ -388,7 +383,7 @@ std::vector<CorpusText> registerCorpus(store::Store& store, const QStringList& p
             }
         }
         transaction.commit();
-        return corpus;
+        return;
     } catch (const Error&) {
         // Nothing of it stays: text by text below.
     }
@@ -402,7 +397,6 @@ std::vector<CorpusText> registerCorpus(store::Store& store, const QStringList& p
             failed(text, e.message());
         }
     }
-    return corpus;
 }
 
 int runAnalyse(const QStringList& args) {
@@ -436,6 +430,12 @@ int runAnalyse(const QStringList& args) {
         throw UsageError(QStringLiteral("для --category нужна учетная запись (--user LOGIN)"));
     }
 
+    // Several texts for several workers: they are read meanwhile.
+    std::future<std::vector<CorpusText>> read;
+    if (!fromQueue && jobsWanted > 1 && texts.size() > 1) {
+        read = std::async(std::launch::async,
+                          [&texts, &save, encoding] { return readCorpus(texts, save, encoding); });
+    }
     const LibraryBinding& library = usableDictionary();
     const bool predict = parsed.flag(QStringLiteral("--predict"));
     analysis::AnalysisParameters parameters;
@@ -471,27 +471,20 @@ int runAnalyse(const QStringList& args) {
     });
     const int userId = user ? userIdOf(store, store::accounts::normalLogin(*user)) : 0;
     const int jobs = std::min<qsizetype>(jobsWanted, texts.size());
-    if (jobs > 1 && library.api().handles.complete()) {
-        // The engine of the other workers reads its dictionary on a thread of
-        // its own while the texts are read and registered here and the first
-        // worker analyses with the dictionary already loaded: nothing waits
-        // for it but the workers that need it.
-        const PendingEngine engine =
-            std::async(std::launch::async, [&library] {
-                return std::make_shared<SessionLexavar>(library.api(), paths::dataDir());
-            }).share();
-        std::vector<CorpusText> corpus =
-            registerCorpus(store, texts, save, encoding, category, userId);
-        return analyseInParallel(corpus, jobs, library.api(), engine, store.settings(), predict,
-                                 disambiguate, parameters);
-    }
+    std::unique_ptr<SessionLexavar> lexavar;
     if (jobs > 1) {
         try {
-            SessionLexavar(library.api(), paths::dataDir());  // says why it cannot be
+            lexavar = std::make_unique<SessionLexavar>(library.api(), paths::dataDir());
         } catch (const Error& e) {
             printError(QStringLiteral("предупреждение: ") + e.message() +
                        QStringLiteral("; тексты анализируются по одному"));
         }
+    }
+    if (lexavar) {
+        std::vector<CorpusText> corpus = read.get();
+        registerCorpus(store, corpus, category, userId);
+        return analyseInParallel(corpus, jobs, *lexavar, store.settings(), predict, disambiguate,
+                                 parameters);
     }
     // Each text is registered and analysed to its end before the next one is
     // read, so the texts finished before a failure stay stored.
