@@ -272,7 +272,8 @@ void BuildTokenIndex(const LexavarApi& api, store::Store& store, const Session& 
                 insert.setInt(6, t.offset);
                 insert.insert();
             }
-        });
+        },
+        store::ResultTable::Source::AtHand);
     if (!store.tableSet()) {
         indexTokenTable(store, session.textId);
     }

@@ -37,13 +37,15 @@ QString ResultTable::copiedColumns() const {
     return temporary_ ? columnList_ : QString();
 }
 
-ResultTable::ResultTable(Store& store, const QString& name, const QString& columnList)
+ResultTable::ResultTable(Store& store, const QString& name, const QString& columnList,
+                         Source source)
     : store_(store),
       name_(name),
       filling_(fillingName(name)),
       columnList_(columnList),
       columns_(schema::columnNames(columnList)),
-      temporary_(store.dialect().fillsTemporaryTables()) {
+      temporary_(store.dialect().fillsTemporaryTables() && source == Source::Computed),
+      server_(!store.dialect().fillsTemporaryTables()) {
     Store::requireIdentifier(name);
     try {
         store_.ensureRegistry();
@@ -61,9 +63,11 @@ ResultTable::ResultTable(Store& store, const QString& name, const QString& colum
             transaction.commit();
             return;
         }
-        // On a server the filling is made by the first fill, in the
-        // transaction that writes its rows (makeFilling).
-        keyColumn_ = schema::integerKeyColumn(columnList_);
+        // On a server, and for rows at hand, the filling is made by the
+        // first fill, in the transaction that writes its rows (makeFilling).
+        if (server_) {
+            keyColumn_ = schema::integerKeyColumn(columnList_);
+        }
     } catch (const Error& e) {
         throw notReplaced(name_, e);
     }
@@ -73,6 +77,13 @@ void ResultTable::makeFilling() {
     // (no other process touches this text's filling: TextLock.h; a table of
     // this name was left by a run that died)
     store_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + store_.quoted(filling_));
+    if (!server_) {
+        // (a temporary table of the name would hide it from the writes)
+        store_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + filling_);
+        store_.exec(QStringLiteral("CREATE TABLE main.") + filling_ +
+                    store_.dialect().columns(columnList_));
+        return;
+    }
     // A result table is written once and then read: autovacuum has nothing
     // to clean in it, and its automatic analysis, which samples 30,000 rows
     // of every new table, would cost the server about as much as writing
@@ -144,19 +155,24 @@ int ResultTable::putInPlace(const Registration& registration) {
             if (!made_) {
                 makeFilling();  // never filled: the table is empty
             }
-            // Statistics from a sample of 3,000 rows serve the plans of the
-            // queries on a result table, at a tenth of the default's cost.
-            store_.exec(QStringLiteral("SET LOCAL default_statistics_target = 10"));
-            if (!keyColumn_.isEmpty()) {
-                // By this backend alone: the server's parallel helpers build
-                // the key of a result table no sooner (about 60 ms for the
-                // 157,000 pairs of a text either way) for a third more
-                // processor time, which analyses running at once lack.
-                store_.exec(QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 0"));
-                store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
-                            QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ + QLatin1Char(')'));
+            if (server_) {
+                // Statistics from a sample of 3,000 rows serve the plans of
+                // the queries on a result table, at a tenth of the default's
+                // cost.
+                store_.exec(QStringLiteral("SET LOCAL default_statistics_target = 10"));
+                if (!keyColumn_.isEmpty()) {
+                    // By this backend alone: the server's parallel helpers
+                    // build the key of a result table no sooner (about 60 ms
+                    // for the 157,000 pairs of a text either way) for a third
+                    // more processor time, which analyses running at once
+                    // lack.
+                    store_.exec(QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 0"));
+                    store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
+                                QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ +
+                                QLatin1Char(')'));
+                }
+                store_.exec(QStringLiteral("ANALYZE ") + filling_);
             }
-            store_.exec(QStringLiteral("ANALYZE ") + filling_);
             transaction.commit();
             made_ = true;
             analysed_ = true;
@@ -198,8 +214,8 @@ int ResultTable::registerUnion(int kind, int parent1Id, int parent2Id) {
 }
 
 int fillResultTable(Store& store, const QString& name, const QString& columnList, int textId,
-                    int kind, const ResultTable::Rows& rows) {
-    ResultTable table(store, name, columnList);
+                    int kind, const ResultTable::Rows& rows, ResultTable::Source source) {
+    ResultTable table(store, name, columnList, source);
     table.fill(rows);
     return table.registerFor(textId, kind);
 }

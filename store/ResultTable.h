@@ -20,6 +20,10 @@
 //
 // or, for a table filled at once, store::fillResultTable(...). A table may be
 // filled in several parts; lastId numbers on from the rows already written.
+// A builder whose rows are all at hand before it writes them (Source::AtHand)
+// has them written straight into a table in the database on SQLite too: the
+// write transaction then lasts as long as the copy would have, and the table
+// is renamed into place instead of copied.
 // The completed table has the rows, ids, order and registration a build has
 // always given: ids from 1 in the builder's order, one Results row per table,
 // kept from an earlier run.
@@ -48,10 +52,16 @@ class ResultTable {
     // (0 at first): the usual first row takes lastId + 1.
     using Rows = std::function<void(RowWriter& insert, int lastId)>;
 
+    // Whether the rows are computed while they are written (the usual case:
+    // other writers must not wait meanwhile) or are all at hand, so that
+    // writing them takes no longer than copying them would.
+    enum class Source { Computed, AtHand };
+
     // Ensures the registry and makes a fresh, empty temporary table (dropping
-    // one a dead run left; on a server the first fill does that); name must
-    // be a plain identifier.
-    ResultTable(Store& store, const QString& name, const QString& columnList);
+    // one a dead run left; on a server, and for rows at hand, the first fill
+    // does that); name must be a plain identifier.
+    ResultTable(Store& store, const QString& name, const QString& columnList,
+                Source source = Source::Computed);
     // Drops the temporary table when the table was never put in place (best
     // effort; never throws).
     ~ResultTable();
@@ -89,8 +99,8 @@ class ResultTable {
     QString filling_;
     QString columnList_;
     QStringList columns_;
-    // A server: drops a filling a dead run left and makes the table, in the
-    // caller's transaction.
+    // A filling in the database: drops one a dead run left and makes the
+    // table, in the caller's transaction.
     void makeFilling();
 
     int lastId_ = 0;
@@ -98,6 +108,7 @@ class ResultTable {
     bool made_ = false;        // a server: the filling is made (by a fill)
     bool analysed_ = false;    // a server: keyed and analysed, ready to go in place
     bool temporary_ = false;   // filled as a temporary table of the connection
+    bool server_ = false;      // the database is a server
     QString keyColumn_;        // a server: the key the filling gets once it is full
     bool placed_ = false;
     bool adopted_ = false;  // taken over by a TableSet, which drops the filling
@@ -106,6 +117,7 @@ class ResultTable {
 // The whole pattern for a table filled at once: fill, replace, register.
 // Returns the Results id.
 int fillResultTable(Store& store, const QString& name, const QString& columnList, int textId,
-                    int kind, const ResultTable::Rows& rows);
+                    int kind, const ResultTable::Rows& rows,
+                    ResultTable::Source source = ResultTable::Source::Computed);
 
 }  // namespace quillon::store

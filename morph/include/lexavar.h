@@ -198,8 +198,10 @@ LEXAVAR_API int IsPredicted(int v);
  *  - a feminine form of a first name, surname or patronymic whose normal
  *    form is masculine also reads with the feminine nominative as its
  *    normal form («Бахаревой»: бахарев and бахарева; «Алексеевны»:
- *    алексеевич and алексеевна), and a variant spelling of a noun with
- *    the variant's own nominative («знанья»: знание and знанье);
+ *    алексеевич and алексеевна), and is read with the feminine one
+ *    where the context cannot tell the two apart; a variant spelling of a
+ *    noun also reads with the variant's own nominative («знанья»: знание
+ *    and знанье);
  *  - a word with a letter drawn out three times or more also has the
  *    variants of the word with the letter written once, or else twice
  *    («Даааа»: да);
@@ -212,7 +214,8 @@ LEXAVAR_API int IsPredicted(int v);
  * order of how often each occurred with that spelling in the corpus the
  * model was learnt from (for a spelling it lacks, in the order of the
  * model's estimate out of context), the variants of one reading together
- * in their usual order. */
+ * in their usual order; a woman's name as above leads with its feminine
+ * nominative («Михайловна»: михайловна). */
 LEXAVAR_API int SetDisambiguation(int on);
 /* For unit u of the current text: how many of the variants that
  * NormolWordByNom(u, 1) returns make up the chosen reading (they come first;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "MorphEngine.h"
 #include "Segmenter.h"
@@ -240,6 +241,7 @@ int FormTable::SummariseRange(const MorphVariant* first, const MorphVariant* las
         reading.marks = static_cast<std::uint32_t>(heads[r]->slots[12]) * 10 +
                         static_cast<std::uint32_t>(heads[r]->slots[13]);
         reading.predicted = heads[r]->predicted;
+        reading.ownNominative = heads[r]->ownNominative;
         const std::string& nf = heads[r]->normalForm;
         reading.longerForm = nf.size() > text.size();
         reading.ownForm = nf.size() == text.size();
@@ -455,6 +457,134 @@ bool ModifiesNextNoun(const FormTable& forms, const std::vector<ContextToken>& s
 
 // Whether r is a noun naming a time of day or a season (утро, день, вечер,
 // ночь, весна, лето, осень, зима) with an instrumental form.
+// Whether r, the word before «с», makes it a preposition of the
+// instrumental alone: «вместе с», «рядом с», «наряду с», «в связи с», «в
+// соответствии с», «по сравнению с», «согласно с».
+bool WithInstrumental(const FormReading& r) {
+    static const std::uint64_t kWords[] = {
+        Mix64(HashBytes("\xE2\xEC\xE5\xF1\xF2\xE5") + 8),                          // вместе
+        Mix64(HashBytes("\xF0\xFF\xE4\xEE\xEC") + 8),                              // рядом
+        Mix64(HashBytes("\xED\xE0\xF0\xFF\xE4\xF3") + 8),                          // наряду
+        Mix64(HashBytes("\xF1\xE2\xFF\xE7\xFC") + 1),                              // связь
+        Mix64(HashBytes("\xF1\xEE\xEE\xF2\xE2\xE5\xF2\xF1\xF2\xE2\xE8\xE5") + 1),  // соответствие
+        Mix64(HashBytes("\xF1\xF0\xE0\xE2\xED\xE5\xED\xE8\xE5") + 1),  // сравнение
+        Mix64(HashBytes("\xF1\xEE\xE3\xEB\xE0\xF1\xED\xEE") + 8),      // согласно
+    };
+    for (const std::uint64_t h : kWords)
+        if (r.hash == h)
+            return true;
+    return false;
+}
+
+// The cases a preposition governs (bits by case code, as caseMask), 0 for
+// a preposition not listed. Only the cases of its usual uses: «между»
+// governs the genitive in old turns alone («между двух огней»), where no
+// instrumental reading competes. before is the chosen reading of the word
+// before the preposition, if any: «с» after «вместе» and the like governs
+// the instrumental alone (WithInstrumental).
+std::uint32_t GovernedCases(const FormReading& preposition, const FormReading* before) {
+    constexpr std::uint32_t kInstrumental = 1u << 5;
+    static const std::uint64_t kWith[] = {Mix64(HashBytes("\xF1") + 2),       // с
+                                          Mix64(HashBytes("\xF1\xEE") + 2)};  // со
+    const bool with = preposition.hash == kWith[0] || preposition.hash == kWith[1];
+    static const std::pair<std::uint64_t, std::uint32_t> kPrepositions[] = {
+        {Mix64(HashBytes("\xE2") + 2), 0x250},                      // в: вн пр пр2
+        {Mix64(HashBytes("\xE2\xEE") + 2), 0x250},                  // во: вн пр пр2
+        {Mix64(HashBytes("\xED\xE0") + 2), 0x250},                  // на: вн пр пр2
+        {Mix64(HashBytes("\xF1") + 2), 0x134},                      // с: рд рд2 тв вн
+        {Mix64(HashBytes("\xF1\xEE") + 2), 0x134},                  // со: рд рд2 тв вн
+        {Mix64(HashBytes("\xEA") + 2), 0x008},                      // к: дт
+        {Mix64(HashBytes("\xEA\xEE") + 2), 0x008},                  // ко: дт
+        {Mix64(HashBytes("\xEE") + 2), 0x050},                      // о: пр вн
+        {Mix64(HashBytes("\xEE\xE1") + 2), 0x050},                  // об: пр вн
+        {Mix64(HashBytes("\xEE\xE1\xEE") + 2), 0x050},              // обо: пр вн
+        {Mix64(HashBytes("\xEF\xEE") + 2), 0x058},                  // по: дт пр вн
+        {Mix64(HashBytes("\xE8\xE7") + 2), 0x104},                  // из: рд рд2
+        {Mix64(HashBytes("\xE8\xE7\xEE") + 2), 0x104},              // изо: рд рд2
+        {Mix64(HashBytes("\xEE\xF2") + 2), 0x104},                  // от: рд рд2
+        {Mix64(HashBytes("\xEE\xF2\xEE") + 2), 0x104},              // ото: рд рд2
+        {Mix64(HashBytes("\xE4\xEE") + 2), 0x104},                  // до: рд рд2
+        {Mix64(HashBytes("\xF3") + 2), 0x004},                      // у: рд
+        {Mix64(HashBytes("\xE1\xE5\xE7") + 2), 0x104},              // без: рд рд2
+        {Mix64(HashBytes("\xE1\xE5\xE7\xEE") + 2), 0x104},          // безо: рд рд2
+        {Mix64(HashBytes("\xE4\xEB\xFF") + 2), 0x004},              // для: рд
+        {Mix64(HashBytes("\xE7\xE0") + 2), 0x030},                  // за: вн тв
+        {Mix64(HashBytes("\xEF\xEE\xE4") + 2), 0x030},              // под: вн тв
+        {Mix64(HashBytes("\xEF\xEE\xE4\xEE") + 2), 0x030},          // подо: вн тв
+        {Mix64(HashBytes("\xED\xE0\xE4") + 2), 0x020},              // над: тв
+        {Mix64(HashBytes("\xED\xE0\xE4\xEE") + 2), 0x020},          // надо: тв
+        {Mix64(HashBytes("\xEF\xE5\xF0\xE5\xE4") + 2), 0x020},      // перед: тв
+        {Mix64(HashBytes("\xEF\xE5\xF0\xE5\xE4\xEE") + 2), 0x020},  // передо: тв
+        {Mix64(HashBytes("\xEF\xF0\xE5\xE4") + 2), 0x020},          // пред: тв
+        {Mix64(HashBytes("\xEF\xF0\xE8") + 2), 0x040},              // при: пр
+        {Mix64(HashBytes("\xEF\xF0\xEE") + 2), 0x010},              // про: вн
+        {Mix64(HashBytes("\xF7\xE5\xF0\xE5\xE7") + 2), 0x010},      // через: вн
+        {Mix64(HashBytes("\xF1\xEA\xE2\xEE\xE7\xFC") + 2), 0x010},  // сквозь: вн
+        {Mix64(HashBytes("\xEF\xEE\xF1\xEB\xE5") + 2), 0x004},      // после: рд
+        {Mix64(HashBytes("\xEC\xE5\xE6\xE4\xF3") + 2), 0x020},      // между: тв
+        {Mix64(HashBytes("\xEC\xE5\xE6") + 2), 0x020},              // меж: тв
+        {Mix64(HashBytes("\xF1\xF0\xE5\xE4\xE8") + 2), 0x004},      // среди: рд
+        {Mix64(HashBytes("\xEE\xEA\xEE\xEB\xEE") + 2), 0x004},      // около: рд
+        {Mix64(HashBytes("\xE2\xEE\xEA\xF0\xF3\xE3") + 2), 0x004},  // вокруг: рд
+        {Mix64(HashBytes("\xE2\xEE\xE7\xEB\xE5") + 2), 0x004},      // возле: рд
+        {Mix64(HashBytes("\xEA\xF0\xEE\xEC\xE5") + 2), 0x004},      // кроме: рд
+        {Mix64(HashBytes("\xEF\xF0\xEE\xF2\xE8\xE2") + 2), 0x004},  // против: рд
+        {Mix64(HashBytes("\xF0\xE0\xE4\xE8") + 2), 0x004},          // ради: рд
+        {Mix64(HashBytes("\xE2\xEC\xE5\xF1\xF2\xEE") + 2), 0x004},  // вместо: рд
+        {Mix64(HashBytes("\xE8\xE7\x2D\xE7\xE0") + 2), 0x004},      // из-за: рд
+        {Mix64(HashBytes("\xE8\xE7\x2D\xEF\xEE\xE4") + 2), 0x004},  // из-под: рд
+        {Mix64(HashBytes("\xE1\xEB\xE0\xE3\xEE\xE4\xE0\xF0\xFF") + 2), 0x008},  // благодаря: дт
+        {Mix64(HashBytes("\xF1\xEE\xE3\xEB\xE0\xF1\xED\xEE") + 2), 0x008},  // согласно: дт
+        {Mix64(HashBytes("\xE2\xEE\xEF\xF0\xE5\xEA\xE8") + 2), 0x008},      // вопреки: дт
+    };
+    if (preposition.type != 2)
+        return 0;
+    for (const auto& [hash, cases] : kPrepositions)
+        if (preposition.hash == hash)
+            return with && before && WithInstrumental(*before) ? kInstrumental : cases;
+    return 0;
+}
+
+// The reading of быть.
+const std::uint64_t kBe = Mix64(HashBytes("\xE1\xFB\xF2\xFC") + 7);
+
+// Whether a variant of the short adjective r agrees in number and gender
+// with a finite form of быть among the variants of reading b.
+bool PredicateOfBe(const FormTable& forms, const FormReading& r, const FormReading& b) {
+    if (b.hash != kBe)
+        return false;
+    const VariantTag* x = forms.tags(r);
+    const VariantTag* y = forms.tags(b);
+    for (std::uint32_t i = 0; i < r.tagCount; ++i)
+        for (std::uint32_t k = 0; k < b.tagCount; ++k)
+            if (y[k].verbForm == 1 && x[i].number != 0 && x[i].number == y[k].number &&
+                (y[k].gender == 0 || x[i].gender == y[k].gender))
+                return true;
+    return false;
+}
+
+// Whether r is an adverb of degree, which goes with adjectives and adverbs
+// («очень рада», «слишком поздно») and not with nouns.
+bool DegreeAdverb(const FormReading& r) {
+    static const std::uint64_t kAdverbs[] = {
+        Mix64(HashBytes("\xEE\xF7\xE5\xED\xFC") + 8),                          // очень
+        Mix64(HashBytes("\xF1\xEB\xE8\xF8\xEA\xEE\xEC") + 8),                  // слишком
+        Mix64(HashBytes("\xF1\xEE\xE2\xF1\xE5\xEC") + 8),                      // совсем
+        Mix64(HashBytes("\xE2\xEF\xEE\xEB\xED\xE5") + 8),                      // вполне
+        Mix64(HashBytes("\xE2\xE5\xF1\xFC\xEC\xE0") + 8),                      // весьма
+        Mix64(HashBytes("\xEA\xF0\xE0\xE9\xED\xE5") + 8),                      // крайне
+        Mix64(HashBytes("\xF7\xF0\xE5\xE7\xE2\xFB\xF7\xE0\xE9\xED\xEE") + 8),  // чрезвычайно
+        Mix64(HashBytes("\xF1\xF2\xEE\xEB\xFC") + 8),                          // столь
+        Mix64(HashBytes("\xED\xE0\xF1\xF2\xEE\xEB\xFC\xEA\xEE") + 8),          // настолько
+    };
+    if (r.type != 8)
+        return false;
+    for (const std::uint64_t h : kAdverbs)
+        if (r.hash == h)
+            return true;
+    return false;
+}
+
 bool TimeNounInstrumental(const FormReading& r) {
     static const std::uint64_t kNouns[] = {
         Mix64(HashBytes("\xF3\xF2\xF0\xEE") + 1),      // утро
@@ -606,6 +736,33 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                     out |= std::uint64_t{1} << r;
             }
     }
+    // It governs its own cases: right after it, a reading with case forms
+    // none of which it governs is not chosen while another reading has one
+    // («между тем»: тот, not the genitive plural of тема; «к стене»: the
+    // dative, not the locative). Readings without a case (an adverb before
+    // the noun: «в очень большом доме») are left alone.
+    if (i > 0 && sentence[i - 1].form >= 0 && before == 0x1000 + 2) {
+        const FormInfo& pf = forms.form(sentence[i - 1].form);
+        const FormReading* wordBefore = nullptr;
+        if (i > 1 && sentence[i - 2].form >= 0) {
+            const FormInfo& bf = forms.form(sentence[i - 2].form);
+            if (bf.readingCount > 0)
+                wordBefore = &forms.reading(bf.firstReading + sentence[i - 2].chosen);
+        }
+        const std::uint32_t governed =
+            pf.readingCount > 0
+                ? GovernedCases(forms.reading(pf.firstReading + sentence[i - 1].chosen), wordBefore)
+                : 0;
+        bool fits = false;
+        for (std::uint32_t r = 0; r < n && !fits && governed; ++r)
+            fits = (forms.reading(f.firstReading + r).caseMask & governed) != 0;
+        if (fits)
+            for (std::uint32_t r = 0; r < n; ++r) {
+                const std::uint32_t cases = forms.reading(f.firstReading + r).caseMask;
+                if (cases != 0 && (cases & governed) == 0)
+                    out |= std::uint64_t{1} << r;
+            }
+    }
     // Right after a verb (or after a verb and a pronoun, its subject), a
     // word that is a pronoun's case form is that pronoun, the verb's object,
     // and not a particle («сказал себе», «сказал он себе», «понял это»); so
@@ -669,6 +826,60 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
             if (reading.predicted && reading.type == 1 && !reading.ownForm)
                 out |= std::uint64_t{1} << r;
         }
+    // A word that reads as a short adjective and as a noun is the
+    // adjective, the predicate, after an adverb of degree («очень рада»),
+    // and next to a form of быть it agrees with when the subject stands
+    // before them, a personal pronoun or a name («она была рада», «Кити
+    // рада была»: not the noun рада; but «были долги», «дорога была»).
+    {
+        auto chosenAt = [&](std::size_t k) -> const FormReading* {
+            if (k >= sentence.size() || sentence[k].form < 0)
+                return nullptr;
+            const FormInfo& g = forms.form(sentence[k].form);
+            return g.readingCount > 0 ? &forms.reading(g.firstReading + sentence[k].chosen)
+                                      : nullptr;
+        };
+        // (a nominative that agrees with the form of быть in number, and in
+        // gender where both have one: not «это» in «это были долги»)
+        auto subjectAt = [&](std::size_t k, const FormReading& be) {
+            const FormReading* s = chosenAt(k);
+            if (!s || !(s->type == 20 || s->type == 3 || s->type == 4 || s->type == 23))
+                return false;
+            const VariantTag* x = forms.tags(*s);
+            const VariantTag* y = forms.tags(be);
+            for (std::uint32_t a = 0; a < s->tagCount; ++a)
+                for (std::uint32_t b = 0; b < be.tagCount; ++b)
+                    if (x[a].kase == 1 && y[b].verbForm == 1 && x[a].number == y[b].number &&
+                        (x[a].gender == 0 || y[b].gender == 0 || x[a].gender == y[b].gender))
+                        return true;
+            return false;
+        };
+        const FormReading* previous = i > 0 ? chosenAt(i - 1) : nullptr;
+        const bool afterDegree = previous && DegreeAdverb(*previous);
+        std::uint64_t nouns = 0;
+        bool predicate = false;
+        for (std::uint32_t r = 0; r < n; ++r) {
+            const FormReading& reading = forms.reading(f.firstReading + r);
+            if (reading.type == 1 || reading.type == 3 || reading.type == 4 || reading.type == 23) {
+                nouns |= std::uint64_t{1} << r;
+                continue;
+            }
+            if (reading.type != 5 || reading.caseMask != 0 || reading.tagCount == 0 || predicate)
+                continue;
+            predicate =
+                afterDegree || (i > 1 && previous && PredicateOfBe(forms, reading, *previous) &&
+                                subjectAt(i - 2, *previous));
+            if (!predicate && i > 0 && i + 1 < sentence.size() && sentence[i + 1].form >= 0) {
+                const FormInfo& nf = forms.form(sentence[i + 1].form);
+                for (std::uint32_t k = 0; k < nf.readingCount && !predicate; ++k) {
+                    const FormReading& be = forms.reading(nf.firstReading + k);
+                    predicate = PredicateOfBe(forms, reading, be) && subjectAt(i - 1, be);
+                }
+            }
+        }
+        if (predicate)
+            out |= nouns;
+    }
     // A time adverbial («зимой», «летом», «ночью») is the noun's
     // instrumental, not an adverb of its own.
     bool timeNoun = false;
@@ -738,7 +949,18 @@ int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
             total += o.readingCount;
         }
     }
-    if ((group & (group - 1)) == 0 || total <= 0.0f)
+    if ((group & (group - 1)) == 0)
+        return chosen;
+    // A woman's surname or patronymic reads with its own feminine
+    // nominative (Александровне: александровна; Астаховой: астахова), not
+    // with the masculine the corpus files the lexeme's forms under.
+    if (c.type == 3 || c.type == 4)
+        for (std::uint32_t r = 0; r < f.readingCount && r < 64; ++r) {
+            const FormReading& o = forms.reading(f.firstReading + r);
+            if ((group >> r & 1) && o.ownNominative)
+                return static_cast<int>(r);
+        }
+    if (total <= 0.0f)
         return chosen;
     auto estimate = [&](const FormReading& o) { return o.count + 2.0f * o.readingCount / total; };
     int best = chosen;

@@ -108,6 +108,7 @@ struct FormReading {
     std::uint32_t caseMask = 0;  // bit per case of its variants
     std::uint32_t marks = 0;     // subclass and usage mark (slots 13 and 14)
     bool predicted = false;      // guessed for a word the dictionary lacks
+    bool ownNominative = false;  // the form's own nominative, added in context
     bool ownForm = false;        // its normal form is the word itself
     bool longerForm = false;     // its normal form is longer than the word
     float prior = 0.0f;          // sum of the word's own feature weights
@@ -264,7 +265,9 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
 // out, the one the corpus had most often: by its count with this form, to which two occurrences are
 // added, shared among these readings by how often the corpus had each in
 // all (so a form seen once with a rare reading does not outweigh a reading
-// six times as common). The chosen reading stays on a tie.
+// six times as common). The chosen reading stays on a tie. Of a woman's
+// surname or patronymic (type 3 or 4) the reading with the form's own
+// feminine nominative is taken, where the context added one.
 int FrequentEquivalent(const FormTable& forms, const FormInfo& f, int chosen,
                        std::uint64_t ruledOut);
 

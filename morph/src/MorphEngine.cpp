@@ -940,6 +940,7 @@ int Dictionary::AddContextReadings(AnalysisState& st, std::size_t first, std::st
             continue;
         MorphVariant copy = st.variants[k];
         copy.normalForm = std::move(own);
+        copy.ownNominative = true;
         copy.number = number++;
         st.variants.push_back(std::move(copy));
         ++added;

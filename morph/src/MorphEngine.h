@@ -151,6 +151,9 @@ class MorphVariant : public TextItem {
     // own (ownStem), entry names the dictionary entry it was modelled on.
     bool predicted = false;
     std::string ownStem;
+    // A reading added in context with the form's own nominative as its
+    // normal form (AddContextReadings).
+    bool ownNominative = false;
 
     std::string_view Stem() const { return predicted ? std::string_view(ownStem) : stem; }
 };

@@ -139,6 +139,18 @@ TEST_F(Context, TheSentenceDecidesTheReading) {
         {"Так, сказал он себе.", "себе", "себя", 20},
         {"Он не верил самому себе.", "себе", "себя", 20},
         {"Жизнь была так себе.", "себе", "себе", 18},
+        // A preposition governs its cases: «между», and «с» after
+        // «вместе», the instrumental (тот), not the genitive plural of тема.
+        {"Между тем он ушёл.", "тем", "тот", 21},
+        {"А между тем они уже ждали.", "тем", "тот", 21},
+        {"Вместе с тем она знала это.", "тем", "тот", 21},
+        // A short adjective is the predicate after an adverb of degree and
+        // next to быть with its subject before them; a noun stays a noun.
+        {"Она была рада этому.", "рада", "рад", 5},
+        {"Я очень рада.", "рада", "рад", 5},
+        {"Это были долги.", "долги", "долг", 1},
+        // A woman's patronymic or surname reads with its own nominative.
+        {"Он сказал Дарье Александровне.", "Александровне", "александровна", 4},
     };
     SetDisambiguation(1);
     for (const Case& c : cases) {
@@ -220,7 +232,9 @@ TEST_F(Context, ChoiceReordersAndOffRestoresTodaysVariants) {
 TEST_F(Context, WithoutContextTheFrequentReadingLeads) {
     SetDisambiguation(1);
     for (const auto& [word, normalForm] :
-         {std::pair{"были", "быть"}, std::pair{"тем", "тот"}, std::pair{"стали", "стать"}}) {
+         {std::pair{"были", "быть"}, std::pair{"тем", "тот"}, std::pair{"стали", "стать"},
+          // a woman's patronymic: its own nominative, not the masculine
+          std::pair{"Михайловна", "михайловна"}}) {
         ASSERT_GT(NormolWord(Cp(word).c_str()), 1) << word;
         EXPECT_EQ(GetMainForm(0), Cp(normalForm)) << word;
     }

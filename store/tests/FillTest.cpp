@@ -72,10 +72,12 @@ bool becomesTrue(const std::atomic<bool>& flag, int ms) {
 class FillTest : public ::testing::Test {
   protected:
     void TearDown() override { FillStop::throwAfter(-1); }
-    // sentences_3 filled with count rows "<word> <i>".
-    int build(const QString& word, int count) {
+    // sentences_<text> filled with count rows "<word> <i>".
+    int build(const QString& word, int count,
+              ResultTable::Source source = ResultTable::Source::Computed, int text = 3) {
         return fillResultTable(
-            store_, QStringLiteral("sentences_3"), schema::kSentencesColumns, 3, KindSentences,
+            store_, QStringLiteral("sentences_") + QString::number(text), schema::kSentencesColumns,
+            text, KindSentences,
             [&](RowWriter& insert, int id) {
                 for (int i = 0; i < count; ++i) {
                     const BoundText text(word + QLatin1Char(' ') + QString::number(i));
@@ -83,7 +85,8 @@ class FillTest : public ::testing::Test {
                     insert.setText(1, text);
                     insert.insert();
                 }
-            });
+            },
+            source);
     }
     quillon::testing::TempDatabase database_;
     Store& store_ = database_.store();
@@ -127,39 +130,81 @@ TEST_F(FillTest, DialectOnTheDatabase) {
 // the earlier table and its Results row stay exactly as they were. A complete
 // run replaces the table whole and keeps its registration.
 TEST_F(FillTest, ResultTableIsReplacedWholeOrNotAtAll) {
-    // A first run stopped registers nothing and leaves no table.
-    FillStop::throwAfter(2);
-    EXPECT_THROW(build(QStringLiteral("old"), 5), Error);
-    EXPECT_FALSE(store_.tableExists(QStringLiteral("sentences_3")));
-    EXPECT_TRUE(registry(store_).isEmpty());
+    // Rows computed while they are written go into a filling apart from the
+    // database on SQLite; rows at hand go into one in the database there.
+    for (const auto source : {ResultTable::Source::Computed, ResultTable::Source::AtHand}) {
+        SCOPED_TRACE(source == ResultTable::Source::AtHand ? "at hand" : "computed");
+        store_.exec(QStringLiteral("DROP TABLE IF EXISTS sentences_3"));
+        store_.exec(QStringLiteral("DROP TABLE IF EXISTS Results"));
 
-    FillStop::throwAfter(-1);
-    EXPECT_EQ(build(QStringLiteral("old"), 5), 1);
-    const QStringList before = rows(store_, QStringLiteral("sentences_3"));
-    EXPECT_EQ(before.size(), 5);
-    EXPECT_EQ(before.first(), QStringLiteral("1|old 0"));
-    const QStringList registered = registry(store_);
+        // A first run stopped registers nothing and leaves no table.
+        FillStop::throwAfter(2);
+        EXPECT_THROW(build(QStringLiteral("old"), 5, source), Error);
+        EXPECT_FALSE(store_.tableExists(QStringLiteral("sentences_3")));
+        EXPECT_TRUE(registry(store_).isEmpty());
 
-    for (const qint64 stop : {0, 1, 4}) {
-        FillStop::throwAfter(stop);
-        try {
-            build(QStringLiteral("new"), 5);
-            ADD_FAILURE() << "not stopped at " << stop;
-        } catch (const Error& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("sentences_3"))) << stop;
+        FillStop::throwAfter(-1);
+        EXPECT_EQ(build(QStringLiteral("old"), 5, source), 1);
+        const QStringList before = rows(store_, QStringLiteral("sentences_3"));
+        EXPECT_EQ(before.size(), 5);
+        EXPECT_EQ(before.first(), QStringLiteral("1|old 0"));
+        const QStringList registered = registry(store_);
+
+        for (const qint64 stop : {0, 1, 4}) {
+            FillStop::throwAfter(stop);
+            try {
+                build(QStringLiteral("new"), 5, source);
+                ADD_FAILURE() << "not stopped at " << stop;
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("sentences_3"))) << stop;
+            }
+            EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")), before) << stop;
+            EXPECT_EQ(registry(store_), registered) << stop;
+            EXPECT_FALSE(
+                store_.tableExists(ResultTable::fillingName(QStringLiteral("sentences_3"))));
         }
-        EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")), before) << stop;
-        EXPECT_EQ(registry(store_), registered) << stop;
+
+        // What a killed run leaves behind is cleared by the next run.
+        FillStop::throwAfter(-1);
+        store_.exec(QStringLiteral("CREATE TABLE sentences_3__fill (junk INTEGER)"));
+        EXPECT_EQ(build(QStringLiteral("new"), 3, source), 1);
+        EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")),
+                  QStringList({"1|new 0", "2|new 1", "3|new 2"}));
+        EXPECT_EQ(registry(store_), registered);
         EXPECT_FALSE(store_.tableExists(ResultTable::fillingName(QStringLiteral("sentences_3"))));
     }
+}
 
-    // What a killed run leaves behind is cleared by the next run.
-    FillStop::throwAfter(-1);
-    store_.exec(QStringLiteral("CREATE TABLE sentences_3__fill (junk INTEGER)"));
-    EXPECT_EQ(build(QStringLiteral("new"), 3), 1);
-    EXPECT_EQ(rows(store_, QStringLiteral("sentences_3")),
-              QStringList({"1|new 0", "2|new 1", "3|new 2"}));
-    EXPECT_EQ(registry(store_), registered);
+// The tables of a set, filled either way, are put in place together when
+// the set commits, and not at all when it does not.
+TEST_F(FillTest, ATableSetReplacesItsTablesTogether) {
+    build(QStringLiteral("old"), 2, ResultTable::Source::Computed, 3);
+    build(QStringLiteral("old"), 2, ResultTable::Source::AtHand, 4);
+    const QStringList registered = registry(store_);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "dropped");
+        {
+            TableSet set(store_);
+            EXPECT_EQ(build(QStringLiteral("new"), 3, ResultTable::Source::Computed, 3), 0);
+            EXPECT_EQ(build(QStringLiteral("new"), 3, ResultTable::Source::AtHand, 4), 0);
+            // Nothing is in place before the set commits.
+            EXPECT_EQ(rows(store_, QStringLiteral("sentences_4")),
+                      QStringList({"1|old 0", "2|old 1"}));
+            if (commit) {
+                set.commit();
+            }
+        }
+        const QString word = commit ? QStringLiteral("new") : QStringLiteral("old");
+        for (const QString table : {QStringLiteral("sentences_3"), QStringLiteral("sentences_4")}) {
+            EXPECT_EQ(rows(store_, table).size(), commit ? 3 : 2) << table.toStdString();
+            EXPECT_EQ(rows(store_, table).first(),
+                      QStringLiteral("1|") + word + QStringLiteral(" 0"))
+                << table.toStdString();
+            EXPECT_FALSE(store_.tableExists(ResultTable::fillingName(table)))
+                << table.toStdString();
+        }
+        EXPECT_EQ(registry(store_), registered);
+    }
 }
 
 // Rows sent in batches read back as rows sent one by one: whole batches and
