@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,8 @@
 #include "core/OutputNames.h"
 #include "core/Paths.h"
 #include "core/SessionLexavar.h"
+#include "core/TextChoice.h"
+#include "core/TextEncoding.h"
 #include "corpus/FolderAnalysis.h"
 #include "results/Categories.h"
 #include "store/Accounts.h"
@@ -316,6 +320,85 @@ int analyseInParallel(std::vector<CorpusText>& texts, int jobs, const SessionLex
     return failed + notReached > 0 ? 1 : 0;
 }
 
+// Reads the texts of a parallel run in the order given: each one's session,
+// or why it cannot be analysed. Prints nothing (registerCorpus does), so that
+// it may run while the dictionary is loaded.
+std::vector<CorpusText> readCorpus(const QStringList& paths, const QString& save,
+                                   TextEncoding encoding) {
+    std::vector<CorpusText> corpus;
+    corpus::SameNames sameNames;
+    const OutputNames names = deriveOutputNames(QFileInfo(save).absoluteFilePath());
+    for (const QString& path : paths) {
+        CorpusText text;
+        text.path = path;
+        try {
+            if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
+                throw Error(problem);
+            }
+            chooseTextFile(text.session, path, encoding);
+            applyOutputNames(text.session, names);
+        } catch (const Error& e) {
+            text.failure = e.message();
+        }
+        corpus.push_back(std::move(text));
+    }
+    return corpus;
+}
+
+// Registers (and, with a category, files) the texts read in the order
+// given, so that they get the ids of one run after another, and reports
+// those that could not be read, and the encodings other than Windows-1251,
+// as one run after another does. The registrations are one write
+// transaction: one turn of the write lock and one commit for the whole
+// corpus rather than one a text. Should it fail, each text is registered on
+// its own, and a text that cannot be is reported with its reason.
+void registerCorpus(store::Store& store, std::vector<CorpusText>& corpus,
+                    const std::optional<QString>& category, int userId) {
+    auto failed = [](CorpusText& text, const QString& reason) {
+        text.failure = reason;
+        printError(QStringLiteral("quillon-batch analyse: ") + text.path + QStringLiteral(": ") +
+                   reason);
+    };
+    for (CorpusText& text : corpus) {
+        if (!text.failure.isEmpty()) {
+            failed(text, text.failure);
+        } else if (text.session.textEncoding != TextEncoding::Windows1251) {
+            printError(QStringLiteral("Кодировка текста ") + text.session.textFileName +
+                       QStringLiteral(": ") + encodingName(text.session.textEncoding));
+        }
+    }
+    auto registerOne = [&](CorpusText& text) {
+        text.session.textId = store::registerText(store, text.session.textFileName);
+        if (category) {
+            categories::ensureTables(store);
+            categories::fileText(store, categories::ensureCategory(store, *category),
+                                 text.session.textId, userId);
+        }
+    };
+    try {
+        store::Transaction transaction(store);
+        for (CorpusText& text : corpus) {
+            if (text.failure.isEmpty()) {
+                registerOne(text);
+            }
+        }
+        transaction.commit();
+        return;
+    } catch (const Error&) {
+        // Nothing of it stays: text by text below.
+    }
+    for (CorpusText& text : corpus) {
+        if (!text.failure.isEmpty()) {
+            continue;
+        }
+        try {
+            registerOne(text);
+        } catch (const Error& e) {
+            failed(text, e.message());
+        }
+    }
+}
+
 int runAnalyse(const QStringList& args) {
     const ParsedArgs parsed =
         parseArgs(args,
@@ -347,6 +430,12 @@ int runAnalyse(const QStringList& args) {
         throw UsageError(QStringLiteral("для --category нужна учетная запись (--user LOGIN)"));
     }
 
+    // Several texts for several workers: they are read meanwhile.
+    std::future<std::vector<CorpusText>> read;
+    if (!fromQueue && jobsWanted > 1 && texts.size() > 1) {
+        read = std::async(std::launch::async,
+                          [&texts, &save, encoding] { return readCorpus(texts, save, encoding); });
+    }
     const LibraryBinding& library = usableDictionary();
     const bool predict = parsed.flag(QStringLiteral("--predict"));
     analysis::AnalysisParameters parameters;
@@ -392,32 +481,8 @@ int runAnalyse(const QStringList& args) {
         }
     }
     if (lexavar) {
-        // Every text is registered (and filed) here, in the order given, so
-        // that the texts get the ids of one run after another; the workers
-        // only analyse.
-        std::vector<CorpusText> corpus;
-        corpus::SameNames sameNames;
-        for (const QString& path : texts) {
-            CorpusText text;
-            text.path = path;
-            try {
-                if (const QString problem = sameNames.problem(path); !problem.isEmpty()) {
-                    throw Error(problem);
-                }
-                text.session = sessionFor(path, save, encoding);
-                text.session.textId = store::registerText(store, text.session.textFileName);
-                if (category) {
-                    categories::ensureTables(store);
-                    categories::fileText(store, categories::ensureCategory(store, *category),
-                                         text.session.textId, userId);
-                }
-            } catch (const Error& e) {
-                text.failure = e.message();
-                printError(QStringLiteral("quillon-batch analyse: ") + path + QStringLiteral(": ") +
-                           e.message());
-            }
-            corpus.push_back(std::move(text));
-        }
+        std::vector<CorpusText> corpus = read.get();
+        registerCorpus(store, corpus, category, userId);
         return analyseInParallel(corpus, jobs, *lexavar, store.settings(), predict, disambiguate,
                                  parameters);
     }

@@ -19,6 +19,8 @@
 // (its backend's process is visible in /proc) each server run also shows the
 // CPU time the server's processes took meanwhile: the backends, autovacuum
 // and the server's own helpers (the whole server, whoever else used it).
+// Each server run also shows how much write-ahead log the server wrote
+// meanwhile (pg_current_wal_lsn before and after).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -170,6 +172,7 @@ struct Run {
     double seconds = -1;
     double cpuSeconds = 0;         // user + system time of the process
     double serverCpuSeconds = -1;  // the server's processes meanwhile (a local server)
+    double walMegabytes = -1;      // the server's write-ahead log written meanwhile
     long long words = 0;
     long peakMegabytes = 0;
     QString out;
@@ -234,8 +237,38 @@ Run collect(pid_t pid, const QElapsedTimer& clock, const QString& outFile,
     return run;
 }
 
+// The position of a server's write-ahead log (empty for SQLite, or when it
+// cannot be read), and how many megabytes it has grown since one.
+QString walPosition(const QString& database) {
+    if (!database.startsWith(QLatin1String("postgresql:"))) {
+        return {};
+    }
+    try {
+        quillon::store::Store store(quillon::store::Settings::parse(database));
+        return store.queryText(QStringLiteral("SELECT pg_current_wal_lsn()::text"));
+    } catch (const quillon::Error&) {
+        return {};
+    }
+}
+
+double walMegabytesSince(const QString& database, const QString& position) {
+    if (position.isEmpty()) {
+        return -1;
+    }
+    try {
+        quillon::store::Store store(quillon::store::Settings::parse(database));
+        QSqlQuery query = store.exec(
+            QStringLiteral("SELECT pg_wal_lsn_diff(pg_current_wal_lsn(), CAST(? AS pg_lsn))"),
+            {position});
+        return query.next() ? query.value(0).toDouble() / (1 << 20) : -1;
+    } catch (const quillon::Error&) {
+        return -1;
+    }
+}
+
 Run analyse(const QString& database, const QString& texts, const QString& folder, int jobs,
             const ServerCpu& server) {
+    const QString wal = walPosition(database);
     const double serverBefore = server.seconds();
     QElapsedTimer clock;
     clock.start();
@@ -253,6 +286,7 @@ Run analyse(const QString& database, const QString& texts, const QString& folder
     if (serverBefore >= 0 && serverAfter >= 0) {
         run.serverCpuSeconds = serverAfter - serverBefore;
     }
+    run.walMegabytes = walMegabytesSince(database, wal);
     return run;
 }
 
@@ -289,6 +323,10 @@ void compare(const char* where, const QString& database1, const QString& databas
             "client's %.1f s: %.1f s), --jobs 2 %.1f s (with the client's: %.1f s)\n",
             where, one.serverCpuSeconds, one.cpuSeconds, one.serverCpuSeconds + one.cpuSeconds,
             two.serverCpuSeconds, two.serverCpuSeconds + two.cpuSeconds);
+    }
+    if (one.walMegabytes >= 0 && two.walMegabytes >= 0) {
+        std::printf("%s: write-ahead log written: --jobs 1 %.0f MB, --jobs 2 %.0f MB\n", where,
+                    one.walMegabytes, two.walMegabytes);
     }
     // Where the time of the --jobs 2 run went: the writes of both workers
     // share the database's write lock (all of them on SQLite).

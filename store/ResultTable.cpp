@@ -148,7 +148,13 @@ int ResultTable::putInPlace(const Registration& registration) {
                                           registration.parent2Id)
                    : store_.registerResult(name_, registration.textId, registration.typeId);
     }
-    if (!temporary_ && !analysed_) {
+    Finishing finishing;
+    if (!temporary_ && !analysed_ && server_ && made_ && store_.tableSet()) {
+        // The set builds the key and the statistics with those of the rest
+        // of the run, in one transaction.
+        finishing.server = true;
+        finishing.keyColumn = keyColumn_;
+    } else if (!temporary_ && !analysed_) {
         try {
             Transaction transaction(store_, Transaction::OnFailure::RollBack,
                                     Transaction::Tables::Private);
@@ -156,16 +162,7 @@ int ResultTable::putInPlace(const Registration& registration) {
                 makeFilling();  // never filled: the table is empty
             }
             if (server_) {
-                // Statistics from a sample of 3,000 rows serve the plans of
-                // the queries on a result table, at a tenth of the default's
-                // cost.
-                store_.exec(QStringLiteral("SET LOCAL default_statistics_target = 10"));
-                if (!keyColumn_.isEmpty()) {
-                    store_.exec(QStringLiteral("ALTER TABLE ") + filling_ +
-                                QStringLiteral(" ADD PRIMARY KEY (") + keyColumn_ +
-                                QLatin1Char(')'));
-                }
-                store_.exec(QStringLiteral("ANALYZE ") + filling_);
+                finishServerFilling(store_, filling_, keyColumn_);
             }
             transaction.commit();
             made_ = true;
@@ -177,7 +174,7 @@ int ResultTable::putInPlace(const Registration& registration) {
     }
     if (TableSet* set = store_.tableSet()) {
         // Put in place with the rest of the run.
-        set->adopt(name_, filling_, registration, copiedColumns());
+        set->adopt(name_, filling_, registration, copiedColumns(), finishing);
         placed_ = true;
         adopted_ = true;
         return 0;

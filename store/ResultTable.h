@@ -9,7 +9,8 @@
 // the filling is made by the transaction of its first fill (its rows go in
 // frozen), gets its integer key (an "id INTEGER NOT NULL PRIMARY KEY"
 // column) only once its rows are written, is analysed once then instead of
-// by autovacuum, and is renamed into place. So a result table is replaced
+// by autovacuum (with a TableSet open, the set does both for every table of
+// the run in one transaction), and is renamed into place. So a result table is replaced
 // whole or not at all: a failed or interrupted build (an error, a kill, a full disk) leaves the
 // previous table and its Results row exactly as they were, and never registers a partial table. The
 // temporary table a dead run left behind is dropped by the next build of the same table.

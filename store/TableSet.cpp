@@ -1,6 +1,7 @@
 #include "store/TableSet.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "store/Schema.h"
 
@@ -93,6 +94,24 @@ void dropFilling(Store& store, const QString& filling, bool temporary) {
     transaction.commit();
 }
 
+void finishServerFilling(Store& store, const QString& filling, const QString& keyColumn) {
+    Store::requireIdentifier(filling);
+    // Statistics from a sample of 3,000 rows serve the plans of the queries
+    // on a result table, at a tenth of the default's cost.
+    store.exec(QStringLiteral("SET LOCAL default_statistics_target = 10"));
+    if (!keyColumn.isEmpty()) {
+        Store::requireIdentifier(keyColumn);
+        // By this backend alone: the server's parallel helpers build the key
+        // of a result table no sooner (about 60 ms for the 157,000 pairs of a
+        // text either way) for a third more processor time, which analyses
+        // running at once lack.
+        store.exec(QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 0"));
+        store.exec(QStringLiteral("ALTER TABLE ") + filling + QStringLiteral(" ADD PRIMARY KEY (") +
+                   keyColumn + QLatin1Char(')'));
+    }
+    store.exec(QStringLiteral("ANALYZE ") + filling);
+}
+
 TableSet::TableSet(Store& store) : store_(store) {
     joined_ = store_.tableSet() != nullptr;
     if (!joined_) {
@@ -126,9 +145,9 @@ void TableSet::dropFillings(bool temporaryOnly) {
 }
 
 void TableSet::adopt(const QString& name, const QString& filling, const Registration& registration,
-                     const QString& copiedColumns) {
+                     const QString& copiedColumns, const Finishing& finishing) {
     if (joined_) {
-        store_.tableSet()->adopt(name, filling, registration, copiedColumns);
+        store_.tableSet()->adopt(name, filling, registration, copiedColumns, finishing);
         return;
     }
     for (Entry& entry : entries_) {
@@ -136,10 +155,11 @@ void TableSet::adopt(const QString& name, const QString& filling, const Registra
             entry.filling = filling;
             entry.registration = registration;
             entry.copiedColumns = copiedColumns;
+            entry.finishing = finishing;
             return;
         }
     }
-    entries_.push_back({name, filling, registration, copiedColumns});
+    entries_.push_back({name, filling, registration, copiedColumns, finishing});
 }
 
 void TableSet::commit() {
@@ -148,6 +168,21 @@ void TableSet::commit() {
     }
     const Entry* current = nullptr;
     try {
+        if (std::any_of(entries_.begin(), entries_.end(),
+                        [](const Entry& entry) { return entry.finishing.server; })) {
+            Transaction transaction(store_, Transaction::OnFailure::RollBack,
+                                    Transaction::Tables::Private);
+            for (const Entry& entry : entries_) {
+                if (entry.finishing.server) {
+                    current = &entry;
+                    finishServerFilling(store_, entry.filling, entry.finishing.keyColumn);
+                }
+            }
+            transaction.commit();
+            for (Entry& entry : entries_) {
+                entry.finishing = Finishing();
+            }
+        }
         Transaction transaction(store_);
         for (const Entry& entry : entries_) {
             current = &entry;

@@ -56,6 +56,18 @@ int putTableInPlace(Store& store, const QString& name, const QString& filling,
 // connection, or one in the database.
 void dropFilling(Store& store, const QString& filling, bool temporary);
 
+// A server's filling, complete: builds its integer key (keyColumn, when not
+// empty) in one pass over its rows and its statistics on a small sample, in
+// the caller's transaction. Every later statement of that transaction keeps
+// the smaller sample and builds keys without the server's parallel helpers.
+void finishServerFilling(Store& store, const QString& filling, const QString& keyColumn);
+
+// What a TableSet does to a filling before it goes in place.
+struct Finishing {
+    bool server = false;  // finishServerFilling, with keyColumn
+    QString keyColumn;
+};
+
 class TableSet {
   public:
     explicit TableSet(Store& store);
@@ -66,8 +78,11 @@ class TableSet {
     // Takes over the filled table filling, to be put in place as name.
     // copiedColumns as for putTableInPlace.
     void adopt(const QString& name, const QString& filling, const Registration& registration,
-               const QString& copiedColumns = {});
-    // Puts every table in place and registers it, in one transaction.
+               const QString& copiedColumns = {}, const Finishing& finishing = {});
+    // Finishes the fillings of a server, all in one transaction of their own
+    // (one commit for the keys and statistics of a whole run, and no lock
+    // shared with other processes), then puts every table in place and
+    // registers it, in one transaction.
     void commit();
     // The tables taken over so far, in order (for tests).
     QStringList names() const;
@@ -78,6 +93,7 @@ class TableSet {
         QString filling;
         Registration registration;
         QString copiedColumns;
+        Finishing finishing;
     };
     // Drops the fillings still there (best effort).
     void dropFillings(bool temporaryOnly);

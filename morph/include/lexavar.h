@@ -271,7 +271,10 @@ typedef struct LexavarSession LexavarSession;
  * read, and then, when errmsg is not null, stores a message in *errmsg
  * (freeing any message already there). A missing or damaged context model
  * is no error: the engine then has none (lexavar_engine_context_model is 0)
- * and its sessions do not disambiguate. */
+ * and its sessions do not disambiguate. While an engine (or the
+ * process-wide state of Start) over the same three files, unchanged, is
+ * open, the new engine shares its dictionary instead of reading it again:
+ * the second engine of a process costs little time and memory. */
 LEXAVAR_API LexavarEngine* lexavar_engine_open(const char* dictionaryPath,
                                                const char* paradigmPath, const char* typesPath,
                                                char** errmsg);

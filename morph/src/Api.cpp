@@ -14,11 +14,15 @@
 // No exception leaves an entry point: each one catches everything at the
 // boundary (memory exhausted by a huge file, for instance) and returns its
 // documented error value.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -244,12 +248,54 @@ bool LoadContextModel(ContextModel& model, const char* dictionaryPath, std::stri
     return model.Load(path.c_str(), error);
 }
 
+// A file as the dictionary cache tells it apart: its path and, when it
+// exists, its device, inode, size and time of change, so that a file
+// replaced or rewritten is read again.
+std::string FileIdentity(const char* path) {
+    std::string identity = path ? path : "";
+    struct stat info {};
+    if (path && ::stat(path, &info) == 0) {
+        identity += '\n' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' +
+                    std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+                    std::to_string(info.st_mtim.tv_nsec);
+    }
+    return identity;
+}
+
+// The dictionary of the three files. Engines open at the same time over the
+// same files (the default one and those of a program's worker threads) share
+// one: it is immutable once read, and reading it takes about a quarter of a
+// second and most of an engine's memory. A dictionary with a file missing is
+// never shared. Engines opened at once over the same files wait for the one
+// read; over different files they read one after the other.
+std::shared_ptr<const Dictionary> SharedDictionary(const char* dictionaryPath,
+                                                   const char* paradigmPath,
+                                                   const char* typesPath) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const Dictionary>> read;
+    const std::string key = FileIdentity(dictionaryPath) + '\t' + FileIdentity(paradigmPath) +
+                            '\t' + FileIdentity(typesPath);
+    const std::lock_guard lock(mutex);
+    for (auto it = read.begin(); it != read.end();) {
+        it = it->second.expired() ? read.erase(it) : std::next(it);
+    }
+    if (auto it = read.find(key); it != read.end()) {
+        if (auto dictionary = it->second.lock()) {
+            return dictionary;
+        }
+    }
+    auto dictionary = std::make_shared<const Dictionary>(dictionaryPath, paradigmPath, typesPath);
+    if (dictionary->filesMissing() == 0) {
+        read[key] = dictionary;
+    }
+    return dictionary;
+}
+
 // Builds an engine from the three files and the model beside them.
 std::unique_ptr<LexavarEngine> OpenEngine(const char* dictionaryPath, const char* paradigmPath,
                                           const char* typesPath, std::string& modelError) {
     auto engine = std::make_unique<LexavarEngine>();
-    engine->dictionary =
-        std::make_shared<const Dictionary>(dictionaryPath, paradigmPath, typesPath);
+    engine->dictionary = SharedDictionary(dictionaryPath, paradigmPath, typesPath);
     LoadContextModel(engine->model, dictionaryPath, modelError);
     return engine;
 }

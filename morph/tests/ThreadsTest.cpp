@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "TempPath.h"
 #include "lexavar.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,7 @@ using lexavar::test::Cp;
 namespace {
 
 const fs::path kData = LEXAVAR_DATA;
+const fs::path kFixtures = LEXAVAR_FIXTURES;
 
 // Sentences with homonyms, capitals, unknown and hyphenated words, so that
 // the dictionary walk, prediction and the choice in context all run.
@@ -207,6 +209,51 @@ TEST(Threads, EnginesOpenWhileOthersAnalyse) {
     opener.join();
     lexavar_session_free(s);
     lexavar_engine_close(engine);
+}
+
+// An engine opened while another is open over the same files shares its
+// dictionary; once the files are rewritten, a new engine reads them anew,
+// though the engine over the old ones is still open.
+TEST(Threads, RewrittenDictionaryFilesAreReadAnew) {
+    const fs::path dir = ownTempPath("lexavar-reread");
+    fs::create_directories(dir);
+    const char* const files[] = {"main.dic", "end.mdl", "types.chn"};
+    auto open = [](const fs::path& folder) {
+        return lexavar_engine_open((folder / "main.dic").c_str(), (folder / "end.mdl").c_str(),
+                                   (folder / "types.chn").c_str(), nullptr);
+    };
+    // Without disambiguation: the folder has no context model.
+    auto run = [](LexavarEngine* engine) {
+        LexavarSession* s = lexavar_session_new(engine);
+        lexavar_set_prediction(s, 1);
+        std::vector<std::string> out = RunSession(s, Text(0));
+        lexavar_session_free(s);
+        return out;
+    };
+    for (const char* file : files)
+        fs::copy_file(kFixtures / file, dir / file, fs::copy_options::overwrite_existing);
+    LexavarEngine* small = open(dir);
+    LexavarEngine* sameFiles = open(dir);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(sameFiles, nullptr);
+    const std::vector<std::string> fromSmall = run(small);
+    EXPECT_EQ(run(sameFiles), fromSmall);
+
+    for (const char* file : files)
+        fs::copy_file(kData / file, dir / file, fs::copy_options::overwrite_existing);
+    LexavarEngine* rewritten = open(dir);
+    LexavarEngine* shipped = open(kData);
+    ASSERT_NE(rewritten, nullptr);
+    ASSERT_NE(shipped, nullptr);
+    const std::vector<std::string> fromRewritten = run(rewritten);
+    EXPECT_NE(fromRewritten, fromSmall);
+    EXPECT_EQ(fromRewritten, run(shipped));
+    EXPECT_EQ(run(small), fromSmall);
+    lexavar_engine_close(shipped);
+    lexavar_engine_close(rewritten);
+    lexavar_engine_close(sameFiles);
+    lexavar_engine_close(small);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -202,6 +202,19 @@ TEST_F(FillTest, ATableSetReplacesItsTablesTogether) {
                 << table.toStdString();
             EXPECT_FALSE(store_.tableExists(ResultTable::fillingName(table)))
                 << table.toStdString();
+            if (store_.settings().kind == Settings::Kind::Postgres) {
+                // The set built the key and the statistics of its tables.
+                EXPECT_EQ(store_.queryInt(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE "
+                                                         "tablename = ? AND indexname = ?"),
+                                          {table, table + QStringLiteral("_pkey")}),
+                          1)
+                    << table.toStdString();
+                EXPECT_GT(store_.queryInt(QStringLiteral("SELECT count(*) FROM pg_stats WHERE "
+                                                         "tablename = ? AND attname = 'sentence'"),
+                                          {table}),
+                          0)
+                    << table.toStdString();
+            }
         }
         EXPECT_EQ(registry(store_), registered);
     }
