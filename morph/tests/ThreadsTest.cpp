@@ -230,8 +230,11 @@ TEST(Threads, RewrittenDictionaryFilesAreReadAnew) {
         lexavar_session_free(s);
         return out;
     };
-    for (const char* file : files)
-        fs::copy_file(kFixtures / file, dir / file, fs::copy_options::overwrite_existing);
+    auto copyFrom = [&](const fs::path& folder) {
+        for (const char* file : files)
+            fs::copy_file(folder / file, dir / file, fs::copy_options::overwrite_existing);
+    };
+    copyFrom(kFixtures);
     LexavarEngine* small = open(dir);
     LexavarEngine* sameFiles = open(dir);
     ASSERT_NE(small, nullptr);
@@ -239,8 +242,7 @@ TEST(Threads, RewrittenDictionaryFilesAreReadAnew) {
     const std::vector<std::string> fromSmall = run(small);
     EXPECT_EQ(run(sameFiles), fromSmall);
 
-    for (const char* file : files)
-        fs::copy_file(kData / file, dir / file, fs::copy_options::overwrite_existing);
+    copyFrom(kData);
     LexavarEngine* rewritten = open(dir);
     LexavarEngine* shipped = open(kData);
     ASSERT_NE(rewritten, nullptr);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -65,6 +66,33 @@ void interrupt(QProcess& process) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("Прервано пользователем"))) << err.toStdString();
+}
+
+// A one-sentence text in Windows-1251 in the database's folder; empty when
+// it cannot be written.
+QString shortText(const TempDatabase& db) {
+    const QString text = db.folder() + QStringLiteral("/short.txt");
+    QFile file(text);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("\xcc\xe0\xec\xe0 \xec\xfb\xeb\xe0 \xf0\xe0\xec\xf3.\n") <
+            0) {  // Мама мыла раму.
+        return QString();
+    }
+    return text;
+}
+
+// Starts the analysis of text, whose log (on standard output) tells a wait
+// for the write lock; returns whether the log has told one yet.
+std::function<bool()> startAnalysisTellingWaits(QProcess& process, const TempDatabase& db,
+                                                const QString& text) {
+    const QString log = db.folder() + QStringLiteral("/log.txt");
+    process.setStandardOutputFile(log);
+    start(process, db, {"analyse", "--jobs", "1", "--save", db.folder() + "/out", text});
+    return [log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(file.readAll()).contains(QStringLiteral("Ожидание"));
+    };
 }
 
 }  // namespace
@@ -141,23 +169,11 @@ TEST(BatchInterrupt, AWaitForAnotherProcesssLockEndsAtCtrlC) {
     }
     store::Store& store = db.store();
     store.ensureRegistry();
-    const QString text = db.folder() + QStringLiteral("/short.txt");
-    {
-        QFile file(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\xcc\xe0\xec\xe0 \xec\xfb\xeb\xe0 \xf0\xe0\xec\xf3.\n");  // Мама мыла раму.
-    }
+    const QString text = shortText(db);
+    ASSERT_FALSE(text.isEmpty());
     store.begin();  // the lock is held until the end of the test
     QProcess process;
-    // The analysis tells the wait in its log, on standard output.
-    const QString log = db.folder() + QStringLiteral("/log.txt");
-    process.setStandardOutputFile(log);
-    start(process, db, {"analyse", "--jobs", "1", "--save", db.folder() + "/out", text});
-    const auto told = [&] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) &&
-               QString::fromUtf8(file.readAll()).contains(QStringLiteral("Ожидание"));
-    };
+    const auto told = startAnalysisTellingWaits(process, db, text);
     ASSERT_TRUE(waitUntil(process, told)) << "the command did not wait";
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     const bool ended = process.waitForFinished(10000);
@@ -178,22 +194,11 @@ TEST(BatchInterrupt, CtrlCDuringAServersLockWaitWritesNothing) {
     }
     store::Store& store = db.store();
     store.ensureRegistry();
-    const QString text = db.folder() + QStringLiteral("/short.txt");
-    {
-        QFile file(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\xcc\xe0\xec\xe0 \xec\xfb\xeb\xe0 \xf0\xe0\xec\xf3.\n");  // Мама мыла раму.
-    }
+    const QString text = shortText(db);
+    ASSERT_FALSE(text.isEmpty());
     store.begin();  // takes the lock of Quillon's writers
     QProcess process;
-    const QString log = db.folder() + QStringLiteral("/log.txt");
-    process.setStandardOutputFile(log);
-    start(process, db, {"analyse", "--jobs", "1", "--save", db.folder() + "/out", text});
-    const auto told = [&] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) &&
-               QString::fromUtf8(file.readAll()).contains(QStringLiteral("Ожидание"));
-    };
+    const auto told = startAnalysisTellingWaits(process, db, text);
     const bool waited = waitUntil(process, told);
     if (waited) {
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
