@@ -459,9 +459,10 @@ void OrderByFrequency(LexavarSession& s, const char* word) {
     // A woman's surname or patronymic leads with its own feminine
     // nominative, as in context (FrequentEquivalent).
     const int own = FrequentEquivalent(s.wordForms, f, byRank[0], 0);
-    if (own != byRank[0] && s.wordForms.reading(f.firstReading + own).ownNominative)
-        std::rotate(byRank.begin(), std::find(byRank.begin(), byRank.end(), own),
-                    std::find(byRank.begin(), byRank.end(), own) + 1);
+    if (own != byRank[0] && s.wordForms.reading(f.firstReading + own).ownNominative) {
+        const auto at = std::find(byRank.begin(), byRank.end(), own);
+        std::rotate(byRank.begin(), at, at + 1);
+    }
     std::vector<int> rank(f.readingCount);
     for (std::uint32_t k = 0; k < f.readingCount; ++k)
         rank[byRank[k]] = static_cast<int>(k);

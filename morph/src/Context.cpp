@@ -456,8 +456,17 @@ bool ModifiesNextNoun(const FormTable& forms, const std::vector<ContextToken>& s
     return agrees;
 }
 
-// Whether r is a noun naming a time of day or a season (утро, день, вечер,
-// ночь, весна, лето, осень, зима) with an instrumental form.
+// The reading chosen for token k of sentence (the chooser goes from left to
+// right: for a token before the one in hand), or nullptr for a token out of
+// the sentence or without a reading.
+const FormReading* ChosenReading(const FormTable& forms, const std::vector<ContextToken>& sentence,
+                                 std::size_t k) {
+    if (k >= sentence.size() || sentence[k].form < 0)
+        return nullptr;
+    const FormInfo& f = forms.form(sentence[k].form);
+    return f.readingCount > 0 ? &forms.reading(f.firstReading + sentence[k].chosen) : nullptr;
+}
+
 // Whether reading r is one of those listed (by hash: normal form and type).
 template <std::size_t N>
 bool Listed(const FormReading& r, const std::uint64_t (&list)[N]) {
@@ -493,7 +502,7 @@ std::uint32_t GovernedCases(const FormReading& preposition, const FormReading* b
     constexpr std::uint32_t kInstrumental = 1u << 5;
     static const std::uint64_t kWith[] = {Mix64(HashBytes("\xF1") + 2),       // с
                                           Mix64(HashBytes("\xF1\xEE") + 2)};  // со
-    const bool with = preposition.hash == kWith[0] || preposition.hash == kWith[1];
+    const bool with = Listed(preposition, kWith);
     static const std::pair<std::uint64_t, std::uint32_t> kPrepositions[] = {
         {Mix64(HashBytes("\xE2") + 2), 0x250},                      // в: вн пр пр2
         {Mix64(HashBytes("\xE2\xEE") + 2), 0x250},                  // во: вн пр пр2
@@ -606,6 +615,8 @@ bool PersonalPronoun(const FormReading& r) {
     return Listed(r, kPronouns);
 }
 
+// Whether r is a noun naming a time of day or a season (утро, день, вечер,
+// ночь, весна, лето, осень, зима) with an instrumental form.
 bool TimeNounInstrumental(const FormReading& r) {
     static const std::uint64_t kNouns[] = {
         Mix64(HashBytes("\xF3\xF2\xF0\xEE") + 1),      // утро
@@ -760,17 +771,11 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     // dative, not the locative). Readings without a case (an adverb before
     // the noun: «в очень большом доме») are left alone.
     if (i > 0 && sentence[i - 1].form >= 0 && before == 0x1000 + 2) {
-        const FormInfo& pf = forms.form(sentence[i - 1].form);
-        const FormReading* wordBefore = nullptr;
-        if (i > 1 && sentence[i - 2].form >= 0) {
-            const FormInfo& bf = forms.form(sentence[i - 2].form);
-            if (bf.readingCount > 0)
-                wordBefore = &forms.reading(bf.firstReading + sentence[i - 2].chosen);
-        }
+        const FormReading* preposition = ChosenReading(forms, sentence, i - 1);
         const std::uint32_t governed =
-            pf.readingCount > 0
-                ? GovernedCases(forms.reading(pf.firstReading + sentence[i - 1].chosen), wordBefore)
-                : 0;
+            preposition ? GovernedCases(*preposition,
+                                        i > 1 ? ChosenReading(forms, sentence, i - 2) : nullptr)
+                        : 0;
         bool fits = false;
         for (std::uint32_t r = 0; r < n && !fits && governed; ++r)
             fits = (forms.reading(f.firstReading + r).caseMask & governed) != 0;
@@ -790,16 +795,14 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
         const int chosenBefore = static_cast<int>(before) - 0x1000;
         const bool verb2 =
             i > 1 && sentence[i - 2].form >= 0 && TokenValue(forms, sentence[i - 2]) == 0x1000 + 7;
-        const FormInfo& pf = forms.form(sentence[i - 1].form);
+        const FormReading* previous = ChosenReading(forms, sentence, i - 1);
         bool pronoun = false;
         for (std::uint32_t r = 0; r < n && !pronoun; ++r) {
             const FormReading& reading = forms.reading(f.firstReading + r);
             if (reading.type != 20 || reading.caseMask == 0)
                 continue;
-            pronoun =
-                chosenBefore == 7 || (chosenBefore == 20 && verb2) ||
-                (chosenBefore == 21 && pf.readingCount > 0 &&
-                 AnyAgree(forms, reading, forms.reading(pf.firstReading + sentence[i - 1].chosen)));
+            pronoun = chosenBefore == 7 || (chosenBefore == 20 && verb2) ||
+                      (chosenBefore == 21 && previous && AnyAgree(forms, reading, *previous));
         }
         if (pronoun)
             for (std::uint32_t r = 0; r < n; ++r)
@@ -861,18 +864,11 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
     // before them, a personal pronoun or a name («она была рада», «Кити
     // рада была»: not the noun рада; but «были долги», «дорога была»).
     {
-        auto chosenAt = [&](std::size_t k) -> const FormReading* {
-            if (k >= sentence.size() || sentence[k].form < 0)
-                return nullptr;
-            const FormInfo& g = forms.form(sentence[k].form);
-            return g.readingCount > 0 ? &forms.reading(g.firstReading + sentence[k].chosen)
-                                      : nullptr;
-        };
         // (a personal pronoun or a name in the nominative that agrees with
         // the verb in number, and in gender where both have one: not «это»
         // in «это были долги», «это дело»)
         auto subjectAt = [&](std::size_t k, const FormReading& be, bool pastOnly = false) {
-            const FormReading* s = chosenAt(k);
+            const FormReading* s = ChosenReading(forms, sentence, k);
             if (!s || !(PersonalPronoun(*s) || s->type == 3 || s->type == 4 || s->type == 23))
                 return false;
             const VariantTag* x = forms.tags(*s);
@@ -885,7 +881,7 @@ std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<Context
                         return true;
             return false;
         };
-        const FormReading* previous = i > 0 ? chosenAt(i - 1) : nullptr;
+        const FormReading* previous = i > 0 ? ChosenReading(forms, sentence, i - 1) : nullptr;
         const bool afterDegree = previous && DegreeAdverb(*previous);
         std::uint64_t nouns = 0;
         bool predicate = false;

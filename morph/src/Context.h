@@ -243,7 +243,9 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 //   (Крэйг: крэйга), and the reading as itself when a guessed reading is an
 //   oblique case of a full adjective (Облонского: облонский);
 // - right after a word chosen as a preposition, the conjunction, particle
-//   and interjection readings of a word with a case form («через что»);
+//   and interjection readings of a word with a case form («через что»),
+//   and the readings none of whose cases the preposition governs while
+//   another has one («между тем»: not тема);
 // - right after a verb, or a verb and a pronoun, or a pronominal adjective
 //   that agrees with it, the particle readings of a pronoun's case form
 //   («сказал он себе», «самому себе»);
@@ -255,7 +257,13 @@ bool DisagreesWithNextNoun(const FormTable& forms, const std::vector<ContextToke
 //   sentence, the guessed verb, adverb and short adjective readings
 //   (Квочур, Стефен); and of one in
 //   и, у, ю, о, е or э that reads as itself, the guessed common nouns of
-//   another normal form (Кити: кить).
+//   another normal form (Кити: кить), and where it reads as itself in every
+//   case, the guessed first names as long as it (Кити: китя);
+// - of a word that reads as a short adjective, the noun readings after an
+//   adverb of degree or beside a form of быть with its subject before them
+//   («очень рада», «она была рада»); of one that reads as a verb in the
+//   past, the noun readings right after a subject it agrees with («Анна
+//   села»).
 std::uint64_t RuledOutReadings(const FormTable& forms, const std::vector<ContextToken>& sentence,
                                std::size_t i);
 
