@@ -154,7 +154,9 @@ int ResultTable::putInPlace(const Registration& registration) {
         // of the run, in one transaction.
         finishing.server = true;
         finishing.keyColumn = keyColumn_;
-    } else if (!temporary_ && !analysed_) {
+    } else if (!temporary_ && !analysed_ && (server_ || !made_)) {
+        // (an SQLite filling in the database, once made, has nothing to
+        // finish: no write turn is taken for it)
         try {
             Transaction transaction(store_, Transaction::OnFailure::RollBack,
                                     Transaction::Tables::Private);

@@ -106,8 +106,8 @@ class ResultTable {
 
     int lastId_ = 0;
     bool lastIdKnown_ = true;  // lastId_ is MAX(id) of the rows written
-    bool made_ = false;        // a server: the filling is made (by a fill)
-    bool analysed_ = false;    // a server: keyed and analysed, ready to go in place
+    bool made_ = false;        // a filling in the database is made (by a fill)
+    bool analysed_ = false;    // a server's filling is keyed and analysed
     bool temporary_ = false;   // filled as a temporary table of the connection
     bool server_ = false;      // the database is a server
     QString keyColumn_;        // a server: the key the filling gets once it is full

@@ -633,7 +633,7 @@ void Store::begin(bool keepWritten, bool privateTables, bool connectionTables) {
         // during that wait (the default question, which any thread may ask)
         // gives the write up once the lock is taken, instead of going on.
         if (waitTold_ && !waitCancelled_ && settings_.kind == Settings::Kind::Postgres &&
-            defaultWaitCancelled() && defaultWaitCancelled()()) {
+            waitIsCancelled()) {
             QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
             throw Cancelled();
         }
